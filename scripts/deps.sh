@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what the build, the tests and the demo need, from Debian's packages
+# only, and only what is missing; uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  cmake make g++ python3
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+  wine wine64 fonts-wine fonts-liberation
+  xvfb xdotool x11-utils imagemagick
+  googletest libbenchmark-dev libglm-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  sudo=sudo
+fi
+echo "deps: installing ${missing[*]}"
+$sudo apt-get update -qq || { echo "deps: apt-get update failed" >&2; exit 1; }
+if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null; then
+  echo "deps: could not install one of: ${missing[*]} (is Debian's package archive reachable?)" >&2
+  exit 1
+fi

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test headless: the math tests natively under
+# ASan and UBSan, then every Windows test program under Wine on a private Xvfb
+# display and a fresh Wine prefix. Ends with CTest's summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+
+scripts/deps.sh
+
+cmake --preset host-sanitize >/dev/null
+cmake --build --preset host-sanitize -j "$jobs"
+cmake --preset cross >/dev/null
+cmake --build --preset cross -j "$jobs"
+
+. scripts/wine-env.sh
+trap walkdemo_env_stop EXIT
+walkdemo_env_start 1024x768
+
+host_rc=0
+(cd build/host && ctest --output-on-failure -j "$jobs") || host_rc=$?
+cross_rc=0
+ctest --preset cross -j "$jobs" || cross_rc=$?
+[ "$host_rc" -eq 0 ] && [ "$cross_rc" -eq 0 ]

@@ -1,0 +1,1 @@
+// placeholder: this module arrives with its issue
