@@ -1,1 +1,30 @@
-// placeholder: this module arrives with its issue
+// The shell's record and the small services every module may call: the
+// error-text slot shown at exit, the quit request and one-message pumping.
+// Kept apart from AppMain so that libraries and tests can use the record
+// without pulling in the whole program.
+#include "shell/app.h"
+
+const char* const kWindowClassName = "ZAVN";
+const char* const kCaption = "Written by Quorvin.";
+
+AppState appState;
+
+void SetErrorText(const char* text)
+{
+    appState.errorText = text;
+}
+
+// A message addressed to the window, not PostQuitMessage: the main loop sees
+// WM_QUIT come out of its PeekMessageA like any other message.
+void PostQuit()
+{
+    PostMessageA(appState.window, WM_QUIT, 0, 0);
+}
+
+// Messages are never translated: keyboard input comes through DirectInput.
+void PumpOneMessage()
+{
+    MSG message;
+    if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
