@@ -1,1 +1,89 @@
-// placeholder: this module arrives with its issue
+// Extension discovery. Owns the record glExtensions: the optional ARB entry
+// points fetched with wglGetProcAddress and the support flags read from the
+// extension strings. The record belongs to the context that was current when
+// LoadExtensions ran; flags are only ever raised.
+#include "gl/extensions.h"
+
+#include <string.h>
+
+// wglGetProcAddress gives every entry point as PROC; going through a
+// parameterless function type states that the real type is restored on use.
+typedef void (*AnyProc)(void);
+
+GlExtensions glExtensions;
+
+static AnyProc LoadProc(const char* name)
+{
+    return reinterpret_cast<AnyProc>(wglGetProcAddress(name));
+}
+
+// Whole space-separated tokens only, case-sensitive: a prefix of a longer
+// name never matches. The walk ends at the list's terminating NUL.
+static int ListHasName(const char* list, const char* name, size_t nameLength)
+{
+    const char* position = list;
+    while (*position != '\0') {
+        size_t tokenLength = strcspn(position, " ");
+        if (tokenLength == nameLength && strncmp(name, position, nameLength) == 0)
+            return 1;
+        position += tokenLength;
+        if (*position == ' ')
+            ++position;
+    }
+    return 0;
+}
+
+// The WGL list belongs to a device context; the whole screen's serves, since
+// every window of the display shares the driver.
+static int WglListHasName(const char* name, size_t nameLength)
+{
+    PFNWGLGETEXTENSIONSSTRINGARBPROC getExtensionsString =
+        reinterpret_cast<PFNWGLGETEXTENSIONSSTRINGARBPROC>(LoadProc("wglGetExtensionsStringARB"));
+    if (getExtensionsString == NULL)
+        return 0;
+    HDC screen = GetDC(NULL);
+    const char* list = getExtensionsString(screen);
+    ReleaseDC(NULL, screen);
+    if (list == NULL)
+        return 0;
+    return ListHasName(list, name, nameLength);
+}
+
+int HasExtension(const char* name)
+{
+    // An empty name would match the empty token between two spaces.
+    if (name == NULL || name[0] == '\0')
+        return 0;
+    size_t nameLength = strlen(name);
+    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (list == NULL)
+        return 0;
+    if (ListHasName(list, name, nameLength))
+        return 1;
+    return WglListHasName(name, nameLength);
+}
+
+void LoadExtensions()
+{
+    glExtensions.glMultiTexCoord2fARB =
+        reinterpret_cast<PFNGLMULTITEXCOORD2FARBPROC>(LoadProc("glMultiTexCoord2fARB"));
+    glExtensions.glMultiTexCoord3fARB =
+        reinterpret_cast<PFNGLMULTITEXCOORD3FARBPROC>(LoadProc("glMultiTexCoord3fARB"));
+    glExtensions.glActiveTextureARB =
+        reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(LoadProc("glActiveTextureARB"));
+    glExtensions.glCompressedTexImage2DARB =
+        reinterpret_cast<PFNGLCOMPRESSEDTEXIMAGE2DARBPROC>(LoadProc("glCompressedTexImage2DARB"));
+
+    // Multitexturing rests on the entry points alone, not on the string.
+    if (glExtensions.glMultiTexCoord2fARB != NULL && glExtensions.glActiveTextureARB != NULL &&
+        glExtensions.glMultiTexCoord3fARB != NULL)
+        glExtensions.hasMultitexture = 1;
+    if (HasExtension("GL_ARB_texture_cube_map"))
+        glExtensions.hasCubeMap = 1;
+    if (HasExtension("GL_SGIS_generate_mipmap")) {
+        glExtensions.hasGenerateMipmap = 1;
+        glHint(GL_GENERATE_MIPMAP_HINT_SGIS, GL_NICEST);
+    }
+    if (HasExtension("GL_ARB_texture_compression"))
+        glExtensions.hasTextureCompression = 1;
+}

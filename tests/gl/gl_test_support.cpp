@@ -1,0 +1,161 @@
+// Test-only: the fixture, read-back helpers and failing stand-ins declared in
+// gl_test_support.h.
+#include "gl/gl_test_support.h"
+
+#include <algorithm>
+
+#include "gl/extensions.h"
+#include "shell/app.h"
+
+void GlContextTest::SetUp()
+{
+    ASSERT_EQ(1, CreateTestGlWindow(window_, 64, 64, 0));
+    appState.deviceContext = window_.deviceContext;
+    glExtensions = GlExtensions{};
+    glViewport(0, 0, 64, 64);
+}
+
+void GlContextTest::TearDown()
+{
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    appState.deviceContext = NULL;
+    glExtensions = GlExtensions{};
+    DestroyTestGlWindow(window_);
+}
+
+GLint TexParameter(GLenum target, GLenum name)
+{
+    GLint value = -1;
+    glGetTexParameteriv(target, name, &value);
+    return value;
+}
+
+GLint TexLevelParameter(GLenum target, int level, GLenum name)
+{
+    GLint value = -1;
+    glGetTexLevelParameteriv(target, level, name, &value);
+    return value;
+}
+
+GLint Integer(GLenum name)
+{
+    GLint value = -1;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+std::vector<unsigned char> TexImage(GLenum target, int size)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(size) * size * 4, 0xCD);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+std::vector<unsigned char> PixelAt(int x, int y)
+{
+    std::vector<unsigned char> pixel(4, 0xCD);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    return pixel;
+}
+
+namespace {
+
+typedef void(APIENTRY* GenTexturesProc)(GLsizei, GLuint*);
+GenTexturesProc realGenTextures = NULL;
+int genTexturesCalls = 0;
+int genTexturesFailFrom = 0;
+
+void APIENTRY FakeGenTextures(GLsizei count, GLuint* names)
+{
+    ++genTexturesCalls;
+    if (genTexturesFailFrom != 0 && genTexturesCalls >= genTexturesFailFrom) {
+        for (GLsizei i = 0; i < count; ++i)
+            names[i] = 0;
+        return;
+    }
+    realGenTextures(count, names);
+}
+
+typedef HGLOBAL(WINAPI* GlobalAllocProc)(UINT, SIZE_T);
+typedef HGLOBAL(WINAPI* GlobalFreeProc)(HGLOBAL);
+GlobalAllocProc realGlobalAlloc = NULL;
+GlobalFreeProc realGlobalFree = NULL;
+int allocCalls = 0;
+int allocFailAt = 0;
+std::vector<void*> allocLive;
+int allocForeignFrees = 0;
+
+HGLOBAL WINAPI FakeGlobalAlloc(UINT flags, SIZE_T bytes)
+{
+    ++allocCalls;
+    if (allocCalls == allocFailAt)
+        return NULL;
+    HGLOBAL block = realGlobalAlloc(flags, bytes);
+    if (block != NULL)
+        allocLive.push_back(block);
+    return block;
+}
+
+HGLOBAL WINAPI FakeGlobalFree(HGLOBAL block)
+{
+    std::vector<void*>::iterator it = std::find(allocLive.begin(), allocLive.end(), block);
+    if (it != allocLive.end())
+        allocLive.erase(it);
+    else
+        ++allocForeignFrees;
+    return realGlobalFree(block);
+}
+
+void* ResetGenTextures(int failFrom)
+{
+    genTexturesCalls = 0;
+    genTexturesFailFrom = failFrom;
+    return reinterpret_cast<void*>(&FakeGenTextures);
+}
+
+void* ResetGlobalAlloc(int failAt)
+{
+    allocCalls = 0;
+    allocFailAt = failAt;
+    allocLive.clear();
+    allocForeignFrees = 0;
+    return reinterpret_cast<void*>(&FakeGlobalAlloc);
+}
+
+}  // namespace
+
+FailingGenTextures::FailingGenTextures(int failFrom)
+    : guard_("OPENGL32.dll", "glGenTextures", ResetGenTextures(failFrom))
+{
+    realGenTextures = guard_.original<GenTexturesProc>();
+}
+
+int FailingGenTextures::calls() const
+{
+    return genTexturesCalls;
+}
+
+TrackedGlobalAlloc::TrackedGlobalAlloc(int failAt)
+    : alloc_("KERNEL32.dll", "GlobalAlloc", ResetGlobalAlloc(failAt)),
+      free_("KERNEL32.dll", "GlobalFree", reinterpret_cast<void*>(&FakeGlobalFree))
+{
+    realGlobalAlloc = alloc_.original<GlobalAllocProc>();
+    realGlobalFree = free_.original<GlobalFreeProc>();
+}
+
+int TrackedGlobalAlloc::allocations() const
+{
+    return allocCalls;
+}
+
+std::vector<void*> TrackedGlobalAlloc::liveBlocks() const
+{
+    return allocLive;
+}
+
+int TrackedGlobalAlloc::foreignFrees() const
+{
+    return allocForeignFrees;
+}

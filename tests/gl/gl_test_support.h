@@ -1,0 +1,58 @@
+// Test-only helpers shared by the toolkit's tests: a fixture with a current
+// context on a hidden window of its own (also handed to the toolkit as the
+// main window's device context), read-back helpers, and stand-ins that make
+// glGenTextures or GlobalAlloc fail for real through the import table while
+// counting what the product code asked for and gave back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gl/gl_headers.h"
+#include "support/gl_window.h"
+#include "support/import_patch.h"
+
+class GlContextTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    TestGlWindow window_;
+};
+
+GLint TexParameter(GLenum target, GLenum name);
+GLint TexLevelParameter(GLenum target, int level, GLenum name);
+GLint Integer(GLenum name);
+// level 0 of the bound texture on target, as RGBA bytes.
+std::vector<unsigned char> TexImage(GLenum target, int size);
+// One RGBA pixel; x and y are window pixels, y up from the bottom row.
+std::vector<unsigned char> PixelAt(int x, int y);
+
+// glGenTextures that hands out no name from its failFrom-th call on
+// (counting from 1; 0 never fails). Calls before that go to the driver.
+class FailingGenTextures {
+public:
+    explicit FailingGenTextures(int failFrom);
+    bool ok() const { return guard_.ok(); }
+    int calls() const;
+
+private:
+    ImportPatch guard_;
+};
+
+// GlobalAlloc that returns null on its failAt-th call (counting from 1; 0
+// never fails), and GlobalFree that records what it is given.
+class TrackedGlobalAlloc {
+public:
+    explicit TrackedGlobalAlloc(int failAt);
+    bool ok() const { return alloc_.ok() && free_.ok(); }
+    int allocations() const;
+    // Blocks handed out while the patch was in place and not freed since.
+    std::vector<void*> liveBlocks() const;
+    // Frees of blocks this tracker did not hand out.
+    int foreignFrees() const;
+
+private:
+    ImportPatch alloc_;
+    ImportPatch free_;
+};
