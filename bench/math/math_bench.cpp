@@ -1,0 +1,251 @@
+// Times walkdemo's math operations and GLM's nearest equivalents on the same
+// inputs in one run, then prints nanoseconds per operation for both and their
+// ratio. Each benchmark iteration runs one operation over a fixed batch of
+// inputs; the results go to memory the optimiser must assume is read.
+//
+// The pairs: QuatMultiply with normalize(a * b) (walkdemo normalises the
+// product), QuatToMatrix with mat4_cast, QuatSlerp with slerp,
+// QuatFromAxisAngle (degrees) with angleAxis(radians(angle)), Vec3Normalize
+// with normalize, Vec3RotateY (degrees) with rotateY(radians(angle)).
+// walkdemo's operations are calls into a static library carried out in
+// double; GLM's are inlined float code.
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/rotate_vector.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "math/quat.h"
+#include "math/vec3.h"
+
+namespace {
+
+const int kBatch = 1024;
+
+struct Inputs {
+    std::vector<Quat> qa, qb;
+    std::vector<glm::quat> ga, gb;
+    std::vector<Vec3> v;
+    std::vector<glm::vec3> gv;
+    std::vector<float> angle, t;
+};
+
+Inputs MakeInputs()
+{
+    Inputs in;
+    std::mt19937 rng(20240601u);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> degrees(-180.0f, 180.0f);
+    std::uniform_real_distribution<float> fraction(0.0f, 1.0f);
+    auto randomQuat = [&]() {
+        Quat q = {unit(rng), unit(rng), unit(rng), unit(rng)};
+        QuatNormalize(q);
+        return q;
+    };
+    for (int i = 0; i < kBatch; ++i) {
+        const Quat a = randomQuat();
+        const Quat b = randomQuat();
+        in.qa.push_back(a);
+        in.qb.push_back(b);
+        in.ga.push_back(glm::quat(a.w, a.x, a.y, a.z));
+        in.gb.push_back(glm::quat(b.w, b.x, b.y, b.z));
+        const Vec3 v = {unit(rng) * 10.0f, unit(rng) * 10.0f, unit(rng) * 10.0f};
+        in.v.push_back(v);
+        in.gv.push_back(glm::vec3(v.x, v.y, v.z));
+        in.angle.push_back(degrees(rng));
+        in.t.push_back(fraction(rng));
+    }
+    return in;
+}
+
+const Inputs& TheInputs()
+{
+    static const Inputs in = MakeInputs();
+    return in;
+}
+
+// Runs body(i) for every input of the batch once per benchmark iteration.
+template <typename Out, typename Body>
+void RunBatch(benchmark::State& state, std::vector<Out>& out, Body body)
+{
+    benchmark::DoNotOptimize(out.data());
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            body(i);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void WdQuatMultiply(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<Quat> out(kBatch);
+    RunBatch(state, out, [&](int i) { QuatMultiply(in.qa[i], in.qb[i], out[i]); });
+}
+
+void GlmQuatMultiply(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::quat> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = glm::normalize(in.ga[i] * in.gb[i]); });
+}
+
+void WdQuatToMatrix(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<Matrix4> out(kBatch);
+    RunBatch(state, out, [&](int i) { QuatToMatrix(in.qa[i], out[i]); });
+}
+
+void GlmQuatToMatrix(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::mat4> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = glm::mat4_cast(in.ga[i]); });
+}
+
+void WdQuatSlerp(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<Quat> out(kBatch);
+    RunBatch(state, out, [&](int i) { QuatSlerp(in.qa[i], in.qb[i], in.t[i], out[i]); });
+}
+
+void GlmQuatSlerp(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::quat> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = glm::slerp(in.ga[i], in.gb[i], in.t[i]); });
+}
+
+void WdQuatFromAxisAngle(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<Quat> out(kBatch);
+    RunBatch(state, out, [&](int i) {
+        const Quat& a = in.qa[i];
+        QuatFromAxisAngle(out[i], a.x, a.y, a.z, in.angle[i]);
+    });
+}
+
+void GlmQuatFromAxisAngle(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::quat> out(kBatch);
+    RunBatch(state, out, [&](int i) {
+        const glm::quat& a = in.ga[i];
+        out[i] = glm::angleAxis(glm::radians(in.angle[i]), glm::vec3(a.x, a.y, a.z));
+    });
+}
+
+void WdVec3Normalize(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<Vec3> out(kBatch);
+    RunBatch(state, out, [&](int i) { Vec3Normalize(out[i], in.v[i]); });
+}
+
+void GlmVec3Normalize(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::vec3> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = glm::normalize(in.gv[i]); });
+}
+
+void WdVec3RotateY(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<Vec3> out(kBatch);
+    RunBatch(state, out, [&](int i) {
+        out[i] = in.v[i];
+        Vec3RotateY(out[i], in.angle[i]);
+    });
+}
+
+void GlmVec3RotateY(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::vec3> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = glm::rotateY(in.gv[i], glm::radians(in.angle[i])); });
+}
+
+struct Pair {
+    const char* name;
+    void (*walkdemo)(benchmark::State&);
+    void (*glm)(benchmark::State&);
+};
+
+const Pair kPairs[] = {
+    {"QuatMultiply", WdQuatMultiply, GlmQuatMultiply},
+    {"QuatToMatrix", WdQuatToMatrix, GlmQuatToMatrix},
+    {"QuatSlerp", WdQuatSlerp, GlmQuatSlerp},
+    {"QuatFromAxisAngle", WdQuatFromAxisAngle, GlmQuatFromAxisAngle},
+    {"Vec3Normalize", WdVec3Normalize, GlmVec3Normalize},
+    {"Vec3RotateY", WdVec3RotateY, GlmVec3RotateY},
+};
+
+// The console output as usual, and each run's time per operation kept for
+// the side-by-side summary.
+class PairReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> nsPerOp;
+
+    // Colour only on a terminal, so a piped or logged run stays plain text.
+    PairReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) {
+                continue;
+            }
+            const double ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+            nsPerOp[run.benchmark_name()] = ns / kBatch;
+        }
+    }
+};
+
+void PrintSummary(const PairReporter& reporter)
+{
+    std::printf("\n%-20s %14s %14s %10s\n", "operation", "walkdemo ns/op", "glm ns/op", "ratio");
+    for (const Pair& p : kPairs) {
+        const auto wd = reporter.nsPerOp.find(std::string(p.name) + "/walkdemo");
+        const auto gl = reporter.nsPerOp.find(std::string(p.name) + "/glm");
+        if (wd == reporter.nsPerOp.end() || gl == reporter.nsPerOp.end()) {
+            continue;
+        }
+        std::printf("%-20s %14.2f %14.2f %10.2f\n", p.name, wd->second, gl->second, wd->second / gl->second);
+    }
+    std::printf("ratio = walkdemo time / glm time (above 1: walkdemo is slower)\n");
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    for (const Pair& p : kPairs) {
+        benchmark::RegisterBenchmark((std::string(p.name) + "/walkdemo").c_str(), p.walkdemo);
+        benchmark::RegisterBenchmark((std::string(p.name) + "/glm").c_str(), p.glm);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    PairReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    PrintSummary(reporter);
+    return 0;
+}
