@@ -1,0 +1,113 @@
+// The demo's own program, driven in-process for the benchmarks: the same
+// shell, scene, input and toolkit libraries as walkdemo.exe, entered through
+// AppMain with the dialog answered at once.
+//
+//   walkdemo_bench startup
+//   walkdemo_bench frames <warm-up> <count>        vsync off, frames per second
+//   walkdemo_bench idle <warm-up> <settle ms> <measure ms>
+//   walkdemo_bench vsync <warm-up> <measure ms>    vsync on
+//   walkdemo_bench allocs <warm-up> <count>        heap allocations over <count> frames
+//
+// Prints one JSON object on stdout.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "frame_driver.h"
+
+static void PrintStartup(const DriverResults& r)
+{
+    const StartupMarks& m = r.marks;
+    printf("{\"mode\":\"startup\",\"mainEntryMs\":%.3f,\"beforeDialogMs\":%.3f,\"dialogMs\":%.3f,"
+           "\"windowAndContextMs\":%.3f,\"fontMs\":%.3f,\"inputMs\":%.3f,\"firstFrameMs\":%.3f,"
+           "\"totalMs\":%.3f,\"firstFrameUnixMs\":%.3f,\"framesPresented\":%d,\"dialogAnswered\":%d}\n",
+           m.mainEntry, m.dialogStart - m.mainEntry, m.dialogEnd - m.dialogStart, m.fontStart - m.dialogEnd,
+           m.fontEnd - m.fontStart, m.timerStart - m.fontEnd, m.firstSwapEnd - m.timerStart, m.firstSwapEnd,
+           m.firstSwapUnixMs, r.framesPresented, r.dialogAnswered);
+}
+
+static void PrintAllocations(const DriverResults& r)
+{
+    const AllocationCounts& a = r.allocations;
+    printf("{\"mode\":\"allocs\",\"frames\":%d,\"allocations\":%ld,\"byFunction\":{", r.framesMeasured,
+           TotalAllocations(a));
+    for (int i = 0; i < kAllocKindCount; ++i)
+        printf("%s\"%s\":%ld", i ? "," : "", kAllocationKindNames[i], a.allocations[i]);
+    printf("},\"frees\":{");
+    for (int i = 0; i < kFreeKindCount; ++i)
+        printf("%s\"%s\":%ld", i ? "," : "", kFreeKindNames[i], a.frees[i]);
+    printf("},\"patched\":[");
+    int first = 1;
+    for (int i = 0; i < kAllocKindCount; ++i) {
+        if (a.patched[i]) {
+            printf("%s\"%s\"", first ? "" : ",", kAllocationKindNames[i]);
+            first = 0;
+        }
+    }
+    printf("],\"callers\":[");
+    int shown = a.callerCount < kMaxRecordedCallers ? (int)a.callerCount : kMaxRecordedCallers;
+    for (int i = 0; i < shown; ++i)
+        printf("%s{\"function\":\"%s\",\"address\":\"0x%llx\"}", i ? "," : "", kAllocationKindNames[a.callerKinds[i]],
+               a.callers[i]);
+    printf("]}\n");
+}
+
+int main(int argc, char** argv)
+{
+    MarkDriverEntry();
+    if (argc < 2) {
+        fprintf(stderr, "usage: walkdemo_bench startup|frames|idle|vsync|allocs ...\n");
+        return 2;
+    }
+    const char* mode = argv[1];
+    DriverOptions o;
+    memset(&o, 0, sizeof(o));
+    o.vsync = 0;
+    o.warmUpFrames = argc > 2 ? atoi(argv[2]) : 0;
+    if (strcmp(mode, "startup") == 0) {
+        o.mode = kDriveStartup;
+        o.vsync = 1;
+    } else if ((strcmp(mode, "frames") == 0 || strcmp(mode, "allocs") == 0) && argc >= 4) {
+        o.mode = kDriveFrames;
+        o.measureFrames = atoi(argv[3]);
+        o.countAllocations = strcmp(mode, "allocs") == 0;
+    } else if (strcmp(mode, "idle") == 0 && argc >= 5) {
+        o.mode = kDriveIdle;
+        o.settleMs = (DWORD)atoi(argv[3]);
+        o.measureMs = (DWORD)atoi(argv[4]);
+    } else if (strcmp(mode, "vsync") == 0 && argc >= 4) {
+        o.mode = kDriveVsyncActive;
+        o.vsync = 1;
+        o.measureMs = (DWORD)atoi(argv[3]);
+    } else {
+        fprintf(stderr, "walkdemo_bench: unknown mode or missing arguments\n");
+        return 2;
+    }
+    if (o.mode != kDriveStartup && (o.warmUpFrames < 1 || (o.mode == kDriveFrames && o.measureFrames < 1))) {
+        fprintf(stderr, "walkdemo_bench: warm-up and count must be at least 1\n");
+        return 2;
+    }
+
+    DriverResults r;
+    if (!RunDriven(o, r)) {
+        fprintf(stderr, "walkdemo_bench: a platform import to patch was not found\n");
+        return 1;
+    }
+    if (o.mode == kDriveStartup) {
+        PrintStartup(r);
+    } else if (o.countAllocations) {
+        PrintAllocations(r);
+    } else if (o.mode == kDriveFrames) {
+        printf("{\"mode\":\"frames\",\"frames\":%d,\"seconds\":%.6f,\"fps\":%.3f}\n", r.framesMeasured,
+               r.measuredSeconds, r.fps);
+    } else if (o.mode == kDriveIdle) {
+        printf("{\"mode\":\"idle\",\"minimized\":%d,\"cpuMs\":%.3f,\"wallMs\":%.3f,\"cpuPercent\":%.4f,"
+               "\"framesWhileMeasuring\":%d}\n",
+               r.minimized, r.cpuMs, r.wallMs, r.cpuPercent, r.framesWhileMeasuring);
+    } else {
+        printf("{\"mode\":\"vsync\",\"frames\":%d,\"cpuMs\":%.3f,\"wallMs\":%.3f,\"cpuPercent\":%.4f,\"fps\":%.3f}\n",
+               r.framesMeasured, r.cpuMs, r.wallMs, r.cpuPercent, r.fps);
+    }
+    fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,24 @@
+// Reads what the hardening checks need from a PE file on disk: machine, the
+// DLL characteristics, whether it carries base relocations, and the names of
+// the DLLs it imports. Reads the file, so it works on programs never started.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct PeFacts {
+    bool readable = false;
+    unsigned machine = 0;
+    unsigned fileCharacteristics = 0;
+    unsigned dllCharacteristics = 0;
+    bool pe32Plus = false;
+    unsigned relocationBytes = 0;  // size of the base-relocation directory
+    std::vector<std::string> importedDlls;
+};
+
+PeFacts ReadPeFacts(const std::string& path);
+
+// Every way the image falls short of ASLR (dynamic base with relocations,
+// high-entropy addresses), DEP (NX compatible) and system-only imports; empty
+// when it is sound.
+std::vector<std::string> HardeningProblems(const PeFacts& facts);
