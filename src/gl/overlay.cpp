@@ -1,1 +1,95 @@
-// placeholder: this module arrives with its issue
+// The skybox, the 2D overlay mode and textured squares drawn in it. Nothing
+// is kept here: every effect is on OpenGL state, and the caller owns the
+// textures, the colour, the texture environment and the modelview.
+#include "gl/overlay.h"
+
+static const double kOverlayNear = 0.1;
+static const double kOverlayFar = 100.0;
+
+// z of a textured square: inside the overlay's depth range, unlike z = 0.
+static const float kQuadDepth = -1.0f;
+
+struct SkyboxVertex {
+    float s, t;
+    float x, y, z;
+};
+
+// Each face wound counter-clockwise as seen from the centre; on the four side
+// faces t = 0 lies on the edge y = +1, so an image's first row is its top.
+static const SkyboxVertex kSkyboxFaces[6][4] = {
+    {{0, 1, -1, -1, -1}, {1, 1, 1, -1, -1}, {1, 0, 1, 1, -1}, {0, 0, -1, 1, -1}},
+    {{0, 1, 1, -1, -1}, {1, 1, 1, -1, 1}, {1, 0, 1, 1, 1}, {0, 0, 1, 1, -1}},
+    {{0, 1, 1, -1, 1}, {1, 1, -1, -1, 1}, {1, 0, -1, 1, 1}, {0, 0, 1, 1, 1}},
+    {{0, 1, -1, -1, 1}, {1, 1, -1, -1, -1}, {1, 0, -1, 1, -1}, {0, 0, -1, 1, 1}},
+    {{1, 0, -1, 1, -1}, {0, 0, 1, 1, -1}, {0, 1, 1, 1, 1}, {1, 1, -1, 1, 1}},
+    {{1, 0, -1, -1, 1}, {0, 0, 1, -1, 1}, {0, 1, 1, -1, -1}, {1, 1, -1, -1, -1}},
+};
+
+// The cube [-1, 1]^3 around the current origin, without depth test or depth
+// writes; both are on afterwards. The caller enables GL_TEXTURE_2D.
+void DrawSkybox(const SkyboxTextures* textures)
+{
+    const GLuint faceTextures[6] = {textures->negZ, textures->posX, textures->posZ,
+                                    textures->negX, textures->posY, textures->negY};
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    for (int face = 0; face < 6; ++face) {
+        glBindTexture(GL_TEXTURE_2D, faceTextures[face]);
+        glBegin(GL_QUADS);
+        for (int corner = 0; corner < 4; ++corner) {
+            const SkyboxVertex& vertex = kSkyboxFaces[face][corner];
+            glTexCoord2f(vertex.s, vertex.t);
+            glVertex3f(vertex.x, vertex.y, vertex.z);
+        }
+        glEnd();
+    }
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+// Canvas coordinates: (0, 0) top-left, x right, y down. Only eye depths from
+// -0.1 to -100 are visible, so z = 0 is not. The projection matrix stays the
+// current mode, so the caller's pushes and translations go to its stack.
+void BeginOrtho2D(float width, float height)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, static_cast<double>(width), static_cast<double>(height), 0.0, kOverlayNear, kOverlayFar);
+}
+
+void EndOrtho2D()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+// Top-left corner (x, y), side size, in overlay coordinates. The texture's
+// last row lies along the top edge, so an image stored bottom row first shows
+// upright. The texture is left with nearest filtering.
+void DrawTexturedQuad(float x, float y, float size, GLuint texture)
+{
+    glPushMatrix();
+    glTranslatef(x, y, kQuadDepth);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(0.0f, size, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(size, size, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(size, 0.0f, 0.0f);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glPopMatrix();
+}

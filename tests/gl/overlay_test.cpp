@@ -1,0 +1,200 @@
+// The overlay mode's matrices read back exactly, a textured square drawn in
+// it read back pixel by pixel, and a skybox seen from its centre in all six
+// directions.
+#include <string.h>
+
+#include "gl/gl_test_support.h"
+#include "gl/overlay.h"
+#include "gl/textures.h"
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+class OverlayTest : public GlContextTest {};
+
+struct Matrix {
+    GLdouble m[16];
+};
+
+Matrix Read(GLenum which)
+{
+    Matrix matrix;
+    glGetDoublev(which, matrix.m);
+    return matrix;
+}
+
+bool Same(const Matrix& a, const Matrix& b)
+{
+    return memcmp(a.m, b.m, sizeof(a.m)) == 0;
+}
+
+const Bytes kClear = {10, 20, 30, 255};
+
+void Clear()
+{
+    glClearColor(10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace
+
+TEST_F(OverlayTest, BeginSetsTheOrthographicCanvasAndEndRestoresBothMatrices)
+{
+    glMatrixMode(GL_PROJECTION);
+    glFrustum(-1, 1, -0.75, 0.75, 1, 50);
+    Matrix projection = Read(GL_PROJECTION_MATRIX);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(1, 2, -3);
+    glRotatef(30, 0, 1, 0);
+    Matrix modelview = Read(GL_MODELVIEW_MATRIX);
+    GLint projectionDepth = Integer(GL_PROJECTION_STACK_DEPTH);
+    GLint modelviewDepth = Integer(GL_MODELVIEW_STACK_DEPTH);
+
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glOrtho(0.0, 800.0, 600.0, 0.0, 0.1, 100.0);
+    Matrix expected = Read(GL_TEXTURE_MATRIX);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+
+    BeginOrtho2D(800.0f, 600.0f);
+    EXPECT_EQ(GL_PROJECTION, Integer(GL_MATRIX_MODE));
+    Matrix ortho = Read(GL_PROJECTION_MATRIX);
+    EXPECT_TRUE(Same(expected, ortho));
+    const double analytic[16] = {2.0 / 800, 0, 0, 0, 0, -2.0 / 600, 0, 0, 0, 0, -2.0 / 99.9, 0,
+                                 -1, 1, -100.1 / 99.9, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(analytic[i], ortho.m[i], 1e-6) << i;
+    Matrix identity = Read(GL_MODELVIEW_MATRIX);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(i % 5 == 0 ? 1.0 : 0.0, identity.m[i]) << i;
+    EXPECT_EQ(projectionDepth + 1, Integer(GL_PROJECTION_STACK_DEPTH));
+    EXPECT_EQ(modelviewDepth + 1, Integer(GL_MODELVIEW_STACK_DEPTH));
+
+    EndOrtho2D();
+    EXPECT_EQ(GL_MODELVIEW, Integer(GL_MATRIX_MODE));
+    EXPECT_TRUE(Same(projection, Read(GL_PROJECTION_MATRIX)));
+    EXPECT_TRUE(Same(modelview, Read(GL_MODELVIEW_MATRIX)));
+    EXPECT_EQ(projectionDepth, Integer(GL_PROJECTION_STACK_DEPTH));
+    EXPECT_EQ(modelviewDepth, Integer(GL_MODELVIEW_STACK_DEPTH));
+}
+
+TEST_F(OverlayTest, TexturedQuadRightAfterBeginShowsTheImageLastRowOnTop)
+{
+    // Row 0 (first in memory): red, green; row 1: blue, white.
+    const unsigned char image[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    GLuint texture = CreateTexture2D(image, 2, 1, GL_RGBA, GL_RGBA);
+    ASSERT_NE(0u, texture);
+    ASSERT_EQ(GL_LINEAR, TexParameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER));
+    Clear();
+    glEnable(GL_CULL_FACE);
+    BeginOrtho2D(64.0f, 64.0f);
+    GLint depth = Integer(GL_PROJECTION_STACK_DEPTH);
+    DrawTexturedQuad(8.0f, 16.0f, 32.0f, texture);
+    EXPECT_EQ(depth, Integer(GL_PROJECTION_STACK_DEPTH));
+    EXPECT_EQ(GL_PROJECTION, Integer(GL_MATRIX_MODE));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EndOrtho2D();
+
+    // Overlay y runs down from the top; glReadPixels' y runs up from the bottom.
+    const struct {
+        int x, overlayY;
+        Bytes colour;
+    } cases[] = {
+        {8, 16, {0, 0, 255, 255}},       // top-left texel: last row, first column
+        {39, 16, {255, 255, 255, 255}},  // top-right
+        {8, 47, {255, 0, 0, 255}},       // bottom-left: first row
+        {39, 47, {0, 255, 0, 255}},      // bottom-right
+        {7, 30, kClear},                 // left of the square
+        {40, 30, kClear},                // right of it
+        {20, 15, kClear},                // above it
+        {20, 48, kClear},                // below it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.colour, PixelAt(c.x, 63 - c.overlayY)) << c.x << ", " << c.overlayY;
+
+    glBindTexture(GL_TEXTURE_2D, texture);
+    EXPECT_EQ(GL_NEAREST, TexParameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER));
+    EXPECT_EQ(GL_NEAREST, TexParameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER));
+    DeleteTexture(texture);
+}
+
+TEST_F(OverlayTest, TexturedQuadOfSizeZeroDrawsNothing)
+{
+    const unsigned char white[4] = {255, 255, 255, 255};
+    GLuint texture = CreateTexture2D(white, 1, 0, GL_RGBA, GL_RGBA);
+    Clear();
+    BeginOrtho2D(64.0f, 64.0f);
+    DrawTexturedQuad(30.0f, 30.0f, 0.0f, texture);
+    EndOrtho2D();
+    for (int y = 28; y < 36; ++y)
+        for (int x = 28; x < 36; ++x)
+            EXPECT_EQ(kClear, PixelAt(x, y)) << x << ", " << y;
+    DeleteTexture(texture);
+}
+
+TEST_F(OverlayTest, SkyboxLeavesDepthTestAndWritesOn)
+{
+    const unsigned char white[4] = {255, 255, 255, 255};
+    const void* faces[6] = {white, white, white, white, white, white};
+    GLuint names[6];
+    ASSERT_EQ(1, CreateFaceTextures(faces, names, 1, 0, GL_RGBA, GL_RGBA));
+    SkyboxTextures sky = {names[1], names[0], names[2], names[3], names[4], names[5]};
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    DrawSkybox(&sky);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLboolean mask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(GL_TRUE, mask);
+    EXPECT_EQ(static_cast<GLint>(sky.negY), Integer(GL_TEXTURE_BINDING_2D));
+    DeleteFaceTextures(names);
+}
+
+TEST_F(OverlayTest, SkyboxFromItsCentreShowsEachFaceUprightInItsDirection)
+{
+    // Side faces: row 0 one colour, row 1 another; top and bottom plain.
+    // CreateFaceTextures order: +X, -X, +Y, -Y, +Z, -Z.
+    const Bytes top[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},     {0, 0, 255, 255},
+                          {255, 255, 0, 255}, {255, 0, 255, 255},   {0, 255, 255, 255}};
+    const Bytes bottom[6] = {{128, 0, 0, 255}, {0, 128, 0, 255},   {0, 0, 255, 255},
+                             {255, 255, 0, 255}, {128, 0, 128, 255}, {0, 128, 128, 255}};
+    Bytes images[6];
+    const void* faces[6];
+    for (int f = 0; f < 6; ++f) {
+        images[f] = top[f];
+        images[f].insert(images[f].end(), top[f].begin(), top[f].end());
+        images[f].insert(images[f].end(), bottom[f].begin(), bottom[f].end());
+        images[f].insert(images[f].end(), bottom[f].begin(), bottom[f].end());
+        faces[f] = images[f].data();
+    }
+    GLuint names[6];
+    ASSERT_EQ(1, CreateFaceTextures(faces, names, 2, 0, GL_RGBA, GL_RGBA));
+    SkyboxTextures sky = {names[1], names[0], names[2], names[3], names[4], names[5]};
+
+    const struct {
+        const char* direction;
+        float angle, ax, ay, az;
+        int face;
+    } views[] = {
+        {"-Z", 0, 0, 1, 0, 5},  {"+X", 90, 0, 1, 0, 0}, {"+Z", 180, 0, 1, 0, 4},
+        {"-X", -90, 0, 1, 0, 1}, {"+Y", -90, 1, 0, 0, 2}, {"-Y", 90, 1, 0, 0, 3},
+    };
+    glMatrixMode(GL_PROJECTION);
+    glFrustum(-0.1, 0.1, -0.1, 0.1, 0.1, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_CULL_FACE);
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.direction);
+        Clear();
+        glLoadIdentity();
+        glRotatef(v.angle, v.ax, v.ay, v.az);
+        DrawSkybox(&sky);
+        EXPECT_EQ(top[v.face], PixelAt(32, 48));
+        EXPECT_EQ(bottom[v.face], PixelAt(32, 16));
+    }
+    glDisable(GL_TEXTURE_2D);
+    DeleteFaceTextures(names);
+}
