@@ -1,1 +1,160 @@
-// placeholder: this module arrives with its issue
+// AppMain: the order of start-up, the main loop, the tear-down and the three
+// ways out (quiet, reporting, after the full tear-down). It owns the calls
+// into the scene and the input module; the window, the dialog and the context
+// are made by window.cpp, dialog.cpp and context.cpp.
+#include "shell/app.h"
+
+#include "shell/context.h"
+
+#include <GL/glext.h>
+
+#include "input/input.h"
+#include "scene/scene.h"
+#include "shell/dialog.h"
+#include "shell/window.h"
+
+enum { kSettingsNotShown = 0, kSettingsClosed = 1, kSettingsOk = 2 };
+
+static const int kRequestedWidth = 800;
+static const int kRequestedHeight = 600;
+static const int kRequestedDepth = 32;
+static const int kDialogWidth = 200;
+static const int kDialogHeight = 103;
+
+// Texts shown at exit stay in place until the process ends; literals do.
+static void ReportingExit()
+{
+    PumpOneMessage();
+    if (appState.errorText != NULL)
+        MessageBoxA(NULL, appState.errorText, kCaption, MB_ICONERROR);
+}
+
+static void QuietExit()
+{
+    UnregisterClassA(kWindowClassName, appState.instance);
+}
+
+// Also safe after a start-up that stopped half-way: each handle is released
+// only if it was made, and set back to null.
+static void FullTearDown()
+{
+    SceneCleanup();
+    ChangeDisplaySettingsA(NULL, 0);
+    if (appState.window != NULL) {
+        if (appState.deviceContext != NULL) {
+            wglMakeCurrent(appState.deviceContext, NULL);
+            if (appState.renderContext != NULL) {
+                wglDeleteContext(appState.renderContext);
+                appState.renderContext = NULL;
+            }
+            ReleaseDC(appState.window, appState.deviceContext);
+            appState.deviceContext = NULL;
+        }
+        DestroyWindow(appState.window);
+        appState.window = NULL;
+    }
+    ShowCursor(TRUE);
+    UnregisterClassA(kWindowClassName, appState.instance);
+}
+
+// 1 to go on, 0 when the user backed out. When the dialog cannot be shown the
+// question box decides full-screen mode alone; vsync and multisample then
+// keep their start values.
+static int AskForSettings()
+{
+    CreateDialogFont();
+    int result = ShowSettingsDialog(-1, -1, kDialogWidth, kDialogHeight, SettingsDialogProc, WS_CAPTION | WS_SYSMENU, 1);
+    DeleteDialogFont();
+    if (result == kSettingsOk)
+        return 1;
+    if (result == kSettingsClosed)
+        return 0;
+    int answer = MessageBoxA(NULL, "Run in fullscreen ?", kCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return 0;
+    appState.fullScreen = answer == IDYES ? 1 : 0;
+    return 1;
+}
+
+static void SetUpRendering()
+{
+    appState.active = 1;
+    ResizeViewport(appState.screenWidth, appState.screenHeight);
+    LoadSwapIntervalProc();
+    if (appState.multisampleFormat == 1)
+        glEnable(GL_MULTISAMPLE_ARB);
+    SetSwapInterval(appState.vsync == 1 ? 1 : 0);
+    ReadDisplayMode();
+}
+
+static void RenderFrame()
+{
+    PollMouse();
+    PollKeyboard();
+    float frameSeconds = TimerDelta();
+    SceneUpdate(frameSeconds);
+    SceneDraw();
+    if (appState.skipSwap == 0)
+        SwapBuffers(appState.deviceContext);
+}
+
+// Every waiting message is handled before the next frame; with nothing to do
+// and the window inactive the loop sleeps in WaitMessage instead of spinning.
+// A quit asked for during a frame lets that frame finish and be presented.
+static void RunMainLoop()
+{
+    MSG message;
+    ZeroMemory(&message, sizeof(message));
+    while (message.message != WM_QUIT) {
+        if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&message);
+        } else if (appState.active == 0) {
+            WaitMessage();
+        } else {
+            RenderFrame();
+        }
+    }
+}
+
+int AppMain()
+{
+    appState.instance = GetModuleHandleA(NULL);
+    appState.screenWidth = kRequestedWidth;
+    appState.screenHeight = kRequestedHeight;
+    appState.screenDepth = kRequestedDepth;
+    if (!RegisterWindowClass()) {
+        SetErrorText("Can't create window class");
+        ReportingExit();
+        return 0;
+    }
+    if (!AskForSettings()) {
+        QuietExit();
+        return 0;
+    }
+    ComputeWindowGeometry();
+    contextState.pixelFormatDescriptor.cColorBits = (BYTE)(appState.screenDepth & 0xFF);
+    // A failure from here on leaves what still exists to the end of the
+    // process, which releases it.
+    if (!CreateWindowAndContext()) {
+        ReportingExit();
+        return 0;
+    }
+    SetUpRendering();
+    if (!SceneInit()) {
+        PostQuit();
+        FullTearDown();
+        ReportingExit();
+        return 0;
+    }
+    if (InitInput(appState.window) == 1) {
+        SetErrorText("Can't open direct input");
+        ReportingExit();
+        return 0;
+    }
+    TimerStart();
+    RunMainLoop();
+    ReleaseInput();
+    FullTearDown();
+    ReportingExit();
+    return 1;
+}

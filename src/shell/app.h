@@ -18,7 +18,7 @@ struct AppState {
     int screenHeight;
     int screenDepth;
     int fullScreen;
-    int vsync;
+    int vsync;  // 1 from process start until the settings dialog says otherwise
     int multisample;
 
     // What is going on.
@@ -51,4 +51,6 @@ void TimerStart();
 float TimerDelta();
 int CountFrames(float frameSeconds);
 
+// Runs the whole program; 1 after a normal run, 0 after a failure or when the
+// user backed out. The entry point ignores it and always exits with code 0.
 int AppMain();

@@ -7,7 +7,15 @@
 const char* const kWindowClassName = "ZAVN";
 const char* const kCaption = "Written by Quorvin.";
 
-AppState appState;
+// Constant-initialized, so vsync already holds 1 before any code runs; every
+// other field starts at zero.
+AppState appState = {
+    NULL, NULL, NULL, NULL, NULL,  // errorText, window, deviceContext, renderContext, instance
+    0, 0, 0,                       // screenWidth, screenHeight, screenDepth
+    0, 1, 0,                       // fullScreen, vsync, multisample
+    0, 0, 0, 0, 0, 0,              // active, cursorShown, skipSwap, refreshRate, pixelFormat, multisampleFormat
+    0, 0, 0.0f, 0, 0,              // lastCounter, counterFrequency, fpsSeconds, fpsFrames, fps
+};
 
 void SetErrorText(const char* text)
 {

@@ -4,7 +4,17 @@
 
 #include <windows.h>
 
+// The dialog's in-memory template: no menu, the predefined dialog class and
+// an empty title follow the header; no font block, no item templates.
+struct alignas(4) SettingsDialogTemplate {
+    DLGTEMPLATE header;
+    WORD menu;
+    WORD windowClass;
+    WORD title;
+};
+
 struct SettingsDialog {
+    SettingsDialogTemplate dialogTemplate;
     HFONT dialogFont;
     HWND okButton;
     HWND cancelButton;
@@ -15,6 +25,11 @@ struct SettingsDialog {
 };
 
 extern SettingsDialog settingsDialog;
+
+// The font every control gets: "MS Sans Serif", 8 points. Its result is not
+// tested; without it the controls keep the system font.
+void CreateDialogFont();
+void DeleteDialogFont();
 
 // Returns 0 (not shown), 1 (closed without Ok) or 2 (Ok).
 int ShowSettingsDialog(int x, int y, int width, int height, DLGPROC dialogProc, DWORD style, int center);

@@ -1,1 +1,183 @@
-// placeholder: this module arrives with its issue
+// The main window's class "ZAVN", its styles, size and position (mainWindow),
+// the full-screen display mode and the refresh-rate query (displayMode,
+// appState.refreshRate), and WindowProc, which owns appState.active and
+// appState.cursorShown and tells the input module when to acquire and let go.
+// Creating the rendering context on the window is left to context.cpp.
+#include "shell/window.h"
+
+#include "input/input.h"
+#include "shell/app.h"
+
+static const DWORD kFullScreenStyle = WS_POPUP;
+static const DWORD kFullScreenExStyle = WS_EX_TOPMOST;
+// A caption with the system menu and a minimize box; no sizing border and no
+// maximize box, so the client area keeps the size the viewport was set for.
+static const DWORD kWindowedStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+static const DWORD kWindowedExStyle = WS_EX_APPWINDOW;
+static const DWORD kFullScreenRefreshRate = 60;
+
+MainWindow mainWindow;
+
+static LRESULT OnSysCommand(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER)
+        return 0;
+    return DefWindowProcA(window, WM_SYSCOMMAND, wParam, lParam);
+}
+
+// Only full-screen mode reacts: the display mode goes back to the desktop's
+// while another program has the user, and the window gets out of the way.
+static void OnActivate(HWND window, WPARAM wParam)
+{
+    if (appState.fullScreen == 0)
+        return;
+    if ((LOWORD(wParam) & (WA_ACTIVE | WA_CLICKACTIVE)) != 0) {
+        SetFullscreenMode(appState.screenWidth, appState.screenHeight, appState.screenDepth);
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                     SWP_SHOWWINDOW);
+        AcquireInput();
+        appState.active = 1;
+    } else {
+        ChangeDisplaySettingsA(NULL, 0);
+        SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOWWINDOW);
+        ShowWindow(window, SW_MINIMIZE);
+        UnacquireInput();
+        appState.active = 0;
+    }
+}
+
+static void OnSize(WPARAM wParam)
+{
+    if (wParam == SIZE_MINIMIZED) {
+        UnacquireInput();
+        appState.active = 0;
+    } else if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
+        AcquireInput();
+        appState.active = 1;
+    }
+}
+
+// Start-up hid the cursor once; cursorShown lets each side of the frame move
+// the show count by exactly one step, so crossing it never drifts.
+static void OnMouseMove()
+{
+    if (appState.cursorShown == 1) {
+        appState.cursorShown = 0;
+        ShowCursor(FALSE);
+    }
+}
+
+static void OnNonClientMouseMove()
+{
+    if (appState.cursorShown == 0) {
+        appState.cursorShown = 1;
+        ShowCursor(TRUE);
+    }
+}
+
+int RegisterWindowClass()
+{
+    WNDCLASSEXA windowClass;
+    ZeroMemory(&windowClass, sizeof(windowClass));
+    // The record's real size: a 32-bit build's 48 makes the registration fail
+    // on x86-64.
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    // CS_OWNDC: the window keeps one device context for its whole life, so
+    // appState.deviceContext stays valid for the fonts and the swaps.
+    windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = appState.instance;
+    windowClass.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
+    windowClass.lpszClassName = kWindowClassName;
+    return RegisterClassExA(&windowClass) != 0 ? 1 : 0;
+}
+
+// Sizes are compared unsigned and clamped to the desktop as it is before any
+// mode switch. In windowed mode the client size is centred first and the
+// frame and caption are added afterwards, to the right and downwards.
+void ComputeWindowGeometry()
+{
+    unsigned int screenWidth = (unsigned int)GetSystemMetrics(SM_CXSCREEN);
+    unsigned int screenHeight = (unsigned int)GetSystemMetrics(SM_CYSCREEN);
+    unsigned int width = (unsigned int)appState.screenWidth;
+    unsigned int height = (unsigned int)appState.screenHeight;
+    if (width > screenWidth)
+        width = screenWidth;
+    if (height > screenHeight)
+        height = screenHeight;
+
+    if (appState.fullScreen == 1) {
+        mainWindow.style = kFullScreenStyle;
+        mainWindow.exStyle = kFullScreenExStyle;
+    } else {
+        mainWindow.style = kWindowedStyle;
+        mainWindow.exStyle = kWindowedExStyle;
+        if (width < screenWidth)
+            mainWindow.windowX = (int)((screenWidth - width) / 2);
+        if (height < screenHeight)
+            mainWindow.windowY = (int)((screenHeight - height) / 2);
+        width += 2 * GetSystemMetrics(SM_CXDLGFRAME);
+        height += 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    }
+    mainWindow.width = (int)width;
+    mainWindow.height = (int)height;
+}
+
+HWND CreateMainWindow()
+{
+    appState.window = CreateWindowExA(mainWindow.exStyle, kWindowClassName, kCaption, mainWindow.style,
+                                      mainWindow.windowX, mainWindow.windowY, mainWindow.width, mainWindow.height,
+                                      NULL, NULL, appState.instance, NULL);
+    return appState.window;
+}
+
+// Always asks for 60 Hz together with the size and depth.
+int SetFullscreenMode(int width, int height, int depth)
+{
+    ZeroMemory(&mainWindow.displayMode, sizeof(mainWindow.displayMode));
+    mainWindow.displayMode.dmSize = kDisplayModeSize;
+    mainWindow.displayMode.dmPelsWidth = (DWORD)width;
+    mainWindow.displayMode.dmPelsHeight = (DWORD)height;
+    mainWindow.displayMode.dmBitsPerPel = (DWORD)depth;
+    mainWindow.displayMode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+    mainWindow.displayMode.dmDisplayFrequency = kFullScreenRefreshRate;
+    return ChangeDisplaySettingsA(&mainWindow.displayMode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL ? 1 : 0;
+}
+
+// A failed query leaves the frequency that displayMode already held.
+void ReadDisplayMode()
+{
+    mainWindow.displayMode.dmSize = kDisplayModeSize;
+    EnumDisplaySettingsA(NULL, ENUM_CURRENT_SETTINGS, &mainWindow.displayMode);
+    appState.refreshRate = (int)mainWindow.displayMode.dmDisplayFrequency;
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SYSCOMMAND:
+        return OnSysCommand(window, wParam, lParam);
+    case WM_DISPLAYCHANGE:
+        ReadDisplayMode();
+        break;
+    case WM_CLOSE:
+        // The window stays until the tear-down after the main loop.
+        PostQuit();
+        return 0;
+    case WM_ACTIVATE:
+        OnActivate(window, wParam);
+        break;
+    case WM_SIZE:
+        OnSize(wParam);
+        break;
+    case WM_MOUSEMOVE:
+        OnMouseMove();
+        break;
+    case WM_NCMOUSEMOVE:
+        OnNonClientMouseMove();
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+// The size given to the platform for displayMode: the record up to and
+// including dmReserved2, without the two panning fields at its end.
+enum { kDisplayModeSize = 148 };
+
 struct MainWindow {
     DWORD style;
     DWORD exStyle;
@@ -17,9 +21,11 @@ struct MainWindow {
 
 extern MainWindow mainWindow;
 
+// Registers "ZAVN" with WindowProc; 1 or 0.
 int RegisterWindowClass();
 // Styles, clamped size and centred position from appState and the screen.
 void ComputeWindowGeometry();
+// Creates the main window from mainWindow into appState.window; the handle or null.
 HWND CreateMainWindow();
 int SetFullscreenMode(int width, int height, int depth);
 void ReadDisplayMode();

@@ -1,0 +1,104 @@
+// Test-only support for the shell's tests: doubles of the scene and input
+// operations that the shell calls (they record each call), platform patches
+// that record the shell's calls in order and make chosen ones fail for real,
+// and a reset of the shell's module records between tests.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the scene and input doubles do when the shell calls them.
+struct DoubleConfig {
+    int sceneInitResult = 1;
+    const char* sceneInitErrorText = nullptr;
+    int initInputResult = 0;
+    int quitOnFrame = 1;  // SceneUpdate calls PostQuit in this frame; 0 never
+    std::function<void()> onSceneInit;
+    std::function<void(int frame)> onSceneUpdate;
+};
+
+// The settings the fake DialogBoxIndirectParamA gives through the real
+// dialog procedure, run on a modeless dialog made from the shell's template.
+enum class DialogMode { NotShown, Ok, Cancel };
+
+struct MessageBoxCall {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT style;
+};
+
+struct Recorder {
+    std::vector<std::string> log;
+
+    // Failures to make for real.
+    bool failRegisterClass = false;
+    int failCreateWindowNumber = 0;  // the n-th main window fails; 0 none
+    bool failGetDC = false;
+    std::vector<int> failChoosePixelFormatDepths;
+    bool failSetPixelFormat = false;
+    bool failCreateContext = false;
+    bool failMakeCurrent = false;
+    LONG changeDisplayResult = DISP_CHANGE_SUCCESSFUL;
+    bool hideChoosePixelFormatARB = false;
+    int questionAnswer = IDNO;
+
+    DialogMode dialogMode = DialogMode::NotShown;
+    int dialogSampleIndex = 0;
+    int dialogFullScreen = 0;
+    int dialogVsync = 1;
+
+    // What was seen.
+    std::vector<HWND> mainWindows;
+    std::vector<HGLRC> contexts;
+    std::vector<HGLRC> deletedContexts;
+    std::vector<MessageBoxCall> boxes;
+    std::vector<DEVMODEA> displayModes;
+    std::vector<DWORD> displayFlags;
+    int cursorNet = 0;
+    int peekCalls = 0;
+    int waitCalls = 0;
+    int acquireCalls = 0;
+    int unacquireCalls = 0;
+    std::vector<float> frameTimes;
+};
+
+extern Recorder rec;
+extern DoubleConfig doubles;
+
+// Copies of the shell's records as the process started, so that every test
+// begins from the state AppMain meets at start-up.
+void ResetShellState();
+
+// Installs every recording patch; each forwards to the real call unless rec
+// says it must fail. ok() is false when an import was not found.
+class PlatformPatches {
+public:
+    PlatformPatches();
+    ~PlatformPatches();
+    bool ok() const { return missing_.empty(); }
+    const std::string& missing() const { return missing_; }
+
+private:
+    std::vector<std::unique_ptr<class ImportPatch>> patches_;
+    std::string missing_;
+};
+
+// Releases what a run left behind (windows, contexts, the class, the cursor
+// hide, queued messages), with the patches already removed.
+void CleanUpAfterRun();
+
+// Entries of rec.log that start with any of the prefixes.
+std::vector<std::string> Only(const std::vector<std::string>& log, const std::vector<std::string>& prefixes);
+// Entries of rec.log that start with none of the prefixes.
+std::vector<std::string> Without(const std::vector<std::string>& log, const std::vector<std::string>& prefixes);
+int CountOf(const std::vector<std::string>& log, const std::string& entry);
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
+
+// Finds a top-level window of the given thread with the given class, waiting
+// up to timeoutMs; null when none came.
+HWND WaitForThreadWindow(DWORD threadId, const char* className, int timeoutMs);
