@@ -1,1 +1,196 @@
-// placeholder: this module arrives with its issue
+// Display-list fonts. A font is the base of 256 consecutive lists; lists
+// base + 0 to base + 254 hold the glyphs of codes 0 to 254, filled by WGL from
+// a GDI font selected into the main window's device context (appState). The
+// GDI font lives only while the lists are built; the caller keeps the base
+// and deletes the lists with DeleteFont while the context is current.
+#include "gl/fonts.h"
+
+#include "shell/app.h"
+
+static const GLsizei kListCount = 256;
+static const DWORD kGlyphCount = 255;
+
+// Em-height units of the outline conversion, held as 32-bit floats.
+static const float kOutlineDeviation = 0.001f;
+static const float kOutlineExtrusion = 0.2f;
+
+// Far enough left of any window that probe glyphs draw nothing on screen,
+// small enough that whole-pixel advances stay exact in a float.
+static const float kProbeParkX = -65536.0f;
+
+static HFONT CreateGdiFont(const char* faceName, int height, int weight)
+{
+    return CreateFontA(-height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, OUT_OUTLINE_PRECIS, CLIP_DEFAULT_PRECIS,
+                       ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, faceName);
+}
+
+// glBitmap wants rows bottom first; GGO_BITMAP gives them top first, each
+// padded to 4 bytes, which GL_UNPACK_ALIGNMENT 4 reads as they are.
+static void FlipRows(unsigned char* bits, DWORD rowBytes, DWORD rows)
+{
+    for (DWORD top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
+        unsigned char* a = bits + top * rowBytes;
+        unsigned char* b = bits + bottom * rowBytes;
+        for (DWORD i = 0; i < rowBytes; ++i) {
+            unsigned char t = a[i];
+            a[i] = b[i];
+            b[i] = t;
+        }
+    }
+}
+
+// Builds list `list` anew from the glyph GDI renders for code ch, advancing
+// by `advance` pixels. A glyph without pixels (a space) is a bare move.
+static void RebuildGlyphList(HDC dc, GLuint list, UINT ch, int advance)
+{
+    static const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    GLYPHMETRICS metrics;
+    ZeroMemory(&metrics, sizeof(metrics));
+    DWORD bytes = GetGlyphOutlineA(dc, ch, GGO_BITMAP, &metrics, 0, NULL, &kIdentity);
+    unsigned char* bits = NULL;
+    DWORD rowBytes = ((metrics.gmBlackBoxX + 31) / 32) * 4;
+    if (bytes != GDI_ERROR && bytes != 0 && metrics.gmBlackBoxY != 0 && rowBytes * metrics.gmBlackBoxY <= bytes) {
+        bits = static_cast<unsigned char*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes));
+        if (bits != NULL && GetGlyphOutlineA(dc, ch, GGO_BITMAP, &metrics, bytes, bits, &kIdentity) == GDI_ERROR) {
+            GlobalFree(bits);
+            bits = NULL;
+        }
+    }
+
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glNewList(list, GL_COMPILE);
+    if (bits != NULL) {
+        FlipRows(bits, rowBytes, metrics.gmBlackBoxY);
+        GLsizei width = static_cast<GLsizei>(metrics.gmBlackBoxX);
+        GLsizei height = static_cast<GLsizei>(metrics.gmBlackBoxY);
+        glBitmap(width, height, static_cast<GLfloat>(-metrics.gmptGlyphOrigin.x),
+                 static_cast<GLfloat>(height - metrics.gmptGlyphOrigin.y), static_cast<GLfloat>(advance), 0.0f,
+                 bits);
+    } else {
+        // llvmpipe refuses a null bitmap in a display list (GL_OUT_OF_MEMORY,
+        // nothing recorded) even at size 0, so the move gets a dummy byte.
+        static const GLubyte kNoPixels[4] = {0, 0, 0, 0};
+        glBitmap(0, 0, 0.0f, 0.0f, static_cast<GLfloat>(advance), 0.0f, kNoPixels);
+    }
+    glEndList();
+    glPopClientAttrib();
+    if (bits != NULL)
+        GlobalFree(bits);
+}
+
+// Under Wine on llvmpipe the lists of glyphs without pixels (the space, the
+// no-break space) come out empty: the conversion records their move as a
+// null bitmap, which the driver rejects with GL_OUT_OF_MEMORY, and
+// "Pos X: 0" reads "PosX:0". Each list is run once from a parked
+// raster position and its advance compared with the width GDI reports for
+// the selected font; a list that disagrees is rebuilt. Where the platform
+// builds the lists right, nothing changes. The caller's matrices and raster
+// position are put back; no matrix stack is used, so none can overflow.
+static void MendGlyphAdvances(HDC dc, GLuint listBase)
+{
+    INT widths[kGlyphCount];
+    if (!GetCharWidth32A(dc, 0, kGlyphCount - 1, widths))
+        return;
+
+    GLfloat projection[16];
+    GLfloat modelview[16];
+    glPushAttrib(GL_CURRENT_BIT | GL_TRANSFORM_BIT);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    for (DWORD ch = 0; ch < kGlyphCount; ++ch) {
+        GLuint list = listBase + ch;
+        if (!glIsList(list))
+            continue;
+        glRasterPos2f(0.0f, 0.0f);
+        GLboolean valid = GL_FALSE;
+        glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+        if (!valid)
+            break;
+        glBitmap(0, 0, 0.0f, 0.0f, kProbeParkX, 0.0f, NULL);
+        GLfloat before[4];
+        GLfloat after[4];
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, before);
+        glCallList(list);
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, after);
+        if (after[0] - before[0] != static_cast<GLfloat>(widths[ch]))
+            RebuildGlyphList(dc, list, ch, widths[ch]);
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(modelview);
+    glPopAttrib();
+}
+
+// Reserves the lists, builds them from a GDI font on the main window's device
+// context and drops the GDI font again. outlineFormat < 0 asks for bitmaps.
+static GLuint CreateListFont(const char* faceName, int height, int weight, int outlineFormat)
+{
+    GLuint listBase = glGenLists(kListCount);
+    if (listBase == 0)
+        return 0;
+    HFONT font = CreateGdiFont(faceName, height, weight);
+    if (font == NULL) {
+        DeleteFont(listBase);
+        return 0;
+    }
+    HDC dc = appState.deviceContext;
+    HGDIOBJ previous = SelectObject(dc, font);
+    if (outlineFormat < 0) {
+        if (wglUseFontBitmapsA(dc, 0, kGlyphCount, listBase))
+            MendGlyphAdvances(dc, listBase);
+    } else {
+        wglUseFontOutlinesA(dc, 0, kGlyphCount, listBase, kOutlineDeviation, kOutlineExtrusion, outlineFormat,
+                            NULL);
+    }
+    // Putting the earlier font back first: a GDI object still selected into
+    // a device context is not freed by DeleteObject.
+    if (previous != NULL && previous != HGDI_ERROR)
+        SelectObject(dc, previous);
+    DeleteObject(font);
+    return listBase;
+}
+
+GLuint CreateBitmapFont(const char* faceName, int height, int weight)
+{
+    return CreateListFont(faceName, height, weight, -1);
+}
+
+GLuint CreateOutlineFont(const char* faceName, int height, int format, int weight)
+{
+    return CreateListFont(faceName, height, weight, format);
+}
+
+void DeleteFont(GLuint listBase)
+{
+    if (listBase != 0)
+        glDeleteLists(listBase, kListCount);
+}
+
+// GL_BYTE: bytes 0x80 to 0xFF call the lists 128 to 1 below the base, which
+// hold nothing unless the caller made them.
+void DrawListText(GLuint listBase, const char* text, int count)
+{
+    glListBase(listBase);
+    glCallLists(count, GL_BYTE, text);
+}
+
+// A bitmap font draws in the colour current when the raster position is set.
+void DrawTextAt(float x, float y, GLuint listBase, const char* text, int count)
+{
+    glRasterPos2f(x, y);
+    glListBase(listBase);
+    glCallLists(count, GL_BYTE, text);
+}
