@@ -1,0 +1,244 @@
+// Test-only: window, vtable spy and xdotool launcher for the input tests.
+// The spy takes the vtables from DirectInput objects of its own, created once
+// and kept for the life of the test program, so the product's objects (made
+// later by InitInput) share them.
+#include "input/input_test_support.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+DeviceSpy deviceSpy;
+
+namespace {
+
+// Slot numbers in the vtables, in the order the interfaces declare them.
+const int kCreateDeviceSlot = 3;
+const int kAcquireSlot = 7;
+const int kUnacquireSlot = 8;
+const int kGetDeviceStateSlot = 9;
+const int kSetDataFormatSlot = 11;
+const int kSetCooperativeLevelSlot = 13;
+
+struct Reference {
+    IDirectInput8A* directInput;
+    IDirectInputDevice8A* keyboard;
+    IDirectInputDevice8A* mouse;
+};
+
+Reference reference;
+
+struct SlotPatch {
+    void** vtable;
+    int slot;
+    void* original;
+};
+
+std::vector<SlotPatch> patches;
+
+void** VtableOf(void* object)
+{
+    return *static_cast<void***>(object);
+}
+
+int CreateReference()
+{
+    if (reference.mouse != NULL)
+        return 1;
+    if (FAILED(DirectInput8Create(GetModuleHandleA(NULL), DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                                  reinterpret_cast<void**>(&reference.directInput), NULL)))
+        return 0;
+    if (FAILED(reference.directInput->CreateDevice(GUID_SysKeyboard, &reference.keyboard, NULL)))
+        return 0;
+    if (FAILED(reference.directInput->CreateDevice(GUID_SysMouse, &reference.mouse, NULL)))
+        return 0;
+    return 1;
+}
+
+void WriteSlot(void** vtable, int slot, void* value)
+{
+    DWORD oldProtect = 0;
+    VirtualProtect(&vtable[slot], sizeof(void*), PAGE_EXECUTE_READWRITE, &oldProtect);
+    vtable[slot] = value;
+    VirtualProtect(&vtable[slot], sizeof(void*), oldProtect, &oldProtect);
+    FlushInstructionCache(GetCurrentProcess(), &vtable[slot], sizeof(void*));
+}
+
+void Patch(void** vtable, int slot, void* replacement)
+{
+    for (const SlotPatch& p : patches)
+        if (p.vtable == vtable && p.slot == slot)
+            return;
+    patches.push_back(SlotPatch{vtable, slot, vtable[slot]});
+    WriteSlot(vtable, slot, replacement);
+}
+
+template <typename F> F Original(void* object, int slot)
+{
+    void** vtable = VtableOf(object);
+    for (const SlotPatch& p : patches)
+        if (p.vtable == vtable && p.slot == slot)
+            return reinterpret_cast<F>(p.original);
+    return NULL;
+}
+
+int DeviceOf(IDirectInputDevice8A* self)
+{
+    if (self != NULL && self == inputState.keyboard)
+        return kSpyKeyboard;
+    if (self != NULL && self == inputState.mouse)
+        return kSpyMouse;
+    return -1;
+}
+
+// Counts the call; 1 when it is to fail.
+int Record(int device, int method)
+{
+    if (device < 0)
+        return 0;
+    ++deviceSpy.calls[device][method];
+    return deviceSpy.fail[device][method];
+}
+
+typedef HRESULT(WINAPI* CreateDeviceFn)(IDirectInput8A*, REFGUID, LPDIRECTINPUTDEVICE8A*, LPUNKNOWN);
+typedef HRESULT(WINAPI* NoArgumentFn)(IDirectInputDevice8A*);
+typedef HRESULT(WINAPI* GetDeviceStateFn)(IDirectInputDevice8A*, DWORD, LPVOID);
+typedef HRESULT(WINAPI* SetDataFormatFn)(IDirectInputDevice8A*, LPCDIDATAFORMAT);
+typedef HRESULT(WINAPI* SetCooperativeLevelFn)(IDirectInputDevice8A*, HWND, DWORD);
+
+HRESULT WINAPI SpyCreateDevice(IDirectInput8A* self, REFGUID guid, LPDIRECTINPUTDEVICE8A* device, LPUNKNOWN outer)
+{
+    int which = -1;
+    if (self == inputState.directInput)
+        which = IsEqualGUID(guid, GUID_SysKeyboard) ? kSpyKeyboard
+                : IsEqualGUID(guid, GUID_SysMouse)  ? kSpyMouse
+                                                    : -1;
+    if (Record(which, kSpyCreateDevice)) {
+        *device = NULL;
+        return DIERR_DEVICENOTREG;
+    }
+    return Original<CreateDeviceFn>(self, kCreateDeviceSlot)(self, guid, device, outer);
+}
+
+HRESULT WINAPI SpySetDataFormat(IDirectInputDevice8A* self, LPCDIDATAFORMAT format)
+{
+    if (Record(DeviceOf(self), kSpySetDataFormat))
+        return DIERR_INVALIDPARAM;
+    return Original<SetDataFormatFn>(self, kSetDataFormatSlot)(self, format);
+}
+
+HRESULT WINAPI SpySetCooperativeLevel(IDirectInputDevice8A* self, HWND window, DWORD flags)
+{
+    if (Record(DeviceOf(self), kSpySetCooperativeLevel))
+        return E_HANDLE;
+    return Original<SetCooperativeLevelFn>(self, kSetCooperativeLevelSlot)(self, window, flags);
+}
+
+HRESULT WINAPI SpyAcquire(IDirectInputDevice8A* self)
+{
+    if (Record(DeviceOf(self), kSpyAcquire))
+        return DIERR_OTHERAPPHASPRIO;
+    return Original<NoArgumentFn>(self, kAcquireSlot)(self);
+}
+
+HRESULT WINAPI SpyUnacquire(IDirectInputDevice8A* self)
+{
+    if (Record(DeviceOf(self), kSpyUnacquire))
+        return DI_NOEFFECT;
+    return Original<NoArgumentFn>(self, kUnacquireSlot)(self);
+}
+
+HRESULT WINAPI SpyGetDeviceState(IDirectInputDevice8A* self, DWORD size, LPVOID data)
+{
+    int which = DeviceOf(self);
+    if (Record(which, kSpyGetDeviceState))
+        return DIERR_NOTACQUIRED;
+    HRESULT result = Original<GetDeviceStateFn>(self, kGetDeviceStateSlot)(self, size, data);
+    if (SUCCEEDED(result) && which == kSpyMouse && deviceSpy.overrideButtons && size == sizeof(DIMOUSESTATE))
+        memcpy(static_cast<DIMOUSESTATE*>(data)->rgbButtons, deviceSpy.buttons, 4);
+    return result;
+}
+
+}  // namespace
+
+HWND CreateInputTestWindow(int x, int y, int width, int height, int visible)
+{
+    static const char* const kClass = "InputTestWindow";
+    WNDCLASSEXA wc;
+    ZeroMemory(&wc, sizeof(wc));
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+    wc.lpszClassName = kClass;
+    RegisterClassExA(&wc);
+    HWND window = CreateWindowExA(0, kClass, "input test", WS_POPUP | (visible ? WS_VISIBLE : 0), x, y, width,
+                                  height, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    if (window != NULL && visible) {
+        SetForegroundWindow(window);
+        UpdateWindow(window);
+    }
+    PumpTestMessages();
+    return window;
+}
+
+void PumpTestMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+DeviceSpyGuard::DeviceSpyGuard() : ok_(false)
+{
+    ZeroMemory(&deviceSpy, sizeof(deviceSpy));
+    if (!CreateReference())
+        return;
+    void** directInput = VtableOf(reference.directInput);
+    Patch(directInput, kCreateDeviceSlot, reinterpret_cast<void*>(&SpyCreateDevice));
+    // Keyboard and mouse may or may not share one vtable; patch each one seen.
+    void** devices[2] = {VtableOf(reference.keyboard), VtableOf(reference.mouse)};
+    for (void** vtable : devices) {
+        Patch(vtable, kAcquireSlot, reinterpret_cast<void*>(&SpyAcquire));
+        Patch(vtable, kUnacquireSlot, reinterpret_cast<void*>(&SpyUnacquire));
+        Patch(vtable, kGetDeviceStateSlot, reinterpret_cast<void*>(&SpyGetDeviceState));
+        Patch(vtable, kSetDataFormatSlot, reinterpret_cast<void*>(&SpySetDataFormat));
+        Patch(vtable, kSetCooperativeLevelSlot, reinterpret_cast<void*>(&SpySetCooperativeLevel));
+    }
+    ok_ = true;
+}
+
+DeviceSpyGuard::~DeviceSpyGuard()
+{
+    for (const SlotPatch& p : patches)
+        WriteSlot(p.vtable, p.slot, p.original);
+    patches.clear();
+}
+
+int SpyCoversProductDevices()
+{
+    if (inputState.directInput == NULL || VtableOf(inputState.directInput) != VtableOf(reference.directInput))
+        return 0;
+    if (inputState.keyboard != NULL && VtableOf(inputState.keyboard) != VtableOf(reference.keyboard))
+        return 0;
+    if (inputState.mouse != NULL && VtableOf(inputState.mouse) != VtableOf(reference.mouse))
+        return 0;
+    return 1;
+}
+
+int StartXdotool(const char* arguments)
+{
+    char command[512];
+    snprintf(command, sizeof(command), "/usr/bin/xdotool %s", arguments);
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof(startup));
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process;
+    ZeroMemory(&process, sizeof(process));
+    if (!CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
+        return 0;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 1;
+}

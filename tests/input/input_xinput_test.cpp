@@ -1,0 +1,301 @@
+// The input module with real X input: xdotool moves the X pointer, turns the
+// wheel and presses buttons and keys while the test polls like the main loop
+// does. The window is visible and in the foreground, and the pointer stays
+// over it, since that is where Wine delivers keys and mouse motion.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "input/input.h"
+#include "input/input_test_support.h"
+#include "shell/app.h"
+
+namespace {
+
+const int kWindowX = 200;
+const int kWindowY = 150;
+const int kWindowWidth = 400;
+const int kWindowHeight = 300;
+const int kCentreX = kWindowX + kWindowWidth / 2;
+const int kCentreY = kWindowY + kWindowHeight / 2;
+// Keys and buttons are held this long: DirectInput reads immediate state.
+const char* const kHold = "0.2";
+
+struct Motion {
+    long long x;
+    long long y;
+    long long z;
+};
+
+class RealInput : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        appState.instance = GetModuleHandleA(NULL);
+        window = CreateInputTestWindow(kWindowX, kWindowY, kWindowWidth, kWindowHeight, 1);
+        initResult = InitInput(window);
+    }
+    // The window is left to the process's end: destroying the foreground
+    // window takes Wine two seconds on an X server without window manager.
+    static void TearDownTestSuite() { ReleaseInput(); }
+    void SetUp() override
+    {
+        ASSERT_NE(HWND(NULL), window);
+        ASSERT_EQ(0, initResult);
+        ASSERT_TRUE(spy.ok());
+        ASSERT_EQ(1, CentrePointer());
+        SetForegroundWindow(window);
+        ASSERT_EQ(1, WaitFor([] { return PollMouse() == 1 && PollKeyboard() == 1; }, 3000));
+        SettleAndRestartTotals();
+        memset(&deviceSpy, 0, sizeof(deviceSpy));
+    }
+
+    // One pass of the main loop's input side; mouse first, as there.
+    static void Frame()
+    {
+        PumpTestMessages();
+        PollMouse();
+        PollKeyboard();
+        motion.x += inputState.mouseSnapshot.deltaX;
+        motion.y += inputState.mouseSnapshot.deltaY;
+        motion.z += inputState.mouseSnapshot.deltaZ;
+        Sleep(5);
+    }
+
+    template <typename Predicate> static int WaitFor(Predicate done, DWORD milliseconds)
+    {
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < milliseconds) {
+            Frame();
+            if (done())
+                return 1;
+        }
+        return 0;
+    }
+
+    // Runs frames until no motion has arrived for a while.
+    static void Settle()
+    {
+        DWORD quietSince = GetTickCount();
+        DWORD start = quietSince;
+        while (GetTickCount() - quietSince < 150 && GetTickCount() - start < 3000) {
+            Frame();
+            const MouseSnapshot& s = inputState.mouseSnapshot;
+            if (s.deltaX != 0 || s.deltaY != 0 || s.deltaZ != 0)
+                quietSince = GetTickCount();
+        }
+    }
+
+    static void SettleAndRestartTotals()
+    {
+        Settle();
+        motion = Motion{0, 0, 0};
+    }
+
+    static int CentrePointer()
+    {
+        char arguments[64];
+        snprintf(arguments, sizeof(arguments), "mousemove %d %d", kCentreX, kCentreY);
+        if (!StartXdotool(arguments))
+            return 0;
+        return WaitFor(
+            [] {
+                POINT p;
+                return GetCursorPos(&p) && p.x == kCentreX && p.y == kCentreY;
+            },
+            3000);
+    }
+
+    static HWND window;
+    static int initResult;
+    static Motion motion;
+    DeviceSpyGuard spy;
+};
+
+HWND RealInput::window = NULL;
+int RealInput::initResult = -1;
+Motion RealInput::motion;
+
+struct KeyCase {
+    const char* keysym;
+    int code;
+};
+
+// The cursor block's arrows, not the keypad's (DIK 72, 80, 75, 77).
+const KeyCase kKeys[] = {{"Up", 200}, {"Down", 208}, {"Left", 203}, {"Right", 205}, {"Escape", 1}};
+const int kKeypadArrows[] = {72, 80, 75, 77};
+
+TEST_F(RealInput, ArrowsAndEscapeArriveWithTheirKeyCodes)
+{
+    for (const KeyCase& key : kKeys) {
+        SCOPED_TRACE(key.keysym);
+        char arguments[96];
+        snprintf(arguments, sizeof(arguments), "keydown %s sleep %s keyup %s", key.keysym, kHold, key.keysym);
+        ASSERT_EQ(1, StartXdotool(arguments));
+        int presses = 0;
+        ASSERT_EQ(1, WaitFor(
+                         [&] {
+                             presses += KeyPressedOnce(key.code);
+                             return KeyDown(key.code) != 0;
+                         },
+                         3000));
+        for (const KeyCase& other : kKeys)
+            EXPECT_EQ(other.code == key.code ? 0x80u : 0u, KeyDown(other.code)) << other.keysym;
+        for (int keypad : kKeypadArrows)
+            EXPECT_EQ(0u, KeyDown(keypad)) << keypad;
+        ASSERT_EQ(1, WaitFor(
+                         [&] {
+                             presses += KeyPressedOnce(key.code);
+                             return KeyDown(key.code) == 0;
+                         },
+                         3000));
+        EXPECT_EQ(1, presses);
+        EXPECT_EQ(0, KeyPressedOnce(key.code));
+    }
+}
+
+struct MotionCase {
+    int dx;
+    int dy;
+};
+
+const MotionCase kMotions[] = {{40, 0}, {-40, 0}, {0, 30}, {0, -30}, {25, -25}};
+
+// Right and towards the user are positive; the totals match the pointer's
+// travel in pixels.
+TEST_F(RealInput, RelativeMotionArrivesWithItsSignsAndSize)
+{
+    for (const MotionCase& m : kMotions) {
+        SCOPED_TRACE(testing::Message() << m.dx << ", " << m.dy);
+        ASSERT_EQ(1, CentrePointer());
+        SettleAndRestartTotals();
+        char arguments[64];
+        snprintf(arguments, sizeof(arguments), "mousemove_relative -- %d %d", m.dx, m.dy);
+        ASSERT_EQ(1, StartXdotool(arguments));
+        WaitFor([&] { return motion.x == m.dx && motion.y == m.dy; }, 3000);
+        Settle();
+        POINT p;
+        GetCursorPos(&p);
+        EXPECT_EQ(kCentreX + m.dx, p.x);
+        EXPECT_EQ(kCentreY + m.dy, p.y);
+        EXPECT_EQ(m.dx, motion.x);
+        EXPECT_EQ(m.dy, motion.y);
+        EXPECT_EQ(0, motion.z);
+    }
+}
+
+TEST_F(RealInput, WheelNotchesArriveAs120Each)
+{
+    const struct {
+        const char* button;
+        int perNotch;
+    } notches[] = {{"4", 120}, {"5", -120}};
+    for (const auto& n : notches) {
+        SCOPED_TRACE(n.button);
+        SettleAndRestartTotals();
+        char arguments[64];
+        snprintf(arguments, sizeof(arguments), "click --repeat 2 --delay 60 %s", n.button);
+        ASSERT_EQ(1, StartXdotool(arguments));
+        WaitFor([&] { return motion.z == 2 * n.perNotch; }, 3000);
+        Settle();
+        EXPECT_EQ(2 * n.perNotch, motion.z);
+    }
+}
+
+struct ButtonCase {
+    const char* xButton;
+    int left;
+    int middle;
+    int right;
+};
+
+// X numbers the buttons left 1, middle 2, right 3.
+const ButtonCase kButtons[] = {{"1", 1, 0, 0}, {"2", 0, 1, 0}, {"3", 0, 0, 1}};
+
+TEST_F(RealInput, ButtonsArriveInLeftMiddleRightOrder)
+{
+    for (const ButtonCase& b : kButtons) {
+        SCOPED_TRACE(b.xButton);
+        char arguments[96];
+        snprintf(arguments, sizeof(arguments), "mousedown %s sleep %s mouseup %s", b.xButton, kHold, b.xButton);
+        ASSERT_EQ(1, StartXdotool(arguments));
+        const MouseSnapshot& s = inputState.mouseSnapshot;
+        ASSERT_EQ(1, WaitFor([&] { return s.leftButton + s.middleButton + s.rightButton != 0; }, 3000));
+        EXPECT_EQ(b.left, s.leftButton);
+        EXPECT_EQ(b.middle, s.middleButton);
+        EXPECT_EQ(b.right, s.rightButton);
+        ASSERT_EQ(1, WaitFor([&] { return s.leftButton + s.middleButton + s.rightButton == 0; }, 3000));
+    }
+}
+
+struct ButtonByteCase {
+    unsigned char bytes[4];
+    int left;
+    int middle;
+    int right;
+};
+
+// Any non-zero byte is a pressed button; the fourth button is not carried.
+const ButtonByteCase kButtonBytes[] = {
+    {{0x01, 0x00, 0x00, 0x00}, 1, 0, 0},
+    {{0x00, 0x7F, 0x00, 0x00}, 0, 0, 1},
+    {{0x00, 0x00, 0x80, 0x00}, 0, 1, 0},
+    {{0x00, 0x00, 0x00, 0xFF}, 0, 0, 0},
+    {{0xFF, 0x02, 0x40, 0x80}, 1, 1, 1},
+};
+
+TEST_F(RealInput, AnyNonZeroButtonByteCountsAsDown)
+{
+    for (const ButtonByteCase& c : kButtonBytes) {
+        deviceSpy.overrideButtons = 1;
+        memcpy(deviceSpy.buttons, c.bytes, 4);
+        ASSERT_EQ(1, PollMouse());
+        EXPECT_EQ(c.left, inputState.mouseSnapshot.leftButton);
+        EXPECT_EQ(c.middle, inputState.mouseSnapshot.middleButton);
+        EXPECT_EQ(c.right, inputState.mouseSnapshot.rightButton);
+    }
+}
+
+// After UnacquireInput the platform no longer grants the devices; the next
+// poll acquires by itself and reads again, without touching the flags.
+TEST_F(RealInput, PollsAcquireAgainAfterTheDevicesWereUnacquired)
+{
+    AcquireInput();
+    UnacquireInput();
+    memset(&deviceSpy, 0, sizeof(deviceSpy));
+    EXPECT_EQ(1, PollMouse());
+    EXPECT_EQ(1, PollKeyboard());
+    for (int d = 0; d < kSpyDeviceCount; ++d) {
+        EXPECT_EQ(2, deviceSpy.calls[d][kSpyGetDeviceState]);
+        EXPECT_EQ(1, deviceSpy.calls[d][kSpyAcquire]);
+    }
+    EXPECT_EQ(0, inputState.keyboardAcquired);
+    EXPECT_EQ(0, inputState.mouseAcquired);
+    EXPECT_EQ(1, PollMouse());
+    EXPECT_EQ(1, PollKeyboard());
+    EXPECT_EQ(3, deviceSpy.calls[kSpyMouse][kSpyGetDeviceState]);
+    EXPECT_EQ(3, deviceSpy.calls[kSpyKeyboard][kSpyGetDeviceState]);
+}
+
+// The acquire succeeds but the second read fails: the state is cleared.
+TEST_F(RealInput, SecondReadFailingClearsTheState)
+{
+    deviceSpy.fail[kSpyMouse][kSpyGetDeviceState] = 1;
+    deviceSpy.fail[kSpyKeyboard][kSpyGetDeviceState] = 1;
+    memset(inputState.keyState, 0x80, 256);
+    MouseSnapshot held = {3, 4, 120, 1, 1, 1};
+    inputState.mouseSnapshot = held;
+    EXPECT_EQ(0, PollMouse());
+    EXPECT_EQ(0, PollKeyboard());
+    for (int d = 0; d < kSpyDeviceCount; ++d) {
+        EXPECT_EQ(2, deviceSpy.calls[d][kSpyGetDeviceState]);
+        EXPECT_EQ(1, deviceSpy.calls[d][kSpyAcquire]);
+    }
+    for (int k = 0; k < 256; ++k)
+        ASSERT_EQ(0u, KeyDown(k)) << k;
+    static const MouseSnapshot zero = {};
+    EXPECT_EQ(0, memcmp(&zero, &inputState.mouseSnapshot, sizeof(zero)));
+}
+
+}  // namespace
