@@ -1,0 +1,737 @@
+"""End-to-end harness for walkdemo under Wine on an X display.
+
+Owns: starting walkdemo.exe and e2e_probe.exe under Wine (inside a Wine
+virtual desktop chosen per program through the prefix's AppDefaults keys,
+restored afterwards), real X input through xdotool, screenshots through xwd,
+and reading the screen: the readout text (matched against the glyph bitmaps
+that WGL builds from the readout's GDI font) and the two cubes (compared with
+the camera and projection the program is meant to use).
+
+Everything runs against the DISPLAY and WINEPREFIX of the environment
+(scripts/wine-env.sh). Python standard library only.
+"""
+
+import math
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+CAPTION = "Written by Quorvin."
+DESKTOP = "walkdemo-e2e"
+DESKTOP_SIZE = (1024, 768)
+CLIENT_SIZE = (800, 600)
+
+# Messages and hit-test codes the tests use.
+WM_QUIT = 0x0012
+HTCAPTION, HTMINBUTTON, HTCLOSE = 2, 8, 20
+
+
+class Failure(Exception):
+    """A check that did not hold; the message says what was seen."""
+
+
+def log(*parts):
+    print(*parts, flush=True)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    log("  ok:", message)
+
+
+def wait_until(predicate, timeout, interval=0.1, what="condition"):
+    """Polls predicate until it returns something true; returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+# ---------------------------------------------------------------- Wine side
+
+class Tools:
+    """Paths of the programs under test and the probe, from the command line
+    or the environment (WALKDEMO_EXE, WALKDEMO_PROBE)."""
+
+    def __init__(self, exe=None, probe=None):
+        self.exe = exe or os.environ.get("WALKDEMO_EXE", "")
+        self.probe = probe or os.environ.get("WALKDEMO_PROBE", "")
+        for name in ("DISPLAY", "WINEPREFIX"):
+            if not os.environ.get(name):
+                raise Failure("%s is not set: run inside scripts/wine-env.sh's environment" % name)
+        if not os.path.isfile(self.exe):
+            raise Failure("walkdemo.exe not found at %r" % self.exe)
+        if not os.path.isfile(self.probe):
+            raise Failure("e2e_probe.exe not found at %r" % self.probe)
+
+
+def wine_env():
+    env = dict(os.environ)
+    env.setdefault("WINEDEBUG", "-all")
+    return env
+
+
+def run_wine(args, timeout=60):
+    return subprocess.run(["wine"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          env=wine_env(), timeout=timeout, text=True, errors="replace")
+
+
+def parse_records(text):
+    """Parses the probe's output: 'kind a=1 b=2 text=...|' per line."""
+    records = []
+    for line in text.splitlines():
+        line = line.strip()
+        if not line:
+            continue
+        kind, _, rest = line.partition(" ")
+        record = {"kind": kind}
+        # A text field comes last, may hold spaces and ends with '|'.
+        for name in ("text", "face", "data"):
+            start = rest.find(name + "=")
+            if start >= 0 and (start == 0 or rest[start - 1] == " ") and rest.endswith("|"):
+                record[name] = rest[start + len(name) + 1:-1]
+                rest = rest[:start]
+                break
+        for field in rest.split():
+            name, _, value = field.partition("=")
+            record[name] = value
+        records.append(record)
+    return records
+
+
+def ints(value):
+    return tuple(int(v) for v in value.split(","))
+
+
+class Probe:
+    """e2e_probe.exe: the Win32 view from inside the same Wine desktop."""
+
+    def __init__(self, tools):
+        self.path = tools.probe
+
+    def run(self, *commands, timeout=60):
+        """Runs one or more commands (each a list) in one probe process."""
+        args = []
+        for i, command in enumerate(commands):
+            if i:
+                args.append("--")
+            args.extend(str(a) for a in command)
+        result = run_wine([self.path] + args, timeout=timeout)
+        if result.returncode not in (0, 1):
+            raise Failure("e2e_probe %s failed (%d): %s" % (" ".join(args), result.returncode, result.stderr[-500:]))
+        return parse_records(result.stdout)
+
+    def windows(self):
+        """Visible or minimized top-level windows, topmost first, each with
+        its 'children' list."""
+        result = []
+        for record in self.run(["windows"]):
+            if record["kind"] == "window":
+                record["children"] = []
+                result.append(record)
+            elif record["kind"] == "child" and result:
+                result[-1]["children"].append(record)
+        return result
+
+    def mode(self):
+        record = self.run(["mode"])[0]
+        return (int(record["width"]), int(record["height"]), int(record["bits"]), int(record["frequency"]))
+
+    def glyphs(self, face="Courier New", height=12, weight=400):
+        table = {}
+        for record in self.run(["glyphs", face, height, weight]):
+            if record["kind"] != "glyph":
+                continue
+            bits = record["bits"]
+            rows = [] if bits == "-" else bits.split("/")
+            table[chr(int(record["code"]))] = {
+                "ox": int(record["ox"]), "oy": int(record["oy"]), "inc": int(record["inc"]),
+                "on": [(c, r) for r, row in enumerate(rows) for c, ch in enumerate(row) if ch == "#"],
+            }
+        return table
+
+
+class Registry:
+    """Sets and deletes REG_SZ values below HKEY_CURRENT_USER for one test and
+    puts back what was there: old values are rewritten, values and keys that
+    the test created are deleted again. Works through the probe, a few
+    commands to one process."""
+
+    def __init__(self, probe):
+        self.probe = probe
+        self.undo = []
+
+    def change(self, sets=(), deletes=()):
+        """sets: (key, value, data); deletes: (key, value); keys below HKCU."""
+        queries, plan = [], []
+        for key, value, data in sets:
+            parts = key.split("\\")
+            prefixes = ["\\".join(parts[:i]) for i in range(1, len(parts) + 1)]
+            plan.append(("set", key, value, data, prefixes))
+            queries += [["regquery", p, ""] for p in prefixes] + [["regquery", key, value]]
+        for key, value in deletes:
+            plan.append(("delete", key, value, None, []))
+            queries.append(["regquery", key, value])
+        answers = iter([r for r in self.probe.run(*queries) if r["kind"] == "reg"]) if queries else iter(())
+        writes = []
+        for action, key, value, data, prefixes in plan:
+            created = None
+            for prefix in prefixes:
+                if next(answers)["exists"] == "0" and created is None:
+                    created = prefix
+            old = next(answers)
+            old_data = old.get("data") if old["present"] == "1" else None
+            if action == "set":
+                self.undo.append(("deletetree", created) if created else
+                                 ("set", key, value, old_data) if old_data is not None else ("delete", key, value))
+                writes.append(["regset", key, value, data])
+            elif old_data is not None:
+                self.undo.append(("set", key, value, old_data))
+                writes.append(["regdelete", key, value])
+        if writes:
+            self.probe.run(*writes)
+
+    def restore(self):
+        commands = []
+        while self.undo:
+            step = self.undo.pop()
+            if step[0] == "deletetree":
+                commands.append(["regdeletetree", step[1]])
+            elif step[0] == "set":
+                commands.append(["regset", step[1], step[2], step[3]])
+            else:
+                commands.append(["regdelete", step[1], step[2]])
+        if commands:
+            self.probe.run(*commands)
+
+
+APPDEFAULTS = r"Software\Wine\AppDefaults"
+EXPLORER = r"Software\Wine\Explorer"
+
+
+def use_virtual_desktop(registry, tools, size=DESKTOP_SIZE):
+    """walkdemo.exe and the probe start inside one Wine virtual desktop;
+    other programs of the prefix (the unit tests) are not affected."""
+    sets = [(EXPLORER + "\\Desktops", DESKTOP, "%dx%d" % size)]
+    for path in (tools.exe, tools.probe):
+        sets.append((APPDEFAULTS + "\\" + os.path.basename(path) + "\\Explorer", "Desktop", DESKTOP))
+    registry.change(sets=sets)
+
+
+def use_plain_wine(registry, tools):
+    """walkdemo.exe and the probe start on the X screen itself, with no
+    virtual desktop, whatever the prefix said for them."""
+    deletes = [(APPDEFAULTS + "\\" + os.path.basename(path) + "\\Explorer", "Desktop")
+               for path in (tools.exe, tools.probe)]
+    registry.change(deletes=deletes + [(EXPLORER, "Desktop")])
+
+
+class Demo:
+    """One walkdemo.exe process started with `wine walkdemo.exe`; the Linux
+    pid is the Windows process's own (the wine script execs the loader)."""
+
+    def __init__(self, tools, logdir):
+        self.tools = tools
+        self.log_path = os.path.join(logdir, "walkdemo-%d.log" % int(time.time() * 1000))
+        self.log_file = open(self.log_path, "w")
+        self.process = subprocess.Popen(["wine", tools.exe], stdout=self.log_file, stderr=subprocess.STDOUT,
+                                        env=wine_env(), cwd=os.path.dirname(tools.exe))
+        self.started = time.monotonic()
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout):
+        try:
+            code = self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("walkdemo.exe still running %.0f s after it was asked to end" % timeout)
+        return code
+
+    def cpu_seconds(self):
+        """User plus system time of the process so far (all its threads)."""
+        with open("/proc/%d/stat" % self.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        ticks = os.sysconf("SC_CLK_TCK")
+        return (int(fields[11]) + int(fields[12])) / ticks
+
+    def rss_kib(self):
+        with open("/proc/%d/status" % self.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        return 0
+
+    def stop(self):
+        """Ends the process if a failed test left it running."""
+        if self.alive():
+            self.process.kill()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
+        self.log_file.close()
+
+
+# ---------------------------------------------------------------- X side
+
+def xdotool(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=30)
+
+
+def mouse_to(x, y):
+    xdotool("mousemove", "--sync", int(x), int(y))
+
+
+def mouse_by(dx, dy):
+    # One XTest motion event: the whole delta reaches DirectInput at once.
+    xdotool("mousemove_relative", "--sync", "--", int(dx), int(dy))
+
+
+def click(x, y, button=1, hold=0.08):
+    mouse_to(x, y)
+    time.sleep(0.05)
+    xdotool("mousedown", button)
+    time.sleep(hold)
+    xdotool("mouseup", button)
+
+
+def key_hold(keys, seconds=0.1):
+    """Holds the keys (xdotool names, pressed in order, released in reverse)
+    for the given time: DirectInput reads immediate state, so a key must be
+    down across several frames to be seen."""
+    for k in keys:
+        xdotool("keydown", k)
+    time.sleep(seconds)
+    for k in reversed(keys):
+        xdotool("keyup", k)
+
+
+def focus_x_window(name=CAPTION):
+    """Gives X keyboard focus to the largest visible X window of that name.
+    With no window manager, X focus stays with the window that first took
+    it, even when Win32 activates a window of another process; window
+    messages for keys (Alt-F4) then go nowhere while DirectInput still sees
+    the keys. A user's window manager or click would move it."""
+    ids = x_windows_named(name)
+    if not ids:
+        raise Failure("no X window named %r to focus" % name)
+    best = max(ids, key=lambda i: x_geometry(i)[2] * x_geometry(i)[3])
+    xdotool("windowfocus", "--sync", best)
+
+
+def wheel(notches):
+    """Positive notches roll away from the user (button 4)."""
+    button = 4 if notches > 0 else 5
+    for _ in range(abs(notches)):
+        xdotool("click", button)
+        time.sleep(0.03)
+
+
+def x_windows_named(name):
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(name)],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=30)
+    return [int(w) for w in result.stdout.split()]
+
+
+def x_geometry(window):
+    """Absolute position and size from xwininfo (xdotool doubles positions
+    inside a Wine virtual desktop)."""
+    out = subprocess.run(["xwininfo", "-id", str(window)], stdout=subprocess.PIPE, text=True, timeout=30).stdout
+    def field(label):
+        return int(re.search(label + r":\s+(-?\d+)", out).group(1))
+    return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"))
+
+
+def x_desktop_window():
+    """The X window that shows the Wine virtual desktop, or None."""
+    ids = x_windows_named("%s - Wine desktop" % DESKTOP)
+    return ids[0] if ids else None
+
+
+# ---------------------------------------------------------------- pictures
+
+class Image:
+    """An RGB picture: width, height and 3 bytes per pixel, rows top down."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return self.rgb[i], self.rgb[i + 1], self.rgb[i + 2]
+
+    def crop(self, x, y, w, h):
+        rows = []
+        for row in range(y, y + h):
+            start = (row * self.width + x) * 3
+            rows.append(self.rgb[start:start + w * 3])
+        return Image(w, h, b"".join(rows))
+
+    def difference(self, other):
+        """Fraction of pixels that differ between two pictures of one size."""
+        a, b = self.rgb, other.rgb
+        step = 3
+        differing = sum(1 for i in range(0, len(a), step) if a[i:i + 3] != b[i:i + 3])
+        return differing / (self.width * self.height)
+
+    def save_png(self, path):
+        raw = b"".join(b"\x00" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3] for y in range(self.height))
+        def chunk(tag, data):
+            body = tag + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+               + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+def parse_xwd(data):
+    header = struct.unpack(">25I", data[:100])
+    (header_size, _version, _format, _depth, width, height, _xoff, byte_order, _unit, _bit_order, _pad,
+     bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask, blue_mask, _bits_rgb, _cmap_entries,
+     ncolors) = header[:20]
+    # Xvfb at depth 24 stores packed 3-byte pixels in rows of bytes_per_line.
+    size = bits_per_pixel // 8
+    if size not in (3, 4) or bytes_per_line < width * size:
+        raise Failure("xwd: %d bits per pixel, %d bytes a line" % (bits_per_pixel, bytes_per_line))
+    offset = header_size + ncolors * 12
+    pixels = data[offset:offset + bytes_per_line * height]
+    def byte_index(mask):
+        shift = (mask & -mask).bit_length() - 1
+        return shift // 8 if byte_order == 0 else size - 1 - shift // 8
+    ri, gi, bi = byte_index(red_mask), byte_index(green_mask), byte_index(blue_mask)
+    rgb = bytearray(width * height * 3)
+    for y in range(height):
+        row = pixels[y * bytes_per_line:y * bytes_per_line + width * size]
+        out = y * width * 3
+        rgb[out:out + width * 3:3] = row[ri::size]
+        rgb[out + 1:out + width * 3:3] = row[gi::size]
+        rgb[out + 2:out + width * 3:3] = row[bi::size]
+    return Image(width, height, bytes(rgb))
+
+
+def screenshot():
+    data = subprocess.run(["xwd", "-root", "-silent"], stdout=subprocess.PIPE, check=True, timeout=30).stdout
+    return parse_xwd(data)
+
+
+# ---------------------------------------------------------------- readout
+
+READOUT_COLOUR = (102, 204, 76)   # (0.4, 0.8, 0.3) as bytes
+READOUT_LABELS = ["Pos X", "Pos Y", "Pos Z", "Mouse X", "Mouse Y", "Mouse Z", "Left Button", "Right Button",
+                  "Middle Button", "Cam_Heading", "Cam_Pitch"]
+READOUT_KEYS = ["pos_x", "pos_y", "pos_z", "mouse_x", "mouse_y", "mouse_z", "left", "right", "middle",
+                "heading", "pitch"]
+
+
+def is_text(p):
+    return abs(p[0] - READOUT_COLOUR[0]) <= 6 and abs(p[1] - READOUT_COLOUR[1]) <= 6 and abs(p[2] - READOUT_COLOUR[2]) <= 6
+
+
+class Readout:
+    """Reads the eleven readout lines from a picture of the client area.
+
+    Line i has its baseline at canvas y 10 + 12 i, which is pixel row
+    10 + 12 i of an 800 x 600 client; each glyph of the monospaced font sits
+    at its origin offset from the pen, which advances by the glyph's cell
+    width (a space may or may not advance, so each cell is matched against
+    every glyph, a blank included)."""
+
+    def __init__(self, glyphs):
+        self.glyphs = {ch: g for ch, g in glyphs.items() if ch != " "}
+        self.advance = glyphs["0"]["inc"]
+
+    def _score(self, on, pen, baseline, glyph):
+        """Mismatched pixels between the glyph at pen and the picture, over
+        the glyph's cell and its own box."""
+        expected = set()
+        if glyph is not None:
+            for c, r in glyph["on"]:
+                expected.add((pen + glyph["ox"] + c, baseline - glyph["oy"] + r))
+        region = set((x, y) for x in range(pen, pen + self.advance) for y in range(baseline - 10, baseline + 3))
+        region |= expected
+        return sum(1 for p in region if (p in on) != (p in expected))
+
+    def decode_line(self, on, baseline, dx=0):
+        text, blanks, pen = "", 0, dx
+        for _ in range(40):
+            best_char, best_score = " ", self._score(on, pen, baseline, None)
+            if best_score == 0:
+                blank = True
+            else:
+                blank = False
+                for ch, glyph in self.glyphs.items():
+                    s = self._score(on, pen, baseline, glyph)
+                    if s < best_score:
+                        best_char, best_score = ch, s
+            if blank or best_char == " ":
+                blanks += 1
+                if blanks >= 3:
+                    break
+                text += " "
+            else:
+                blanks = 0
+                text += best_char
+            pen += self.advance
+        return text.rstrip()
+
+    def read(self, client):
+        """Returns (values by key, raw lines). A line that cannot be read
+        gives None for its value."""
+        on = set()
+        for y in range(0, 150):
+            for x in range(0, 260):
+                if is_text(client.pixel(x, y)):
+                    on.add((x, y))
+        values, lines = {}, []
+        for i, (label, key) in enumerate(zip(READOUT_LABELS, READOUT_KEYS)):
+            line = self.decode_line(on, 10 + 12 * i)
+            lines.append(line)
+            squeezed = line.replace(" ", "")
+            match = re.fullmatch(re.escape(label.replace(" ", "") + ":") + r"(-?\d+)", squeezed)
+            values[key] = int(match.group(1)) if match else None
+        return values, lines
+
+
+# ---------------------------------------------------------------- the scene
+
+HALF_HEIGHT = 0.0049999998882413
+NEAR = 0.01
+CUBE_CENTRES = [(-2.0, 0.0, -4.0), (2.0, 0.0, -4.0)]
+
+
+def to_eye(point, heading, pitch, position):
+    """Eye coordinates of a world point: the world is translated by position,
+    turned by the heading about y and then by the pitch about x, as
+    eye = Rx(pitch) Ry(heading) (p + position)."""
+    x, y, z = (point[0] + position[0], point[1] + position[1], point[2] + position[2])
+    a, b = math.radians(heading), math.radians(pitch)
+    x1 = x * math.cos(a) + z * math.sin(a)
+    z1 = -x * math.sin(a) + z * math.cos(a)
+    return (x1, y * math.cos(b) - z1 * math.sin(b), y * math.sin(b) + z1 * math.cos(b))
+
+
+def eye_to_window(eye, size=CLIENT_SIZE):
+    """Window pixel (x right, y down, continuous) of an eye point in front
+    of the near plane, through glFrustum(-r, r, -t, t, 0.01, 500), r = t w/h."""
+    w, h = size
+    x, y, z = eye
+    right = HALF_HEIGHT * w / h
+    return (w / 2 * (1 + (x * NEAR / -z) / right), h / 2 * (1 - (y * NEAR / -z) / HALF_HEIGHT))
+
+
+def project(point, heading, pitch, position, size=CLIENT_SIZE):
+    eye = to_eye(point, heading, pitch, position)
+    return eye_to_window(eye, size) if eye[2] <= -NEAR else None
+
+
+def predicted_cube_boxes(heading, pitch, position, size=CLIENT_SIZE):
+    """Screen boxes (x0, y0, x1, y1), clipped to the client, of both cubes,
+    or None for a cube out of sight. A cube cut by the near plane is
+    clipped there first: the box is that of its corners in front and of the
+    points where its edges cross the plane."""
+    boxes = []
+    for cx, cy, cz in CUBE_CENTRES:
+        corners = {}
+        for sx in (-1, 1):
+            for sy in (-1, 1):
+                for sz in (-1, 1):
+                    corners[(sx, sy, sz)] = to_eye((cx + sx, cy + sy, cz + sz), heading, pitch, position)
+        points = [eye_to_window(e, size) for e in corners.values() if e[2] <= -NEAR]
+        for k, e in corners.items():
+            for axis in range(3):
+                if k[axis] != -1:
+                    continue
+                other = list(k)
+                other[axis] = 1
+                f = corners[tuple(other)]
+                if (e[2] <= -NEAR) != (f[2] <= -NEAR):
+                    t = (-NEAR - e[2]) / (f[2] - e[2])
+                    cut = tuple(e[i] + t * (f[i] - e[i]) for i in range(3))
+                    points.append(eye_to_window(cut, size))
+        if not points:
+            boxes.append(None)
+            continue
+        x0, x1 = min(p[0] for p in points), max(p[0] for p in points)
+        y0, y1 = min(p[1] for p in points), max(p[1] for p in points)
+        x0, y0, x1, y1 = max(x0, 0), max(y0, 0), min(x1, size[0]), min(y1, size[1])
+        boxes.append((x0, y0, x1, y1) if x0 < x1 and y0 < y1 else None)
+    return boxes
+
+
+def is_cube(p):
+    r, g, b = p
+    if g <= 30 and b <= 30:
+        return False            # black background or the dark red floor
+    return not is_text(p)
+
+
+def measure_cubes(client):
+    """Boxes of the cube-coloured areas, left to right, as (x0, y0, x1, y1)
+    with x1 and y1 one past the last pixel. Columns with cube pixels that
+    touch make one box."""
+    w, h = client.width, client.height
+    columns = [[] for _ in range(w)]
+    for y in range(h):
+        row = client.rgb[y * w * 3:(y + 1) * w * 3]
+        for x in range(w):
+            i = x * 3
+            r, g, b = row[i], row[i + 1], row[i + 2]
+            if (g > 30 or b > 30) and not is_text((r, g, b)):
+                columns[x].append(y)
+    boxes, start = [], None
+    for x in range(w + 1):
+        filled = x < w and len(columns[x]) > 0
+        if filled and start is None:
+            start = x
+        elif not filled and start is not None:
+            ys = [y for c in range(start, x) for y in columns[c]]
+            if x - start >= 3:
+                boxes.append((start, min(ys), x, max(ys) + 1))
+            start = None
+    return boxes
+
+
+def cube_boxes_match(measured, heading, pitch, position_ranges, tolerance=3.0):
+    """True when each measured box lies, edge by edge, within the range that
+    the predicted boxes take over the positions that the rounded readout
+    allows; returns (ok, description)."""
+    samples = []
+    (x_lo, x_hi), (z_lo, z_hi) = position_ranges
+    for i in range(5):
+        for j in range(5):
+            px = x_lo + (x_hi - x_lo) * i / 4
+            pz = z_lo + (z_hi - z_lo) * j / 4
+            samples.append(predicted_cube_boxes(heading, pitch, (px, 0.0, pz)))
+    expected = [b for b in samples[12] if b]
+    if len(measured) != len(expected):
+        return False, "measured %d cube areas %s, expected %d %s" % (len(measured), measured, len(expected),
+                                                                   [tuple(round(v) for v in b) for b in expected])
+    visible = [i for i, b in enumerate(samples[12]) if b]
+    for m, cube in zip(measured, visible):
+        for edge in range(4):
+            values = [s[cube][edge] for s in samples if s[cube]]
+            lo, hi = min(values) - tolerance, max(values) + tolerance
+            if not lo <= m[edge] <= hi:
+                return False, "cube %d edge %d at %d, expected %.1f..%.1f (measured %s)" % (
+                    cube, edge, m[edge], lo, hi, measured)
+    return True, "cube areas %s match heading %s pitch %s" % (measured, heading, pitch)
+
+
+def position_range(readout):
+    """The rounded readout position allows +-0.5 on x and z."""
+    return ((readout["pos_x"] - 0.5, readout["pos_x"] + 0.5), (readout["pos_z"] - 0.5, readout["pos_z"] + 0.5))
+
+
+# ---------------------------------------------------------------- sessions
+
+class Session:
+    """One test's world: the probe, a registry undo list, demo processes and
+    a folder for logs and pictures; everything is undone by close()."""
+
+    def __init__(self, tools, name, artefacts=None):
+        self.tools = tools
+        self.probe = Probe(tools)
+        self.registry = Registry(self.probe)
+        self.demos = []
+        self.holds = []
+        self.dir = artefacts or tempfile.mkdtemp(prefix="walkdemo-e2e-%s-" % name)
+        os.makedirs(self.dir, exist_ok=True)
+        # A named folder holds the last run only.
+        for old in os.listdir(self.dir):
+            if old.endswith((".png", ".log")):
+                os.remove(os.path.join(self.dir, old))
+        self.shots = 0
+        self._glyphs = None
+
+    def close(self):
+        for demo in self.demos:
+            demo.stop()
+        for hold in self.holds:
+            if hold.poll() is None:
+                hold.kill()
+                hold.wait(timeout=10)
+        self.registry.restore()
+
+    def start_demo(self):
+        demo = Demo(self.tools, self.dir)
+        self.demos.append(demo)
+        return demo
+
+    def start_hold(self, x, y, w, h, title="e2e other window"):
+        """A window of the probe's own in the same desktop: it keeps the
+        virtual desktop alive after walkdemo ends and is somewhere else to
+        switch to."""
+        hold = subprocess.Popen(["wine", self.tools.probe, "hold", str(x), str(y), str(w), str(h), title],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=wine_env(), text=True)
+        self.holds.append(hold)
+        line = hold.stdout.readline()
+        match = re.search(r"hwnd=(\d+)", line)
+        if not match:
+            raise Failure("the probe's window did not open: %r" % line)
+        return int(match.group(1))
+
+    def save(self, image, label):
+        self.shots += 1
+        path = os.path.join(self.dir, "%02d-%s.png" % (self.shots, label))
+        image.save_png(path)
+        return path
+
+    def glyphs(self):
+        if self._glyphs is None:
+            self._glyphs = self.probe.glyphs()
+        return self._glyphs
+
+    # -- finding windows
+
+    def find(self, cls, text=CAPTION, pid=None):
+        for w in self.probe.windows():
+            if w["class"] == cls and w.get("text") == text:
+                return w
+        return None
+
+    def wait_dialog(self, timeout=30):
+        dialog = wait_until(lambda: self.find("#32770"), timeout, 0.2, "the settings dialog")
+        # The controls are made in WM_INITDIALOG; wait until all six are there.
+        def complete():
+            d = self.find("#32770")
+            return d if d and len(d["children"]) >= 6 else None
+        return wait_until(complete, 10, 0.2, "the dialog's six controls")
+
+    def wait_main_window(self, timeout=30):
+        def shown():
+            w = self.find("ZAVN")
+            return w if w and w["visible"] == "1" else None
+        return wait_until(shown, timeout, 0.2, "the main window")
+
+
+def control(dialog, text=None, cls=None):
+    for child in dialog["children"]:
+        if (text is None or child.get("text") == text) and (cls is None or child["class"].lower() == cls.lower()):
+            return child
+    raise Failure("no control %r/%r in the dialog: %s" % (text, cls, [(c["class"], c.get("text")) for c in dialog["children"]]))
+
+
+def centre(record):
+    x, y, w, h = ints(record["rect"])
+    return x + w // 2, y + h // 2
+
+
+def client_of(window):
+    x, y, w, h = ints(window["client"])
+    return x, y, w, h
