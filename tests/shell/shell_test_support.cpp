@@ -122,6 +122,7 @@ struct RealCalls {
     decltype(&WaitMessage) waitMessage;
     decltype(&PeekMessageA) peekMessage;
     decltype(&MoveWindow) moveWindow;
+    decltype(&PostMessageA) postMessage;
     decltype(&ChoosePixelFormat) choosePixelFormat;
     decltype(&SetPixelFormat) setPixelFormat;
     decltype(&SwapBuffers) swapBuffers;
@@ -129,6 +130,7 @@ struct RealCalls {
     decltype(&wglMakeCurrent) makeCurrent;
     decltype(&wglDeleteContext) deleteContext;
     decltype(&wglGetProcAddress) getProcAddress;
+    decltype(&glEnable) enable;
     PFNWGLCHOOSEPIXELFORMATARBPROC choosePixelFormatARB;
     PFNWGLSWAPINTERVALEXTPROC swapInterval;
 };
@@ -237,7 +239,9 @@ static int WINAPI FakeShowCursor(BOOL show)
 {
     Log(show ? "ShowCursor 1" : "ShowCursor 0");
     rec.cursorNet += show ? 1 : -1;
-    return real.showCursor(show);
+    int count = real.showCursor(show);
+    rec.cursorCounts.push_back(count);
+    return count;
 }
 
 static int WINAPI FakeMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
@@ -245,6 +249,8 @@ static int WINAPI FakeMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
     MessageBoxCall call = {owner, text ? text : "(null)", caption ? caption : "(null)", style};
     rec.boxes.push_back(call);
     Log(std::string("MessageBoxA ") + call.text);
+    if (rec.realMessageBoxes)
+        return real.messageBox(owner, text, caption, style);
     return call.text == "Run in fullscreen ?" ? rec.questionAnswer : IDOK;
 }
 
@@ -296,6 +302,15 @@ static BOOL WINAPI FakePeekMessageA(LPMSG message, HWND window, UINT first, UINT
 {
     ++rec.peekCalls;
     return real.peekMessage(message, window, first, last, remove);
+}
+
+static BOOL WINAPI FakePostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_QUIT) {
+        int n = MainWindowNumber(window);
+        Log(n != 0 && wParam == 0 && lParam == 0 ? Numbered("PostQuit", n) : std::string("PostQuit elsewhere"));
+    }
+    return real.postMessage(window, message, wParam, lParam);
 }
 
 static BOOL WINAPI FakeMoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
@@ -383,6 +398,15 @@ static BOOL WINAPI FakeWglDeleteContext(HGLRC context)
     return real.deleteContext(context);
 }
 
+// Multisampling is on by default in OpenGL, so only the call itself shows
+// whether the shell asked for it.
+static void WINAPI FakeGlEnable(GLenum capability)
+{
+    if (capability == 0x809D)
+        Log("glEnable GL_MULTISAMPLE_ARB");
+    real.enable(capability);
+}
+
 static BOOL WINAPI RecordingChoosePixelFormatARB(HDC dc, const int* attributes, const FLOAT* floatAttributes,
                                                  UINT maxFormats, int* formats, UINT* count)
 {
@@ -446,6 +470,7 @@ PlatformPatches::PlatformPatches()
     Install(patches_, missing_, "USER32.dll", "WaitMessage", &FakeWaitMessage, real.waitMessage);
     Install(patches_, missing_, "USER32.dll", "PeekMessageA", &FakePeekMessageA, real.peekMessage);
     Install(patches_, missing_, "USER32.dll", "MoveWindow", &FakeMoveWindow, real.moveWindow);
+    Install(patches_, missing_, "USER32.dll", "PostMessageA", &FakePostMessageA, real.postMessage);
     Install(patches_, missing_, "GDI32.dll", "ChoosePixelFormat", &FakeChoosePixelFormat, real.choosePixelFormat);
     Install(patches_, missing_, "GDI32.dll", "SetPixelFormat", &FakeSetPixelFormat, real.setPixelFormat);
     Install(patches_, missing_, "GDI32.dll", "SwapBuffers", &FakeSwapBuffers, real.swapBuffers);
@@ -453,6 +478,7 @@ PlatformPatches::PlatformPatches()
     Install(patches_, missing_, "OPENGL32.dll", "wglMakeCurrent", &FakeWglMakeCurrent, real.makeCurrent);
     Install(patches_, missing_, "OPENGL32.dll", "wglDeleteContext", &FakeWglDeleteContext, real.deleteContext);
     Install(patches_, missing_, "OPENGL32.dll", "wglGetProcAddress", &FakeWglGetProcAddress, real.getProcAddress);
+    Install(patches_, missing_, "OPENGL32.dll", "glEnable", &FakeGlEnable, real.enable);
     // The dialog fake is installed last, so that real.destroyWindow is known.
     decltype(&DialogBoxIndirectParamA) unusedDialogBox = nullptr;
     Install(patches_, missing_, "USER32.dll", "DialogBoxIndirectParamA", &FakeDialogBoxIndirectParamA,

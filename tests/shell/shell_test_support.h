@@ -46,6 +46,7 @@ struct Recorder {
     LONG changeDisplayResult = DISP_CHANGE_SUCCESSFUL;
     bool hideChoosePixelFormatARB = false;
     int questionAnswer = IDNO;
+    bool realMessageBoxes = false;  // show the boxes for real after recording them
 
     DialogMode dialogMode = DialogMode::NotShown;
     int dialogSampleIndex = 0;
@@ -60,6 +61,7 @@ struct Recorder {
     std::vector<DEVMODEA> displayModes;
     std::vector<DWORD> displayFlags;
     int cursorNet = 0;
+    std::vector<int> cursorCounts;  // the show count each ShowCursor returned
     int peekCalls = 0;
     int waitCalls = 0;
     int acquireCalls = 0;
