@@ -50,11 +50,13 @@ typedef BOOL(WINAPI* SwapBuffersProc)(HDC);
 typedef HFONT(WINAPI* CreateFontAProc)(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
                                        DWORD, LPCSTR);
 typedef BOOL(WINAPI* UseFontBitmapsProc)(HDC, DWORD, DWORD, DWORD);
+typedef BOOL(WINAPI* DeleteObjectProc)(HGDIOBJ);
 typedef BOOL(WINAPI* QueryFrequencyProc)(LARGE_INTEGER*);
 static DialogBoxIndirectParamAProc realDialogBox;
 static SwapBuffersProc realSwapBuffers;
 static CreateFontAProc realCreateFont;
 static UseFontBitmapsProc realUseFontBitmaps;
+static DeleteObjectProc realDeleteObject;
 static QueryFrequencyProc realQueryFrequency;
 
 typedef void*(__cdecl* MallocProc)(size_t);
@@ -269,6 +271,7 @@ static INT_PTR CALLBACK AnsweringDialogProc(HWND dialog, UINT message, WPARAM wP
             SendMessageA(vsync, BM_SETCHECK, run.options.vsync ? BST_CHECKED : BST_UNCHECKED, 0);
         if (ok != NULL) {
             run.results->dialogAnswered = 1;
+            marks.dialogAnswer = MarkNow();
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(ok), BN_CLICKED), (LPARAM)ok);
         }
     }
@@ -298,6 +301,15 @@ static HFONT WINAPI HookCreateFont(int height, int width, int escapement, int or
 static BOOL WINAPI HookUseFontBitmaps(HDC dc, DWORD first, DWORD count, DWORD listBase)
 {
     BOOL result = realUseFontBitmaps(dc, first, count, listBase);
+    if (marks.fontStart != 0.0 && marks.fontListsEnd == 0.0)
+        marks.fontListsEnd = MarkNow();
+    return result;
+}
+
+// The font is made when its GDI object is dropped again.
+static BOOL WINAPI HookDeleteObject(HGDIOBJ object)
+{
+    BOOL result = realDeleteObject(object);
     if (marks.fontStart != 0.0 && marks.fontEnd == 0.0)
         marks.fontEnd = MarkNow();
     return result;
@@ -370,6 +382,8 @@ static BOOL WINAPI HookSwapBuffers(HDC dc)
         marks.firstSwapEnd = MarkNow();
         marks.firstSwapUnixMs = UnixNowMs();
     }
+    if (run.options.eachFrame != NULL)
+        run.options.eachFrame();
     switch (run.options.mode) {
     case kDriveStartup:
         PostQuitOnce();
@@ -382,6 +396,13 @@ static BOOL WINAPI HookSwapBuffers(HDC dc)
         break;
     case kDriveVsyncActive:
         OnVsyncFrame(presented);
+        break;
+    case kDriveProbe:
+        if (presented == run.options.warmUpFrames) {
+            if (run.options.probe != NULL)
+                run.options.probe();
+            PostQuitOnce();
+        }
         break;
     }
     return result;
@@ -467,13 +488,16 @@ int RunDriven(const DriverOptions& options, DriverResults& results)
     ImportPatch swap("GDI32.dll", "SwapBuffers", (void*)&HookSwapBuffers);
     ImportPatch font("GDI32.dll", "CreateFontA", (void*)&HookCreateFont);
     ImportPatch bitmaps("OPENGL32.dll", "wglUseFontBitmapsA", (void*)&HookUseFontBitmaps);
+    ImportPatch deleteObject("GDI32.dll", "DeleteObject", (void*)&HookDeleteObject);
     ImportPatch frequency("KERNEL32.dll", "QueryPerformanceFrequency", (void*)&HookQueryFrequency);
     realDialogBox = dialog.original<DialogBoxIndirectParamAProc>();
     realSwapBuffers = swap.original<SwapBuffersProc>();
     realCreateFont = font.original<CreateFontAProc>();
     realUseFontBitmaps = bitmaps.original<UseFontBitmapsProc>();
+    realDeleteObject = deleteObject.original<DeleteObjectProc>();
     realQueryFrequency = frequency.original<QueryFrequencyProc>();
-    if (!dialog.ok() || !swap.ok() || !font.ok() || !bitmaps.ok() || !frequency.ok())
+    if (!dialog.ok() || !swap.ok() || !font.ok() || !bitmaps.ok() || !deleteObject.ok() ||
+        !frequency.ok())
         return 0;
 
     if (options.countAllocations) {

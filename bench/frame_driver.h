@@ -13,7 +13,8 @@ enum DriverMode {
     kDriveStartup = 0,  // quit after the first presented frame
     kDriveFrames,       // warm up, then measure (and count allocations over) frames
     kDriveIdle,         // warm up, minimize, measure CPU while waiting, restore
-    kDriveVsyncActive   // warm up, then measure CPU and frame rate for a while
+    kDriveVsyncActive,  // warm up, then measure CPU and frame rate for a while
+    kDriveProbe         // warm up, then call the probe inside the program's loop and quit
 };
 
 struct DriverOptions {
@@ -24,6 +25,8 @@ struct DriverOptions {
     DWORD settleMs;      // kDriveIdle: wait before measuring
     DWORD measureMs;     // kDriveIdle, kDriveVsyncActive
     int countAllocations;
+    void (*probe)();     // kDriveProbe: runs with the program's context current and input open
+    void (*eachFrame)();  // optional: runs after every presented frame, inside the program's loop
 };
 
 enum AllocationKind {
@@ -58,8 +61,10 @@ struct AllocationCounts {
 struct StartupMarks {
     double mainEntry;
     double dialogStart;
+    double dialogAnswer;  // the dialog is up with its controls; Ok is sent now
     double dialogEnd;
     double fontStart;
+    double fontListsEnd;  // wglUseFontBitmapsA returned; the rest is the program's own glyph work
     double fontEnd;
     double timerStart;
     double firstSwapStart;

@@ -19,112 +19,7 @@
 
 #include "bare_window.h"
 #include "idle_probe.h"
-
-static const char* const kLines[11] = {
-    "Pos X: 0",       "Pos Y: 0",        "Pos Z: 0",         "Mouse X: 0",
-    "Mouse Y: 0",     "Mouse Z: 0",      "Left Button: 0",   "Right Button: 0",
-    "Middle Button: 0", "Cam_Heading: 0", "Cam_Pitch: 0",
-};
-
-// The camera at heading 0 and pitch 0 is the identity rotation.
-static const GLfloat kCamera[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-static GLuint fontBase;
-static int lineLengths[11];
-
-static void SetUpGl(int width, int height)
-{
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    double top = 0.0049999998882413;
-    double right = top * ((double)width / (double)height);
-    glFrustum(-right, right, -top, top, 0.01, 500.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
-    glClearDepth(1.0);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_CULL_FACE);
-}
-
-static int CreateReadoutFont()
-{
-    fontBase = glGenLists(256);
-    if (fontBase == 0)
-        return 0;
-    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_OUTLINE_PRECIS,
-                             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0, "Courier New");
-    if (font == NULL)
-        return 0;
-    SelectObject(bareWindow.deviceContext, font);
-    wglUseFontBitmapsA(bareWindow.deviceContext, 0, 255, fontBase);
-    DeleteObject(font);
-    for (int i = 0; i < 11; ++i)
-        lineLengths[i] = lstrlenA(kLines[i]);
-    return 1;
-}
-
-static void DrawCube(float a)
-{
-    glBegin(GL_QUADS);
-    glColor3f(a, 0.2f, 0.3f);
-    glVertex3f(1, 1, -1), glVertex3f(-1, 1, -1), glVertex3f(-1, 1, 1), glVertex3f(1, 1, 1);
-    glVertex3f(1, -1, 1), glVertex3f(-1, -1, 1), glVertex3f(-1, -1, -1), glVertex3f(1, -1, -1);
-    glColor3f(0.2f, a, 0.5f);
-    glVertex3f(1, 1, 1), glVertex3f(-1, 1, 1), glVertex3f(-1, -1, 1), glVertex3f(1, -1, 1);
-    glVertex3f(1, -1, -1), glVertex3f(-1, -1, -1), glVertex3f(-1, 1, -1), glVertex3f(1, 1, -1);
-    glColor3f(0.4f, 0.6f, a);
-    glVertex3f(-1, 1, 1), glVertex3f(-1, 1, -1), glVertex3f(-1, -1, -1), glVertex3f(-1, -1, 1);
-    glVertex3f(1, 1, -1), glVertex3f(1, 1, 1), glVertex3f(1, -1, 1), glVertex3f(1, -1, -1);
-    glEnd();
-}
-
-static void DrawFrame()
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, 800.0, 600.0, 0.0, 0.1, 100.0);
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, -1.0f);
-    glColor3f(0.4f, 0.8f, 0.3f);
-    for (int i = 0; i < 11; ++i) {
-        glRasterPos2f(0.0f, (float)(10 + 12 * i));
-        glListBase(fontBase);
-        glCallLists(lineLengths[i], GL_BYTE, kLines[i]);
-    }
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-
-    glPushMatrix();
-    glLoadMatrixf(kCamera);
-    glBegin(GL_QUADS);
-    glColor3f(0.5333f, 0.0f, 0.0f);
-    glVertex3f(-100.0f, -1.01f, -100.0f);
-    glVertex3f(-100.0f, -1.01f, 100.0f);
-    glVertex3f(100.0f, -1.01f, 100.0f);
-    glVertex3f(100.0f, -1.01f, -100.0f);
-    glEnd();
-    glTranslatef(0.0f, 0.0f, 0.0f);
-    glTranslatef(-2.0f, 0.0f, -4.0f);
-    DrawCube(0.0f);
-    glTranslatef(4.0f, 0.0f, 0.0f);
-    DrawCube(0.0f);
-    glPopMatrix();
-
-    SwapBuffers(bareWindow.deviceContext);
-}
+#include "ref_scene.h"
 
 // Handles what is waiting; returns 0 once WM_QUIT came.
 static int PumpMessages()
@@ -149,16 +44,16 @@ static double Seconds()
 static void RunFrames(int warmUp, int count)
 {
     for (int i = 0; i < warmUp && PumpMessages(); ++i)
-        DrawFrame();
+        DrawReferenceFrame();
     double start = Seconds();
     int done = 0;
     while (done < count && PumpMessages()) {
-        DrawFrame();
+        DrawReferenceFrame();
         ++done;
     }
     double seconds = Seconds() - start;
-    printf("{\"mode\":\"frames\",\"frames\":%d,\"seconds\":%.6f,\"fps\":%.3f}\n", done, seconds,
-           seconds > 0.0 ? done / seconds : 0.0);
+    printf("{\"mode\":\"frames\",\"frames\":%d,\"seconds\":%.6f,\"fps\":%.3f,\"renderer\":\"%s\"}\n", done,
+           seconds, seconds > 0.0 ? done / seconds : 0.0, (const char*)glGetString(GL_RENDERER));
 }
 
 // Minimizes after the warm-up and waits the way the demo's loop does, in
@@ -166,7 +61,7 @@ static void RunFrames(int warmUp, int count)
 static void RunIdle(int warmUp, DWORD settleMs, DWORD measureMs)
 {
     for (int i = 0; i < warmUp && PumpMessages(); ++i)
-        DrawFrame();
+        DrawReferenceFrame();
     ShowWindow(bareWindow.window, SW_MINIMIZE);
     StartIdleProbe(bareWindow.window, settleMs, measureMs);
     int framesWhileMeasuring = 0;
@@ -180,7 +75,7 @@ static void RunIdle(int warmUp, DWORD settleMs, DWORD measureMs)
             break;
         if (idleProbe.measuring)
             ++framesWhileMeasuring;
-        DrawFrame();
+        DrawReferenceFrame();
     }
     FinishIdleProbe();
     printf("{\"mode\":\"idle\",\"minimized\":%d,\"cpuMs\":%.3f,\"wallMs\":%.3f,\"cpuPercent\":%.4f,"
@@ -192,13 +87,13 @@ static void RunIdle(int warmUp, DWORD settleMs, DWORD measureMs)
 static void RunVsync(int warmUp, DWORD measureMs)
 {
     for (int i = 0; i < warmUp && PumpMessages(); ++i)
-        DrawFrame();
+        DrawReferenceFrame();
     CpuStretch s;
     BeginCpuStretch(s);
     double end = Seconds() + measureMs / 1000.0;
     int frames = 0;
     while (Seconds() < end && PumpMessages()) {
-        DrawFrame();
+        DrawReferenceFrame();
         ++frames;
     }
     double percent = EndCpuStretch(s);
@@ -214,7 +109,7 @@ int main(int argc, char** argv)
     }
     const char* mode = argv[1];
     int warmUp = atoi(argv[2]);
-    if (!OpenBareWindow(800, 600) || (SetUpGl(800, 600), !CreateReadoutFont())) {
+    if (!OpenBareWindow(800, 600) || !InitReferenceScene(bareWindow.deviceContext, 800, 600)) {
         fprintf(stderr, "ref_frame: no window, context or font\n");
         CloseBareWindow();
         return 1;
@@ -231,7 +126,7 @@ int main(int argc, char** argv)
     } else {
         fprintf(stderr, "ref_frame: unknown mode or missing arguments\n");
     }
-    glDeleteLists(fontBase, 256);
+    CleanupReferenceScene();
     CloseBareWindow();
     return 0;
 }

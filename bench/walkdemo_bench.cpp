@@ -7,23 +7,130 @@
 //   walkdemo_bench idle <warm-up> <settle ms> <measure ms>
 //   walkdemo_bench vsync <warm-up> <measure ms>    vsync on
 //   walkdemo_bench allocs <warm-up> <count>        heap allocations over <count> frames
+//   walkdemo_bench parts <warm-up> <count>         each step of the frame path timed
+//                                                  alone, <count> calls, in the running program
 //
 // Prints one JSON object on stdout.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <windows.h>
+#include <GL/gl.h>
+
 #include "frame_driver.h"
+#include "input/input.h"
+#include "ref_scene.h"
+#include "scene/scene.h"
+#include "shell/app.h"
+
+static int partCalls;
+
+static double NowUs()
+{
+    static LARGE_INTEGER frequency;
+    if (frequency.QuadPart == 0)
+        QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return (double)c.QuadPart * 1e6 / (double)frequency.QuadPart;
+}
+
+static void PeekOnce()
+{
+    MSG message;
+    if (PeekMessageA(&message, NULL, 0, 0, PM_NOREMOVE))
+        return;
+}
+
+static void PollMouseOnce()
+{
+    PollMouse();
+}
+
+static void PollKeyboardOnce()
+{
+    PollKeyboard();
+}
+
+static void TimerDeltaOnce()
+{
+    TimerDelta();
+}
+
+static void SceneUpdateOnce()
+{
+    SceneUpdate(0.004f);
+}
+
+static void SceneDrawFinished()
+{
+    SceneDraw();
+    glFinish();
+}
+
+static void ReferenceDrawFinished()
+{
+    DrawReferenceScene();
+    glFinish();
+}
+
+// Microseconds per call, the median of five blocks.
+static double TimePart(void (*part)(), int calls)
+{
+    double blocks[5];
+    for (int b = 0; b < 5; ++b) {
+        double start = NowUs();
+        for (int i = 0; i < calls; ++i)
+            part();
+        blocks[b] = (NowUs() - start) / calls;
+    }
+    for (int i = 1; i < 5; ++i)
+        for (int j = i; j > 0 && blocks[j] < blocks[j - 1]; --j) {
+            double t = blocks[j];
+            blocks[j] = blocks[j - 1];
+            blocks[j - 1] = t;
+        }
+    return blocks[2];
+}
+
+// Runs inside the program's loop, after a presented frame, with its context
+// current and its input open: each step of the frame path alone, and the
+// scene's drawing beside the bare calls of the reference in this same context.
+static void ProbeParts()
+{
+    int calls = partCalls;
+    double peek = TimePart(PeekOnce, calls);
+    double mouse = TimePart(PollMouseOnce, calls);
+    double keyboard = TimePart(PollKeyboardOnce, calls);
+    double timer = TimePart(TimerDeltaOnce, calls);
+    double update = TimePart(SceneUpdateOnce, calls);
+    int drawCalls = calls / 10 > 0 ? calls / 10 : 1;
+    double draw = TimePart(SceneDrawFinished, drawCalls);
+    double referenceDraw = 0.0;
+    if (InitReferenceScene(appState.deviceContext, appState.screenWidth, appState.screenHeight)) {
+        referenceDraw = TimePart(ReferenceDrawFinished, drawCalls);
+        double drawAgain = TimePart(SceneDrawFinished, drawCalls);
+        draw = draw < drawAgain ? draw : drawAgain;
+        CleanupReferenceScene();
+    }
+    printf("{\"mode\":\"parts\",\"calls\":%d,\"peekMessageUs\":%.3f,\"pollMouseUs\":%.3f,"
+           "\"pollKeyboardUs\":%.3f,\"timerDeltaUs\":%.3f,\"sceneUpdateUs\":%.3f,"
+           "\"sceneDrawFinishedUs\":%.3f,\"referenceDrawFinishedUs\":%.3f}\n",
+           calls, peek, mouse, keyboard, timer, update, draw, referenceDraw);
+}
 
 static void PrintStartup(const DriverResults& r)
 {
     const StartupMarks& m = r.marks;
     printf("{\"mode\":\"startup\",\"mainEntryMs\":%.3f,\"beforeDialogMs\":%.3f,\"dialogMs\":%.3f,"
-           "\"windowAndContextMs\":%.3f,\"fontMs\":%.3f,\"inputMs\":%.3f,\"firstFrameMs\":%.3f,"
-           "\"totalMs\":%.3f,\"firstFrameUnixMs\":%.3f,\"framesPresented\":%d,\"dialogAnswered\":%d}\n",
-           m.mainEntry, m.dialogStart - m.mainEntry, m.dialogEnd - m.dialogStart, m.fontStart - m.dialogEnd,
-           m.fontEnd - m.fontStart, m.timerStart - m.fontEnd, m.firstSwapEnd - m.timerStart, m.firstSwapEnd,
-           m.firstSwapUnixMs, r.framesPresented, r.dialogAnswered);
+           "\"dialogUpMs\":%.3f,\"dialogCloseMs\":%.3f,"
+           "\"windowAndContextMs\":%.3f,\"fontMs\":%.3f,\"fontGlyphMendingMs\":%.3f,\"inputMs\":%.3f,"
+           "\"firstFrameMs\":%.3f,\"totalMs\":%.3f,\"firstFrameUnixMs\":%.3f,\"framesPresented\":%d,\"dialogAnswered\":%d}\n",
+           m.mainEntry, m.dialogStart - m.mainEntry, m.dialogEnd - m.dialogStart, m.dialogAnswer - m.dialogStart,
+           m.dialogEnd - m.dialogAnswer, m.fontStart - m.dialogEnd,
+           m.fontEnd - m.fontStart, m.fontEnd - m.fontListsEnd, m.timerStart - m.fontEnd,
+           m.firstSwapEnd - m.timerStart, m.firstSwapEnd, m.firstSwapUnixMs, r.framesPresented, r.dialogAnswered);
 }
 
 static void PrintAllocations(const DriverResults& r)
@@ -75,6 +182,10 @@ int main(int argc, char** argv)
         o.mode = kDriveIdle;
         o.settleMs = (DWORD)atoi(argv[3]);
         o.measureMs = (DWORD)atoi(argv[4]);
+    } else if (strcmp(mode, "parts") == 0 && argc >= 4) {
+        o.mode = kDriveProbe;
+        partCalls = atoi(argv[3]);
+        o.probe = ProbeParts;
     } else if (strcmp(mode, "vsync") == 0 && argc >= 4) {
         o.mode = kDriveVsyncActive;
         o.vsync = 1;
@@ -83,7 +194,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "walkdemo_bench: unknown mode or missing arguments\n");
         return 2;
     }
-    if (o.mode != kDriveStartup && (o.warmUpFrames < 1 || (o.mode == kDriveFrames && o.measureFrames < 1))) {
+    if (o.mode != kDriveStartup && (o.warmUpFrames < 1 || (o.mode == kDriveFrames && o.measureFrames < 1) ||
+                                    (o.mode == kDriveProbe && partCalls < 1))) {
         fprintf(stderr, "walkdemo_bench: warm-up and count must be at least 1\n");
         return 2;
     }
@@ -93,7 +205,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "walkdemo_bench: a platform import to patch was not found\n");
         return 1;
     }
-    if (o.mode == kDriveStartup) {
+    if (o.mode == kDriveProbe) {
+        // The probe printed its figures from inside the loop.
+    } else if (o.mode == kDriveStartup) {
         PrintStartup(r);
     } else if (o.countAllocations) {
         PrintAllocations(r);

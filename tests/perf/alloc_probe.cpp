@@ -16,3 +16,9 @@ void AllocateOnceEachWay()
     int* volatile object = new int(3);
     delete object;
 }
+
+void AllocateOnceWithMalloc()
+{
+    void* volatile block = malloc(8);
+    free(block);
+}

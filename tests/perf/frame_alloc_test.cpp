@@ -2,8 +2,9 @@
 // answered) renders a warm-up, then 1,000 frames during which every heap
 // allocation made through this program's imports of the C runtime and
 // KERNEL32 is counted. Allocations inside system DLLs (the GL driver, Wine)
-// are theirs, not the program's, and are not seen. A control case shows that
-// the counter sees allocations made from another translation unit.
+// are theirs, not the program's, and are not seen. Two control cases show that
+// the counter sees allocations made from another translation unit and that
+// its window spans exactly the measured frames.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -12,6 +13,7 @@
 #include "frame_driver.h"
 
 void AllocateOnceEachWay();
+void AllocateOnceWithMalloc();
 
 static std::string Describe(const AllocationCounts& a)
 {
@@ -46,6 +48,22 @@ TEST(FramePathAllocations, ThousandFramesAfterWarmUpAllocateNothing)
     ASSERT_TRUE(results.allocations.patched[kAllocMalloc]);
     ASSERT_EQ(1000, results.framesMeasured);
     EXPECT_EQ(0, TotalAllocations(results.allocations)) << Describe(results.allocations);
+}
+
+// The counting window spans exactly the measured frames: one allocation made
+// inside the loop after every presented frame is counted once per frame.
+TEST(FramePathAllocations, CountingSpansExactlyTheMeasuredFrames)
+{
+    DriverOptions options = {};
+    options.mode = kDriveFrames;
+    options.warmUpFrames = 10;
+    options.measureFrames = 100;
+    options.countAllocations = 1;
+    options.eachFrame = AllocateOnceWithMalloc;
+    DriverResults results;
+    ASSERT_EQ(1, RunDriven(options, results));
+    EXPECT_EQ(100, results.allocations.allocations[kAllocMalloc]) << Describe(results.allocations);
+    EXPECT_EQ(100, TotalAllocations(results.allocations)) << Describe(results.allocations);
 }
 
 // operator new comes from the static C++ runtime, which takes its memory
