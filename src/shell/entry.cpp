@@ -1,0 +1,16 @@
+// The product's entry point. The process always ends with exit code 0,
+// whatever AppMain met on its way.
+#include <windows.h>
+
+#include "shell/app.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand)
+{
+    (void)instance;
+    (void)previousInstance;
+    (void)commandLine;
+    (void)showCommand;
+    AppMain();
+    ExitProcess(0);
+    return 0;
+}
