@@ -16,6 +16,24 @@ walkdemo_free_display() {
   return 1
 }
 
+# walkdemo_prefix_setup [LOG]: makes the Wine prefix named by WINEPREFIX (a
+# new folder or an existing prefix) ready for walkdemo and its tests.
+walkdemo_prefix_setup() {
+  local log="${1:-/dev/null}"
+  wineboot -i >"$log" 2>&1 || { echo "wine-env: wineboot failed" >&2; return 1; }
+  wineserver -w
+  # Debian's Wine does not read its own font folder: link it in for Tahoma,
+  # MS Sans Serif and Marlett. Courier New is replaced by a monospaced face.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
+  mkdir -p "$fonts"
+  for f in /usr/share/wine/fonts/*; do
+    [ -e "$fonts/$(basename "$f")" ] || ln -s "$f" "$fonts/"
+  done
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /t REG_SZ /d 'Liberation Mono' /f \
+    >/dev/null 2>&1
+  wineserver -w
+}
+
 # walkdemo_env_start [WIDTHxHEIGHT]
 walkdemo_env_start() {
   local size="${1:-1024x768}" n tries
@@ -41,18 +59,7 @@ walkdemo_env_start() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WALKDEMO_ENV_DIR="$walkdemo_env_dir"
 
-  wineboot -i >"$walkdemo_env_dir/wineboot.log" 2>&1 || { echo "wine-env: wineboot failed" >&2; return 1; }
-  wineserver -w
-  # Debian's Wine does not read its own font folder: link it in for Tahoma,
-  # MS Sans Serif and Marlett. Courier New is replaced by a monospaced face.
-  local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
-  mkdir -p "$fonts"
-  for f in /usr/share/wine/fonts/*; do
-    [ -e "$fonts/$(basename "$f")" ] || ln -s "$f" "$fonts/"
-  done
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /t REG_SZ /d 'Liberation Mono' /f \
-    >/dev/null 2>&1
-  wineserver -w
+  walkdemo_prefix_setup "$walkdemo_env_dir/wineboot.log" || return 1
   # One persistent server and the prefix's services, so that each test program
   # starts in about half a second and no service holds CTest's output pipe.
   wineserver -p

@@ -10,6 +10,7 @@ check held. Pictures and logs stay in the folder named at the end.
 
 import argparse
 import os
+import random
 import sys
 import time
 
@@ -419,6 +420,223 @@ def case_multisample(s, entry):
     expect_exit(demo)
 
 
+# ---------------------------------------------------------------- reliability
+
+def state_of(s):
+    """Display mode, X desktop size and the main window, from one probe."""
+    records = s.probe.run(["mode"], ["windows"])
+    mode = records[0]
+    window = next((r for r in records if r["kind"] == "window" and r["class"] == "ZAVN"), None)
+    xid = h.x_desktop_window()
+    return ((int(mode["width"]), int(mode["height"]), int(mode["bits"]), int(mode["frequency"])),
+            h.x_geometry(xid)[2:] if xid else None, window)
+
+
+def cpu_over(demo, seconds):
+    c0 = demo.cpu_seconds()
+    time.sleep(seconds)
+    return demo.cpu_seconds() - c0
+
+
+def turns_on_motion(s, window, label, dx=20):
+    """Moves the pointer by dx inside the client area and waits until the
+    readout's heading follows: a frame was presented after the motion and
+    DirectInput delivered it."""
+    before = wait_view(s, window, label + "-before")
+    h.mouse_by(dx, 0)
+    after = wait_view(s, window, label + "-after", lambda v: v.values["heading"] != before.values["heading"],
+                      timeout=15, what="the heading to follow the mouse (%s)" % label)
+    return before, after
+
+
+def case_fullscreen_switching(s, arg):
+    """Full screen in a virtual desktop, switched away (another window takes
+    the foreground) and back (the window is restored and activated, as a
+    task bar would) the given number of times (20)."""
+    cycles = int(arg or 20)
+    h.use_virtual_desktop(s.registry, s.tools)
+    hold = s.start_hold(0, 0, 160, 90)
+    desktop_before = desktop_mode(s)
+    demo, dialog = open_dialog(s)
+    tick(s, dialog, "Full Screen")
+    window = press_ok(s, dialog)
+    h.wait_until(lambda: desktop_mode(s)[0][:2] == (800, 600), 15, 0.3, "the 800 x 600 mode")
+    wait_view(s, window, "start")
+    idle_cpu, busy_cpu, turns = [], [], []
+    for cycle in range(1, cycles + 1):
+        s.probe.run(["activate", hold])
+        away = h.wait_until(lambda: (lambda st: st if st[0][:2] == (1024, 768) and st[1] == (1024, 768) and st[2]
+                                     and st[2]["iconic"] == "1" else None)(state_of(s)), 10, 0.2,
+                            "cycle %d: the desktop mode back and the window minimized" % cycle)
+        idle_cpu.append(cpu_over(demo, 0.5))
+        check(idle_cpu[-1] <= 0.05, "cycle %d away: 1024 x 768, window minimized, %.2f s of CPU in 0.5 s" % (
+            cycle, idle_cpu[-1]))
+        s.probe.run(["activate", window["hwnd"]])
+        back = h.wait_until(lambda: (lambda st: st if st[0][:2] == (800, 600) and st[1] == (800, 600) and st[2]
+                                     and st[2]["iconic"] == "0" and h.ints(st[2]["rect"]) == (0, 0, 800, 600)
+                                     else None)(state_of(s)), 10, 0.2,
+                            "cycle %d: 800 x 600 and the window over the screen again" % cycle)
+        check(back[0][:3] == (800, 600, 32) and int(back[2]["exstyle"], 16) & 0x8,
+              "cycle %d back: %d x %d x %d at %d Hz, window topmost at %s" % ((cycle,) + back[0] + (back[2]["rect"],)))
+        busy_cpu.append(cpu_over(demo, 0.3))
+        before, after = turns_on_motion(s, window, "cycle%02d" % cycle, 20 if cycle % 2 else -20)
+        turns.append(after.values["heading"] - before.values["heading"])
+        check(abs(turns[-1]) == 10, "cycle %d: rendering and input resumed (heading %d -> %d, %.2f s CPU in 0.3 s)" % (
+            cycle, before.values["heading"], after.values["heading"], busy_cpu[-1]))
+    log("%d cycles: CPU while away max %.2f s / 0.5 s, while back min %.2f s / 0.3 s" % (
+        cycles, max(idle_cpu), min(busy_cpu)))
+    h.key_hold(["Escape"], 0.1)
+    expect_exit(demo)
+    after = h.wait_until(lambda: (lambda m: m if m[0][:2] == (1024, 768) and m[1] == (1024, 768) else None)(
+        desktop_mode(s)), 10, 0.3, "the desktop mode after the end")
+    check(after[0][:3] == desktop_before[0][:3], "after Escape the desktop is at %d x %d x %d as before" % after[0][:3])
+
+
+def find_hit(s, window, code, y, x_from, x_to):
+    """The middle of the run of points on row y that hit-test as code."""
+    commands = [["hittest", window["hwnd"], x, y] for x in range(x_from, x_to)]
+    hits = [c[2] for c, r in zip(commands, s.probe.run(*commands)) if r["code"] == str(code)]
+    if not hits:
+        raise h.Failure("no point on row %d of %s hit-tests as %d" % (y, window["rect"], code))
+    return hits[len(hits) // 2], y
+
+
+class Wanderer:
+    """Random input inside the client area: small steps and large jumps of
+    the pointer, wheel notches, mouse buttons and arrow keys."""
+
+    def __init__(self, rng, client):
+        self.rng = rng
+        x, y, w, hgt = client
+        self.box = (x + 20, y + 20, x + w - 20, y + hgt - 20)
+        self.at = ((self.box[0] + self.box[2]) // 2, (self.box[1] + self.box[3]) // 2)
+        self.counts = {}
+
+    def _clamp(self, x, y):
+        return (max(self.box[0], min(self.box[2], x)), max(self.box[1], min(self.box[3], y)))
+
+    def step(self):
+        r = self.rng
+        kind = r.choice(["steps", "steps", "jump", "wheel", "button", "key", "key"])
+        self.counts[kind] = self.counts.get(kind, 0) + 1
+        if kind == "steps":
+            for _ in range(r.randint(3, 10)):
+                self.at = self._clamp(self.at[0] + r.randint(-12, 12), self.at[1] + r.randint(-12, 12))
+                h.mouse_to(*self.at)
+        elif kind == "jump":
+            self.at = (r.randint(self.box[0], self.box[2]), r.randint(self.box[1], self.box[3]))
+            h.mouse_to(*self.at)
+        elif kind == "wheel":
+            h.wheel(r.choice([-3, -2, -1, 1, 2, 3]))
+        elif kind == "button":
+            button = r.choice([1, 2, 3])
+            h.xdotool("mousedown", button)
+            time.sleep(r.uniform(0.05, 0.2))
+            h.xdotool("mouseup", button)
+        else:
+            keys = r.sample(["Up", "Down", "Left", "Right"], r.randint(1, 2))
+            h.key_hold(keys, r.uniform(0.05, 0.2))
+
+
+def case_soak(s, arg):
+    """Random input for the given seconds (60) with a minimize and restore
+    every few seconds, by the window's own buttons: the program stays alive,
+    presents frames after every restore, its resident memory stays within a
+    bound after the warm-up, and Escape ends it with 0."""
+    seconds = float(arg or 60)
+    seed = int(os.environ.get("WALKDEMO_SOAK_SEED", str(int(time.time()))))
+    log("soak for %.0f s, seed %d (WALKDEMO_SOAK_SEED repeats a run)" % (seconds, seed))
+    rng = random.Random(seed)
+    h.use_virtual_desktop(s.registry, s.tools)
+    demo, dialog = open_dialog(s)
+    window = press_ok(s, dialog)
+    wait_view(s, window, "start")
+    x, y, w, hgt = h.ints(window["rect"])
+    minimize_at = find_hit(s, window, h.HTMINBUTTON, y + 12, x + w - 60, x + w - 3)
+    wanderer = Wanderer(rng, h.client_of(window))
+    h.mouse_to(*wanderer.at)
+
+    warm_up = min(20.0, seconds / 4)
+    start = time.monotonic()
+    baseline = None
+    samples, restores, idle_cpu = [], 0, []
+    next_cycle = start + 4
+    while time.monotonic() - start < seconds:
+        check_alive = demo.alive()
+        if not check_alive:
+            raise h.Failure("walkdemo.exe ended by itself after %.1f s" % (time.monotonic() - start))
+        if baseline is None and time.monotonic() - start >= warm_up:
+            baseline = demo.rss_kib()
+            log("resident memory after %.0f s of warm-up: %d KiB" % (warm_up, baseline))
+        if time.monotonic() >= next_cycle:
+            h.click(*minimize_at)
+            icon = h.wait_until(lambda: (lambda wd: wd if wd and wd["iconic"] == "1" else None)(s.find("ZAVN")),
+                                10, 0.2, "the window to minimize")
+            idle_cpu.append(cpu_over(demo, 0.4))
+            ix, iy, iw, ih = h.ints(icon["rect"])
+            h.click(*find_hit(s, icon, h.HTMINBUTTON, iy + ih // 2, ix, ix + iw))
+            h.wait_until(lambda: (lambda wd: wd if wd and wd["iconic"] == "0" and h.ints(wd["rect"]) == WINDOW_AT
+                                  else None)(s.find("ZAVN")), 10, 0.2, "the window to be restored")
+            restores += 1
+            h.mouse_to(*wanderer.at)
+            before, after = turns_on_motion(s, window, "restore%02d" % restores, rng.choice([-20, 20]))
+            samples.append((round(time.monotonic() - start), demo.rss_kib()))
+            next_cycle = time.monotonic() + rng.uniform(3, 6)
+            continue
+        wanderer.step()
+    final = demo.rss_kib()
+    log("actions: %s" % wanderer.counts)
+    log("%d minimize and restore cycles; CPU while minimized max %.2f s in 0.4 s" % (restores, max(idle_cpu)))
+    log("resident memory (s, KiB): %s, final %d" % (samples, final))
+    check(restores >= max(1, int(seconds / 8)), "%d restores, each followed by frames that follow the mouse" % restores)
+    check(max(idle_cpu) <= 0.05, "nothing is rendered while minimized")
+    growth = final - baseline
+    check(growth <= SOAK_MEMORY_BOUND_KIB,
+          "resident memory grew by %d KiB after the warm-up (bound %d KiB)" % (growth, SOAK_MEMORY_BOUND_KIB))
+    h.mouse_to(*wanderer.at)
+    h.key_hold(["Escape"], 0.15)
+    expect_exit(demo)
+
+
+# Mesa, llvmpipe and Wine settle their caches in the warm-up; a leak of one
+# allocation per frame (some hundred frames a second) passes this in seconds.
+SOAK_MEMORY_BOUND_KIB = 8 * 1024
+
+
+def case_flood(s, arg):
+    """100,000 posted messages of ordinary kinds: the loop drains them,
+    renders again, follows the mouse and ends on Escape."""
+    count = int(arg or 100000)
+    h.use_virtual_desktop(s.registry, s.tools)
+    demo, dialog = open_dialog(s)
+    window = press_ok(s, dialog)
+    before = wait_view(s, window, "before")
+    rss0 = demo.rss_kib()
+    # WM_NULL, WM_USER, WM_APP, WM_MOUSEMOVE, WM_TIMER (no callback), from
+    # four processes at once: one alone posts slower than the loop drains.
+    senders = 4
+    share = [count // senders + (1 if i < count % senders else 0) for i in range(senders)]
+    t0 = time.monotonic()
+    posts = s.probe.run_parallel([["post", window["hwnd"], n, 0x0000, 0x0400, 0x8000, 0x0200, 0x0113]
+                                  for n in share], timeout=300)
+    posting = time.monotonic() - t0
+    accepted = sum(int(p[0]["accepted"]) for p in posts)
+    refusals = [(p[0]["first_failure"], p[0]["error"]) for p in posts if p[0]["failed"] != "0"]
+    log("posted %d of %d from %d processes in %.1f s; refusals %s" % (accepted, count, senders, posting, refusals))
+    check(accepted == count, "the queue took all %d messages" % count)
+    t0 = time.monotonic()
+    h.mouse_by(40, 0)
+    after = wait_view(s, window, "after", lambda v: v.values["heading"] != before.values["heading"], timeout=120,
+                      what="a frame after the flood")
+    drained = time.monotonic() - t0
+    rss1 = demo.rss_kib()
+    log("first frame that follows the mouse %.1f s after the flood; resident memory %d -> %d KiB" % (
+        drained, rss0, rss1))
+    check(after.values["heading"] - before.values["heading"] == 20, "the loop drained the queue and renders again")
+    h.key_hold(["Escape"], 0.1)
+    expect_exit(demo)
+
+
 CASES = {
     "walk": case_walk,
     "dialog_exit": case_dialog_exit,
@@ -426,6 +644,9 @@ CASES = {
     "fullscreen": case_fullscreen,
     "plain_fullscreen": case_plain_fullscreen,
     "multisample": case_multisample,
+    "fullscreen_switching": case_fullscreen_switching,
+    "soak": case_soak,
+    "flood": case_flood,
 }
 
 

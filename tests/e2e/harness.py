@@ -131,6 +131,17 @@ class Probe:
             raise Failure("e2e_probe %s failed (%d): %s" % (" ".join(args), result.returncode, result.stderr[-500:]))
         return parse_records(result.stdout)
 
+    def run_parallel(self, command_list, timeout=60):
+        """Runs each command in a probe process of its own, all at once."""
+        procs = [subprocess.Popen(["wine", self.path] + [str(a) for a in c], stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, env=wine_env(), text=True, errors="replace")
+                 for c in command_list]
+        results = []
+        for proc in procs:
+            out, _ = proc.communicate(timeout=timeout)
+            results.append(parse_records(out))
+        return results
+
     def windows(self):
         """Visible or minimized top-level windows, topmost first, each with
         its 'children' list."""
