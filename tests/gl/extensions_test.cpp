@@ -250,14 +250,21 @@ TEST_F(ExtensionsTest, FlagsRestOnTheStringsAndEntryPointsAloneAndAreNeverCleare
     EXPECT_EQ(1, glExtensions.hasMultitexture);
     EXPECT_EQ(1, glExtensions.hasTextureCompression);
 
-    glExtensions = GlExtensions{};
-    {
-        SubstituteLists lists("GL_ARB_multitexture GL_ARB_texture_cube_map", "");
-        ASSERT_TRUE(lists.ok());
-        hiddenEntryPoints = kNoActiveTexture;
-        LoadExtensions();
+    // Any one of the three multitexture entry points missing: no multitexture.
+    const char* const multitextureEntryPoints[] = {"glMultiTexCoord2fARB", "glMultiTexCoord3fARB",
+                                                   "glActiveTextureARB"};
+    for (const char* missing : multitextureEntryPoints) {
+        SCOPED_TRACE(missing);
+        const char* const hidden[] = {missing, NULL};
+        glExtensions = GlExtensions{};
+        {
+            SubstituteLists lists("GL_ARB_multitexture GL_ARB_texture_cube_map", "");
+            ASSERT_TRUE(lists.ok());
+            hiddenEntryPoints = hidden;
+            LoadExtensions();
+        }
+        EXPECT_EQ(0, glExtensions.hasMultitexture);
+        EXPECT_EQ(1, glExtensions.hasCubeMap);
+        EXPECT_EQ(0, glExtensions.hasTextureCompression);
     }
-    EXPECT_EQ(0, glExtensions.hasMultitexture);
-    EXPECT_EQ(1, glExtensions.hasCubeMap);
-    EXPECT_EQ(0, glExtensions.hasTextureCompression);
 }

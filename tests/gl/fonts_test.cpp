@@ -202,6 +202,65 @@ TEST_F(FontsTest, WinesOwnSpaceListIsMendedAndInkedGlyphsDrawAsThePlatformDrawsT
     DeleteFont(base);
 }
 
+namespace {
+
+typedef BOOL(WINAPI* UseFontBitmapsProc)(HDC, DWORD, DWORD, DWORD);
+UseFontBitmapsProc realUseFontBitmaps = NULL;
+
+// The platform's conversion, after which the lists of 'A' and 'g' draw a
+// solid box and do not move: a platform that built inked glyphs wrong.
+BOOL WINAPI BrokenInkedGlyphs(HDC dc, DWORD first, DWORD count, DWORD listBase)
+{
+    BOOL result = realUseFontBitmaps(dc, first, count, listBase);
+    static const GLubyte box[8 * 4] = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0,
+                                       0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0};
+    const char broken[] = {'A', 'g'};
+    for (char ch : broken) {
+        glNewList(listBase + static_cast<unsigned char>(ch), GL_COMPILE);
+        glBitmap(8, 8, 0, 0, 0, 0, box);
+        glEndList();
+    }
+    return result;
+}
+
+}  // namespace
+
+TEST_F(FontsTest, InkedGlyphsThatDoNotAdvanceAreRebuiltFromGdi)
+{
+    HDC dc = window_.deviceContext;
+    HFONT font = CreateTestFont(12);
+    HGDIOBJ previous = SelectObject(dc, font);
+    GLuint raw = glGenLists(256);
+    ASSERT_TRUE(wglUseFontBitmapsA(dc, 0, 255, raw));
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    DrainPlatformErrors();
+
+    GLuint base = 0;
+    {
+        ImportPatch broken("OPENGL32.dll", "wglUseFontBitmapsA", reinterpret_cast<void*>(&BrokenInkedGlyphs));
+        ASSERT_TRUE(broken.ok());
+        realUseFontBitmaps = broken.original<UseFontBitmapsProc>();
+        base = BitmapFont();
+        ASSERT_NE(0u, base);
+    }
+    glColor3f(1.0f, 1.0f, 1.0f);
+    Clear();
+    glRasterPos2f(10.0f, 20.0f);
+    glListBase(raw);
+    glCallLists(3, GL_UNSIGNED_BYTE, "Agx");
+    float rawEnd = RasterX();
+    Bytes platform = Frame();
+
+    Clear();
+    DrawTextAt(10.0f, 20.0f, base, "Agx", 3);
+    EXPECT_EQ(rawEnd, RasterX());
+    EXPECT_TRUE(platform == Frame());
+    EXPECT_EQ(10.0f + GdiWidth(dc, 12, 'A') + GdiWidth(dc, 12, 'g') + GdiWidth(dc, 12, 'x'), rawEnd);
+    glDeleteLists(raw, 256);
+    DeleteFont(base);
+}
+
 TEST_F(FontsTest, MendingLeavesTheCallersStateAlone)
 {
     glMatrixMode(GL_MODELVIEW);
@@ -263,6 +322,9 @@ TEST_F(FontsTest, Byte255ACountOfZeroAndBytesAbove127DrawNothing)
     glEndList();
     DrawTextAt(5.0f, 20.0f, base, "\xFF\x80", 2);
     EXPECT_EQ(32.0f, RasterX());
+    glRasterPos2f(1.0f, 20.0f);
+    DrawListText(base, "\x80\xFF\xFF", 3);
+    EXPECT_EQ(35.0f, RasterX());
     glDeleteLists(base - 128, 128);
     DeleteFont(base);
 }
