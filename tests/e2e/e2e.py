@@ -33,7 +33,7 @@ def near(p, q, tolerance=3):
 def open_dialog(s, virtual=True):
     demo = s.start_demo()
     if virtual:
-        h.wait_until(h.x_desktop_window, 30, 0.1, "the Wine virtual desktop")
+        h.wait_until(lambda: demo.require_alive() or h.x_desktop_window(), 30, 0.1, "the Wine virtual desktop")
     dialog = s.wait_dialog()
     return demo, dialog
 
@@ -658,7 +658,11 @@ def main(argv):
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("arg", nargs="?")
     args = parser.parse_args(argv)
-    tools = h.Tools(args.exe, args.probe)
+    try:
+        tools = h.Tools(args.exe, args.probe)
+    except h.Failure as failure:
+        print("%s%s" % ('', failure), flush=True)
+        return 1
     s = h.Session(tools, args.case + ("-" + args.arg if args.arg else ""), args.artefacts)
     log("case %s %s; pictures and logs in %s" % (args.case, args.arg or "", s.dir))
     try:

@@ -64,8 +64,8 @@ class Tools:
     or the environment (WALKDEMO_EXE, WALKDEMO_PROBE)."""
 
     def __init__(self, exe=None, probe=None):
-        self.exe = exe or os.environ.get("WALKDEMO_EXE", "")
-        self.probe = probe or os.environ.get("WALKDEMO_PROBE", "")
+        self.exe = os.path.abspath(exe or os.environ.get("WALKDEMO_EXE", ""))
+        self.probe = os.path.abspath(probe or os.environ.get("WALKDEMO_PROBE", ""))
         for name in ("DISPLAY", "WINEPREFIX"):
             if not os.environ.get(name):
                 raise Failure("%s is not set: run inside scripts/wine-env.sh's environment" % name)
@@ -286,6 +286,16 @@ class Demo:
                 if line.startswith("VmRSS:"):
                     return int(line.split()[1])
         return 0
+
+    def log_tail(self, lines=5):
+        self.log_file.flush()
+        with open(self.log_path, errors="replace") as f:
+            return " | ".join(f.read().splitlines()[-lines:])
+
+    def require_alive(self):
+        if not self.alive():
+            raise Failure("walkdemo.exe ended early with exit code %d: %s" % (self.process.returncode,
+                                                                           self.log_tail()))
 
     def stop(self):
         """Ends the process if a failed test left it running."""

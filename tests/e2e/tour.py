@@ -66,7 +66,11 @@ def main(argv):
     parser.add_argument("--shots", help="folder for the pictures of the run")
     parser.add_argument("--readme", help="file for the README's screenshot")
     args = parser.parse_args(argv)
-    tools = h.Tools(args.exe, args.probe)
+    try:
+        tools = h.Tools(args.exe, args.probe)
+    except h.Failure as failure:
+        print("%s%s" % ('run: ', failure), flush=True)
+        return 1
     s = h.Session(tools, "tour", args.shots)
     try:
         code, saved = tour(s, args.shots, args.readme)
