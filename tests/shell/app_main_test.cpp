@@ -541,6 +541,19 @@ TEST_F(AppMainTest, VsyncOffSetsSwapIntervalZero)
     EXPECT_EQ(0, CountOf(rec.log, "wglSwapIntervalEXT 1"));
 }
 
+// A driver without wglSwapIntervalEXT: the interval stays as the driver has
+// it, and nothing is reported.
+TEST_F(AppMainTest, MissingSwapIntervalIsNoFailure)
+{
+    rec.hideSwapIntervalEXT = true;
+    doubles.quitOnFrame = 2;
+    EXPECT_EQ(1, AppMain());
+    EXPECT_EQ(1, CountOf(rec.log, "wglGetProcAddress wglSwapIntervalEXT"));
+    EXPECT_TRUE(Only(rec.log, {"wglSwapIntervalEXT"}).empty());
+    EXPECT_EQ(2, CountOf(rec.log, "SwapBuffers"));
+    EXPECT_TRUE(ErrorBoxes().empty());
+}
+
 // No format with 24 depth bits: 32 is asked next, and the depth that worked
 // stays in the descriptor.
 TEST_F(AppMainTest, DepthFallbackKeepsTheDepthThatWorked)

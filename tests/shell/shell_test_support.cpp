@@ -436,6 +436,8 @@ static PROC WINAPI FakeWglGetProcAddress(LPCSTR name)
         real.choosePixelFormatARB = FunctionCast<PFNWGLCHOOSEPIXELFORMATARBPROC>(found);
         return FunctionCast<PROC>(&RecordingChoosePixelFormatARB);
     }
+    if (strcmp(name, "wglSwapIntervalEXT") == 0 && rec.hideSwapIntervalEXT)
+        return NULL;
     if (strcmp(name, "wglSwapIntervalEXT") == 0 && found != NULL) {
         real.swapInterval = FunctionCast<PFNWGLSWAPINTERVALEXTPROC>(found);
         return FunctionCast<PROC>(&RecordingSwapIntervalEXT);

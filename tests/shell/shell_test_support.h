@@ -45,6 +45,7 @@ struct Recorder {
     bool failMakeCurrent = false;
     LONG changeDisplayResult = DISP_CHANGE_SUCCESSFUL;
     bool hideChoosePixelFormatARB = false;
+    bool hideSwapIntervalEXT = false;
     int questionAnswer = IDNO;
     bool realMessageBoxes = false;  // show the boxes for real after recording them
 
