@@ -130,6 +130,14 @@ def allocation_figure(raw):
     }
 
 
+def paired_figure(raw):
+    runs = read_lines(os.path.join(raw, "paired_program.jsonl"))
+    p, r, q = side(runs, "programFps"), side(runs, "referenceFps"), side(runs, "ratio")
+    return {"unit": "frames per second, alternating blocks of 25 frames in the program's own window and context",
+            "program": p, "reference": r, "ratio": q["median"], "ratios": q["runs"], "goal": "ratio >= 0.95",
+            "meetsGoal": q["median"] is not None and q["median"] >= 0.95}
+
+
 def parts_figure(raw):
     runs = read_lines(os.path.join(raw, "parts_program.jsonl"))
     keys = ["peekMessageUs", "pollMouseUs", "pollKeyboardUs", "timerDeltaUs", "sceneUpdateUs",
@@ -188,6 +196,9 @@ def print_table(res):
     fr = res["frameThroughput"]
     rows.append(("Frame throughput (fps, vsync off)", fmt(fr["program"]["median"]), fmt(fr["reference"]["median"]),
                  fmt(fr["ratio"], 3), ">= 0.95", fr["meetsGoal"]))
+    pr = res["framePaired"]
+    rows.append(("  same, paired blocks in one process (fps)", fmt(pr["program"]["median"]),
+                 fmt(pr["reference"]["median"]), fmt(pr["ratio"], 3), ">= 0.95", pr["meetsGoal"]))
     st = res["startup"]
     rows.append(("Start-up to first frame (ms)", fmt(st["program"]["median"]), fmt(st["reference"]["median"]),
                  fmt(st["ratio"], 2), "", None))
@@ -257,6 +268,7 @@ def main():
         "startup": startup_figure(raw),
         "idleMinimized": cpu_figure(raw, "idle", "< 1 % of one core"),
         "activeVsync": cpu_figure(raw, "vsync", None),
+        "framePaired": paired_figure(raw),
         "frameParts": parts_figure(raw),
         "allocations": allocation_figure(raw),
         "size": size_figure(raw),

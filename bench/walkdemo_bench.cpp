@@ -9,6 +9,8 @@
 //   walkdemo_bench allocs <warm-up> <count>        heap allocations over <count> frames
 //   walkdemo_bench parts <warm-up> <count>         each step of the frame path timed
 //                                                  alone, <count> calls, in the running program
+//   walkdemo_bench paired <warm-up> <blocks>       the frame path and the reference frame
+//                                                  in alternating blocks, in one process
 //
 // Prints one JSON object on stdout.
 #include <stdio.h>
@@ -25,6 +27,7 @@
 #include "shell/app.h"
 
 static int partCalls;
+static int pairedBlocks;
 
 static double NowUs()
 {
@@ -75,23 +78,103 @@ static void ReferenceDrawFinished()
     glFinish();
 }
 
-// Microseconds per call, the median of five blocks.
+static double Median(double* values, int count)
+{
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && values[j] < values[j - 1]; --j) {
+            double t = values[j];
+            values[j] = values[j - 1];
+            values[j - 1] = t;
+        }
+    return values[count / 2];
+}
+
+static double TimeBlock(void (*part)(), int calls)
+{
+    double start = NowUs();
+    for (int i = 0; i < calls; ++i)
+        part();
+    return (NowUs() - start) / calls;
+}
+
+enum { kBlocks = 9 };
+
+// Microseconds per call, the median of the blocks.
 static double TimePart(void (*part)(), int calls)
 {
-    double blocks[5];
-    for (int b = 0; b < 5; ++b) {
-        double start = NowUs();
-        for (int i = 0; i < calls; ++i)
-            part();
-        blocks[b] = (NowUs() - start) / calls;
+    double blocks[kBlocks];
+    for (int b = 0; b < kBlocks; ++b)
+        blocks[b] = TimeBlock(part, calls);
+    return Median(blocks, kBlocks);
+}
+
+// Two parts timed in alternating blocks, so that a change in the machine's
+// load falls on both.
+static void TimePair(void (*a)(), void (*b)(), int calls, double& aUs, double& bUs)
+{
+    double aBlocks[kBlocks];
+    double bBlocks[kBlocks];
+    for (int i = 0; i < kBlocks; ++i) {
+        aBlocks[i] = TimeBlock(a, calls);
+        bBlocks[i] = TimeBlock(b, calls);
     }
-    for (int i = 1; i < 5; ++i)
-        for (int j = i; j > 0 && blocks[j] < blocks[j - 1]; --j) {
-            double t = blocks[j];
-            blocks[j] = blocks[j - 1];
-            blocks[j - 1] = t;
-        }
-    return blocks[2];
+    aUs = Median(aBlocks, kBlocks);
+    bUs = Median(bBlocks, kBlocks);
+}
+
+// One pass of the program's loop as it renders: the empty-queue check, then
+// the frame path exactly as the loop runs it.
+static void ProgramFrame()
+{
+    MSG message;
+    if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        DispatchMessageA(&message);
+        return;
+    }
+    PollMouse();
+    PollKeyboard();
+    float seconds = TimerDelta();
+    SceneUpdate(seconds);
+    SceneDraw();
+    SwapBuffers(appState.deviceContext);
+}
+
+// The bare frame with the same message check, in the program's own window.
+static void ReferenceFrame()
+{
+    MSG message;
+    if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        DispatchMessageA(&message);
+        return;
+    }
+    DrawReferenceFrame();
+}
+
+// Frames per second of the program's frame path and of the bare frame, run in
+// alternating blocks of 25 frames in the same window and context, so that the
+// machine's changing load falls on both alike.
+static void ProbePaired()
+{
+    enum { kFramesPerBlock = 25, kMaxBlocks = 200 };
+    int blocks = pairedBlocks < kMaxBlocks ? pairedBlocks : kMaxBlocks;
+    static double programFps[kMaxBlocks];
+    static double referenceFps[kMaxBlocks];
+    if (!InitReferenceScene(appState.deviceContext, appState.screenWidth, appState.screenHeight))
+        return;
+    // The reference's set-up repeats the scene's GL state; one frame of each first.
+    ProgramFrame();
+    ReferenceFrame();
+    for (int b = 0; b < blocks; ++b) {
+        programFps[b] = 1e6 / TimeBlock(ProgramFrame, kFramesPerBlock);
+        referenceFps[b] = 1e6 / TimeBlock(ReferenceFrame, kFramesPerBlock);
+    }
+    CleanupReferenceScene();
+    double programMedian = Median(programFps, blocks);
+    double referenceMedian = Median(referenceFps, blocks);
+    printf("{\"mode\":\"paired\",\"blocks\":%d,\"framesPerBlock\":%d,\"programFps\":%.3f,"
+           "\"referenceFps\":%.3f,\"ratio\":%.4f}\n",
+           blocks, (int)kFramesPerBlock, programMedian, referenceMedian,
+           referenceMedian > 0.0 ? programMedian / referenceMedian : 0.0);
 }
 
 // Runs inside the program's loop, after a presented frame, with its context
@@ -105,13 +188,11 @@ static void ProbeParts()
     double keyboard = TimePart(PollKeyboardOnce, calls);
     double timer = TimePart(TimerDeltaOnce, calls);
     double update = TimePart(SceneUpdateOnce, calls);
-    int drawCalls = calls / 10 > 0 ? calls / 10 : 1;
-    double draw = TimePart(SceneDrawFinished, drawCalls);
+    int drawCalls = calls / 20 > 0 ? calls / 20 : 1;
+    double draw = 0.0;
     double referenceDraw = 0.0;
     if (InitReferenceScene(appState.deviceContext, appState.screenWidth, appState.screenHeight)) {
-        referenceDraw = TimePart(ReferenceDrawFinished, drawCalls);
-        double drawAgain = TimePart(SceneDrawFinished, drawCalls);
-        draw = draw < drawAgain ? draw : drawAgain;
+        TimePair(SceneDrawFinished, ReferenceDrawFinished, drawCalls, draw, referenceDraw);
         CleanupReferenceScene();
     }
     printf("{\"mode\":\"parts\",\"calls\":%d,\"peekMessageUs\":%.3f,\"pollMouseUs\":%.3f,"
@@ -186,6 +267,10 @@ int main(int argc, char** argv)
         o.mode = kDriveProbe;
         partCalls = atoi(argv[3]);
         o.probe = ProbeParts;
+    } else if (strcmp(mode, "paired") == 0 && argc >= 4) {
+        o.mode = kDriveProbe;
+        pairedBlocks = atoi(argv[3]);
+        o.probe = ProbePaired;
     } else if (strcmp(mode, "vsync") == 0 && argc >= 4) {
         o.mode = kDriveVsyncActive;
         o.vsync = 1;
@@ -195,7 +280,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (o.mode != kDriveStartup && (o.warmUpFrames < 1 || (o.mode == kDriveFrames && o.measureFrames < 1) ||
-                                    (o.mode == kDriveProbe && partCalls < 1))) {
+                                    (o.mode == kDriveProbe && partCalls < 1 && pairedBlocks < 1))) {
         fprintf(stderr, "walkdemo_bench: warm-up and count must be at least 1\n");
         return 2;
     }

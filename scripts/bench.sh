@@ -2,18 +2,18 @@
 # Builds the program and the benchmark programs, then measures under Wine on
 # a private Xvfb display, each figure beside its bare reference, alternating
 # the two: frame throughput (vsync off), start-up with its parts, CPU while
-# minimized and while active with vsync on, each step of the frame path
-# alone, heap allocations of the frame path, stripped size and imports; then
+# minimized and while active with vsync on, the frame path beside the bare
+# frame in one process and each of its steps alone, heap allocations of the frame path, stripped size and imports; then
 # the math benchmark beside GLM.
 # Prints one table and writes build/bench/results.json. A figure that misses
 # its goal is marked, never failed; the command fails only when a program
 # could not be built or gave no result.
-#   BENCH_RUNS (5) BENCH_FRAMES (1000) BENCH_WARMUP (100) BENCH_IDLE_RUNS (3)
+#   BENCH_RUNS (7) BENCH_FRAMES (1000) BENCH_WARMUP (100) BENCH_IDLE_RUNS (3)
 #   BENCH_IDLE_MS (5000) BENCH_VSYNC_MS (3000) BENCH_MATH (1: run it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs="${BENCH_RUNS:-5}"
+runs="${BENCH_RUNS:-7}"
 frames="${BENCH_FRAMES:-1000}"
 warmup="${BENCH_WARMUP:-100}"
 idle_runs="${BENCH_IDLE_RUNS:-3}"
@@ -119,6 +119,8 @@ alternate idle "$idle_runs" "$ref_frame" idle 30 500 "$idle_ms" -- idle 30 500 "
 alternate vsync "$idle_runs" "$ref_frame" vsync "$warmup" "$vsync_ms" -- vsync "$warmup" "$vsync_ms"
 if [ "$have_program" -eq 1 ]; then
   for i in $(seq 1 "$idle_runs"); do
+    echo "bench: frame path beside the bare frame in one process, round $i of $idle_runs" >&2
+    run_one "$raw/paired_program.jsonl" wine "$program" paired "$warmup" 40
     echo "bench: frame path step by step, round $i of $idle_runs" >&2
     run_one "$raw/parts_program.jsonl" wine "$program" parts "$warmup" 2000
   done
