@@ -24,6 +24,13 @@ static HFONT CreateGdiFont(const char* faceName, int height, int weight)
                        ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, faceName);
 }
 
+static GLint GetInteger(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
 // glBitmap wants rows bottom first; GGO_BITMAP gives them top first, each
 // padded to 4 bytes, which GL_UNPACK_ALIGNMENT 4 reads as they are.
 static void FlipRows(unsigned char* bits, DWORD rowBytes, DWORD rows)
@@ -96,6 +103,11 @@ static void MendGlyphAdvances(HDC dc, GLuint listBase)
 {
     INT widths[kGlyphCount];
     if (!GetCharWidth32A(dc, 0, kGlyphCount - 1, widths))
+        return;
+    // A push on a full attribute stack would be dropped and the pop after it
+    // would take the caller's entry.
+    if (GetInteger(GL_ATTRIB_STACK_DEPTH) >= GetInteger(GL_MAX_ATTRIB_STACK_DEPTH) ||
+        GetInteger(GL_CLIENT_ATTRIB_STACK_DEPTH) >= GetInteger(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH))
         return;
 
     GLfloat projection[16];

@@ -297,6 +297,23 @@ TEST_F(FontsTest, MendingLeavesTheCallersStateAlone)
     DeleteFont(base);
 }
 
+TEST_F(FontsTest, AFullAttributeStackIsLeftAsItWas)
+{
+    GLint max = Integer(GL_MAX_ATTRIB_STACK_DEPTH);
+    for (GLint i = 0; i < max; ++i)
+        glPushAttrib(GL_CURRENT_BIT);
+    glColor3f(0.0f, 0.5f, 1.0f);
+    GLuint base = BitmapFont();
+    ASSERT_NE(0u, base);
+    EXPECT_EQ(max, Integer(GL_ATTRIB_STACK_DEPTH));
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(0.5f, colour[1]);
+    for (GLint i = 0; i < max; ++i)
+        glPopAttrib();
+    DeleteFont(base);
+}
+
 TEST_F(FontsTest, Byte255ACountOfZeroAndBytesAbove127DrawNothing)
 {
     GLuint below = glGenLists(300);
