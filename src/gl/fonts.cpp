@@ -35,9 +35,9 @@ static GLint GetInteger(GLenum name)
 // padded to 4 bytes, which GL_UNPACK_ALIGNMENT 4 reads as they are.
 static void FlipRows(unsigned char* bits, DWORD rowBytes, DWORD rows)
 {
-    for (DWORD top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
+    for (DWORD top = 0; top < rows / 2; ++top) {
         unsigned char* a = bits + top * rowBytes;
-        unsigned char* b = bits + bottom * rowBytes;
+        unsigned char* b = bits + (rows - 1 - top) * rowBytes;
         for (DWORD i = 0; i < rowBytes; ++i) {
             unsigned char t = a[i];
             a[i] = b[i];
