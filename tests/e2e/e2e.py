@@ -30,10 +30,13 @@ def near(p, q, tolerance=3):
     return all(abs(a - b) <= tolerance for a, b in zip(p, q))
 
 
-def open_dialog(s, virtual=True):
-    demo = s.start_demo()
-    if virtual:
-        h.wait_until(lambda: demo.require_alive() or h.x_desktop_window(), 30, 0.1, "the Wine virtual desktop")
+def open_dialog(s, virtual=True, relay=None):
+    demo = s.start_demo(relay)
+    # The probe asks Wine only once the dialog shows on X: a probe started
+    # while walkdemo is still starting the desktop's explorer can start a
+    # second one and hang.
+    h.wait_until(lambda: demo.require_alive() or ((h.x_desktop_window() or not virtual)
+                                                  and h.x_windows_named(h.CAPTION)), 30, 0.1, "the settings dialog on X")
     dialog = s.wait_dialog()
     return demo, dialog
 
@@ -261,7 +264,7 @@ def tint_checks(s, window, before):
 def case_dialog_exit(s, how):
     """Cancel and the dialog's close box end the program with 0 and no window."""
     h.use_virtual_desktop(s.registry, s.tools)
-    demo, dialog = open_dialog(s)
+    demo, dialog = open_dialog(s, relay=TEARDOWN_CALLS)
     if how == "cancel":
         h.click(*h.centre(h.control(dialog, "Cancel")))
     else:
@@ -280,6 +283,9 @@ def case_dialog_exit(s, how):
         time.sleep(0.05)
     expect_exit(demo)
     check(not seen_main, "no main window appeared (%s)" % seen_main)
+    names = [c[0] for c in demo.relay_calls()]
+    log("traced calls: %s" % names)
+    check(names == ["UnregisterClassA"], "the quiet exit only unregisters the class: no box, no cursor change")
 
 
 def close_box(s, window):
@@ -295,6 +301,52 @@ def quit_from_outside(s, window):
     check(answer["ok"] == "1", "WM_QUIT posted to thread %s" % window["tid"])
 
 
+CAPTION_ARG = '"Written by Quorvin."'
+
+# The platform calls of the tear-down, traced by Wine's relay channel.
+TEARDOWN_CALLS = ["GlobalFree", "glDeleteLists", "ChangeDisplaySettingsA", "wglMakeCurrent", "wglDeleteContext",
+                  "ReleaseDC", "DestroyWindow", "ShowCursor", "UnregisterClassA", "MessageBoxA"]
+
+
+TEARDOWN_ORDER = ["glDeleteLists", "ChangeDisplaySettingsA", "wglMakeCurrent", "wglDeleteContext", "ReleaseDC",
+                  "DestroyWindow", "ShowCursor", "UnregisterClassA"]
+
+
+def signed(value):
+    return value - (1 << 32) if value is not None and value >= 1 << 31 else value
+
+
+def check_teardown(demo):
+    """The calls the program made as it ended: the input buffers freed, the
+    font lists deleted, the display mode reset, the context released and
+    deleted, the device context released, the window destroyed, the cursor
+    shown again and the class unregistered, in this order, and no box."""
+    traced = demo.relay_calls()
+    nested = [c for c in traced if c[3]]
+    calls = [c[:3] for c in traced if not c[3]]
+    names = [c[0] for c in calls]
+    if "glDeleteLists" not in names:
+        raise h.Failure("no glDeleteLists in the traced calls: %s" % names)
+    start = names.index("glDeleteLists")
+    frees = 0
+    while start - frees - 1 >= 0 and names[start - frees - 1] == "GlobalFree":
+        frees += 1
+    tail = calls[start:]
+    log("tear-down: %d GlobalFree, then %s" % (frees, ["%s(%s)=%s" % (n, a, signed(r)) for n, a, r in tail]))
+    if nested:
+        log("  called from inside those (window procedure): %s" % ["%s(%s)" % c[:2] for c in nested[-3:]])
+    check(frees >= 1, "the input buffers are freed first (%d GlobalFree)" % frees)
+    check([c[0] for c in tail] == TEARDOWN_ORDER, "the tear-down runs in order")
+    by_name = dict((c[0], c) for c in tail)
+    check(by_name["ChangeDisplaySettingsA"][1] == "00000000,00000000", "the display mode is reset (no mode, no flags)")
+    check(by_name["wglMakeCurrent"][1].endswith(",00000000"), "the context is made not current")
+    check(by_name["ShowCursor"][1] == "00000001" and signed(by_name["ShowCursor"][2]) >= 0,
+          "the cursor is shown again (show count %d)" % signed(by_name["ShowCursor"][2]))
+    check('"ZAVN"' in by_name["UnregisterClassA"][1] and by_name["UnregisterClassA"][2] == 1,
+          "the class \"ZAVN\" is unregistered")
+    check("MessageBoxA" not in names + [c[0] for c in nested], "no message box is shown")
+
+
 EXITS = {
     "escape": lambda s, w: h.key_hold(["Escape"], 0.1),
     "closebox": close_box,
@@ -306,12 +358,13 @@ EXITS = {
 def case_exit(s, how):
     """A windowed run ended by Escape, the close box, Alt-F4 or WM_QUIT."""
     h.use_virtual_desktop(s.registry, s.tools)
-    demo, dialog = open_dialog(s)
+    demo, dialog = open_dialog(s, relay=TEARDOWN_CALLS)
     window = press_ok(s, dialog)
     wait_view(s, window, "running")
     pointer_to_client_centre(window)
     EXITS[how](s, window)
     expect_exit(demo)
+    check_teardown(demo)
 
 
 def desktop_mode(s):
@@ -329,7 +382,7 @@ def case_fullscreen(s, how):
     s.start_hold(0, 0, 160, 90)
     before = desktop_mode(s)
     log("before: mode %s, X desktop %s" % before)
-    demo, dialog = open_dialog(s)
+    demo, dialog = open_dialog(s, relay=TEARDOWN_CALLS)
     tick(s, dialog, "Full Screen")
     window = press_ok(s, dialog)
     switched = h.wait_until(lambda: (lambda m: m if m[0][:2] == (800, 600) and m[1] == (800, 600) else None)(
@@ -350,13 +403,14 @@ def case_fullscreen(s, how):
         desktop_mode(s)), 10, 0.3, "the desktop mode to come back")
     log("after: mode %s, X desktop %s" % after)
     check(after[0][:3] == before[0][:3] and after[1] == (1024, 768), "the desktop is back at 1024 x 768 x 32")
+    check_teardown(demo)
 
 
 def case_plain_fullscreen(s, _arg):
     """Plain Wine has one display mode: Full Screen fails with the box
     "Can't change screen resolution", and the program still ends with 0."""
     h.use_plain_wine(s.registry, s.tools)
-    demo, dialog = open_dialog(s, virtual=False)
+    demo, dialog = open_dialog(s, virtual=False, relay=TEARDOWN_CALLS)
     tick(s, dialog, "Full Screen")
     h.click(*h.centre(h.control(dialog, "Ok")))
     def error_box():
@@ -374,6 +428,15 @@ def case_plain_fullscreen(s, _arg):
     check([b.get("text") for b in buttons] == ["OK"], "the box has one OK button")
     h.click(*h.centre(buttons[0]))
     expect_exit(demo)
+    calls = [c for c in demo.relay_calls() if not c[3]]
+    log("traced calls: %s" % ["%s(%s)" % c[:2] for c in calls])
+    names = [c[0] for c in calls]
+    check(names[-1:] == ["MessageBoxA"] and "Can't change screen resolution" in calls[-1][1]
+          and CAPTION_ARG in calls[-1][1] and calls[-1][1].endswith(",00000010"),
+          "the box is MessageBoxA with the caption and MB_ICONERROR, the program's last traced call")
+    check(not any(n in names for n in ("DestroyWindow", "UnregisterClassA", "wglDeleteContext"))
+          and names.count("ShowCursor") == 1,
+          "before the box nothing is released: the window stays and the cursor stays hidden")
 
 
 def blended_pixels(view):

@@ -119,7 +119,7 @@ class Probe:
     def __init__(self, tools):
         self.path = tools.probe
 
-    def run(self, *commands, timeout=60):
+    def run(self, *commands, timeout=30):
         """Runs one or more commands (each a list) in one probe process."""
         args = []
         for i, command in enumerate(commands):
@@ -247,16 +247,28 @@ def use_plain_wine(registry, tools):
     registry.change(deletes=deletes + [(EXPLORER, "Desktop")])
 
 
+def pe_image_range(path):
+    """ImageBase and SizeOfImage of a PE32+ file: where Wine maps the
+    program (it keeps the preferred base of an executable)."""
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    optional = struct.unpack_from("<I", data, 0x3C)[0] + 24
+    return struct.unpack_from("<Q", data, optional + 24)[0], struct.unpack_from("<I", data, optional + 56)[0]
+
+
 class Demo:
     """One walkdemo.exe process started with `wine walkdemo.exe`; the Linux
     pid is the Windows process's own (the wine script execs the loader)."""
 
-    def __init__(self, tools, logdir):
+    def __init__(self, tools, logdir, relay=False):
         self.tools = tools
         self.log_path = os.path.join(logdir, "walkdemo-%d.log" % int(time.time() * 1000))
         self.log_file = open(self.log_path, "w")
+        env = wine_env()
+        if relay:
+            env["WINEDEBUG"] = "-all,+relay"
         self.process = subprocess.Popen(["wine", tools.exe], stdout=self.log_file, stderr=subprocess.STDOUT,
-                                        env=wine_env(), cwd=os.path.dirname(tools.exe))
+                                        env=env, cwd=os.path.dirname(tools.exe))
         self.started = time.monotonic()
 
     @property
@@ -296,6 +308,35 @@ class Demo:
         if not self.alive():
             raise Failure("walkdemo.exe ended early with exit code %d: %s" % (self.process.returncode,
                                                                            self.log_tail()))
+
+    def relay_calls(self):
+        """The traced calls that the program's own code made on its thread,
+        in order, as (function, arguments, result, nested): nested calls
+        were made inside another traced call (by the window procedure, say,
+        while DestroyWindow sends its messages). The log's first line is that thread's;
+        the explorer that the program starts for a new desktop inherits the
+        trace and writes to the same log, from another thread."""
+        self.log_file.flush()
+        calls, pending, thread = [], [], None
+        with open(self.log_path, errors="replace") as f:
+            for line in f:
+                tid = line.split(":", 1)[0]
+                if thread is None and re.fullmatch(r"[0-9a-f]{4}", tid):
+                    thread = tid
+                if tid != thread:
+                    continue
+                m = re.match(r"\w+:Call ([\w.]+)\((.*)\) ret=(\w+)", line)
+                if m:
+                    calls.append([m.group(1).split(".")[-1], m.group(2), None, int(m.group(3), 16), bool(pending)])
+                    pending.append(len(calls) - 1)
+                    continue
+                m = re.match(r"\w+:Ret  ([\w.]+)\(\) retval=(\w+)", line)
+                if m and pending:
+                    calls[pending.pop()][2] = int(m.group(2), 16)
+        # Calls from Wine's own DLLs (imm32 destroying its IME window) are
+        # traced too; keep those that return into the program's image.
+        base, size = pe_image_range(self.tools.exe)
+        return [(c[0], c[1], c[2], c[4]) for c in calls if base <= c[3] < base + size]
 
     def stop(self):
         """Ends the process if a failed test left it running."""
@@ -689,8 +730,12 @@ class Session:
                 hold.wait(timeout=10)
         self.registry.restore()
 
-    def start_demo(self):
-        demo = Demo(self.tools, self.dir)
+    def start_demo(self, relay=None):
+        """relay: platform functions ("user32.ShowCursor") whose calls Wine's
+        relay channel writes into the demo's log, in order."""
+        if relay:
+            self.registry.change(sets=[(r"Software\Wine\Debug", "RelayInclude", ";".join(relay))])
+        demo = Demo(self.tools, self.dir, relay=bool(relay))
         self.demos.append(demo)
         return demo
 

@@ -31,6 +31,14 @@ void PrintText(const char* name, const char* text) {
     std::printf(" %s=%s|", name, s.c_str());
 }
 
+// Asks a window of another process with a time limit, so that a program that
+// is busy or stuck cannot stop the probe; -1 when it did not answer.
+long Ask(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(w, msg, wp, lp, SMTO_ABORTIFHUNG, 1000, &result)) return -1;
+    return (long)(LRESULT)result;
+}
+
 void PrintWindow(const char* kind, HWND w) {
     char cls[128] = {0};
     char text[512] = {0};
@@ -54,12 +62,11 @@ void PrintWindow(const char* kind, HWND w) {
     PrintRect("rect", wr);
     std::printf(" client=%ld,%ld,%ld,%ld", origin.x, origin.y, cr.right, cr.bottom);
     if (std::strcmp(cls, "Button") == 0 || std::strcmp(cls, "BUTTON") == 0) {
-        std::printf(" check=%ld", (long)SendMessageA(w, BM_GETCHECK, 0, 0));
+        std::printf(" check=%ld", Ask(w, BM_GETCHECK, 0, 0));
     }
     if (std::strcmp(cls, "ComboBox") == 0 || std::strcmp(cls, "COMBOBOX") == 0) {
-        std::printf(" cursel=%ld count=%ld dropped=%ld itemheight=%ld", (long)SendMessageA(w, CB_GETCURSEL, 0, 0),
-                    (long)SendMessageA(w, CB_GETCOUNT, 0, 0), (long)SendMessageA(w, CB_GETDROPPEDSTATE, 0, 0),
-                    (long)SendMessageA(w, CB_GETITEMHEIGHT, 0, 0));
+        std::printf(" cursel=%ld count=%ld dropped=%ld itemheight=%ld", Ask(w, CB_GETCURSEL, 0, 0),
+                    Ask(w, CB_GETCOUNT, 0, 0), Ask(w, CB_GETDROPPEDSTATE, 0, 0), Ask(w, CB_GETITEMHEIGHT, 0, 0));
     }
     PrintText("text", text);
     std::printf("\n");
