@@ -207,7 +207,8 @@ static void PrintStartup(const DriverResults& r)
     printf("{\"mode\":\"startup\",\"mainEntryMs\":%.3f,\"beforeDialogMs\":%.3f,\"dialogMs\":%.3f,"
            "\"dialogUpMs\":%.3f,\"dialogCloseMs\":%.3f,"
            "\"windowAndContextMs\":%.3f,\"fontMs\":%.3f,\"fontGlyphMendingMs\":%.3f,\"inputMs\":%.3f,"
-           "\"firstFrameMs\":%.3f,\"totalMs\":%.3f,\"firstFrameUnixMs\":%.3f,\"framesPresented\":%d,\"dialogAnswered\":%d}\n",
+           "\"firstFrameMs\":%.3f,\"totalMs\":%.3f,\"firstFrameUnixMs\":%.3f,\"framesPresented\":%d,"
+           "\"dialogAnswered\":%d}\n",
            m.mainEntry, m.dialogStart - m.mainEntry, m.dialogEnd - m.dialogStart, m.dialogAnswer - m.dialogStart,
            m.dialogEnd - m.dialogAnswer, m.fontStart - m.dialogEnd,
            m.fontEnd - m.fontStart, m.fontEnd - m.fontListsEnd, m.timerStart - m.fontEnd,
@@ -244,7 +245,7 @@ int main(int argc, char** argv)
 {
     MarkDriverEntry();
     if (argc < 2) {
-        fprintf(stderr, "usage: walkdemo_bench startup|frames|idle|vsync|allocs ...\n");
+        fprintf(stderr, "usage: walkdemo_bench startup|frames|idle|vsync|allocs|parts|paired ...\n");
         return 2;
     }
     const char* mode = argv[1];
