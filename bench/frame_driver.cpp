@@ -508,6 +508,7 @@ int RunDriven(const DriverOptions& options, DriverResults& results)
         }
     }
     results.appMainResult = AppMain();
+    marks.appMainReturn = MarkNow();
     if (options.countAllocations)
         RemoveAllocationCounters();
     FinishIdleProbe();

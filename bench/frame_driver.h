@@ -70,6 +70,7 @@ struct StartupMarks {
     double firstSwapStart;
     double firstSwapEnd;
     double firstSwapUnixMs;  // the same moment on the Unix/system clock
+    double appMainReturn;    // the tear-down after the quit request is done
 };
 
 struct DriverResults {

@@ -71,6 +71,7 @@ def startup_figure(raw):
     r = side(ref, "totalMs")
     p["parts"] = {k: median([x.get(k) for x in prog]) for k in prog_parts}
     r["parts"] = {k: median([x.get(k) for x in ref]) for k in ref_parts}
+    p["tearDownMs"] = side(prog, "tearDownMs")
     p["launchToFirstFrameMs"] = side(prog, "launchToFirstFrameMs")
     r["launchToFirstFrameMs"] = side(ref, "launchToFirstFrameMs")
     without_dialog = without_close = None
@@ -212,6 +213,8 @@ def print_table(res):
     for k, v in st["program"]["parts"].items():
         refv = st["reference"]["parts"].get(k)
         rows.append((f"    {k[:-2]} (ms)", fmt(v), fmt(refv) if refv is not None else "", "", "", None))
+    rows.append(("  tear-down after the quit request (ms)", fmt(st["program"]["tearDownMs"]["median"]), "", "", "",
+                 None))
     parts = res["frameParts"]["medians"]
     labels = [("peekMessageUs", "PeekMessageA, empty queue"), ("pollMouseUs", "PollMouse"),
               ("pollKeyboardUs", "PollKeyboard"), ("timerDeltaUs", "TimerDelta"), ("sceneUpdateUs", "SceneUpdate"),
