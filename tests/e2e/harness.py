@@ -14,6 +14,7 @@ Everything runs against the DISPLAY and WINEPREFIX of the environment
 import math
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -487,9 +488,35 @@ def parse_xwd(data):
     return Image(width, height, bytes(rgb))
 
 
+def parse_ppm(data):
+    """A binary PPM (P6, maxval 255) as ImageMagick's import writes it."""
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at) + 1
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    if fields[0] != b"P6" or int(fields[3]) != 255:
+        raise Failure("import gave no 8-bit PPM picture")
+    width, height = int(fields[1]), int(fields[2])
+    return Image(width, height, data[at + 1:at + 1 + width * height * 3])
+
+
 def screenshot():
-    data = subprocess.run(["xwd", "-root", "-silent"], stdout=subprocess.PIPE, check=True, timeout=30).stdout
-    return parse_xwd(data)
+    """The whole X screen: xwd (x11-apps) when it is there, else ImageMagick's
+    import, which the project's packages always bring."""
+    if shutil.which("xwd"):
+        data = subprocess.run(["xwd", "-root", "-silent"], stdout=subprocess.PIPE, check=True, timeout=30).stdout
+        return parse_xwd(data)
+    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
+                          check=True, timeout=30).stdout
+    return parse_ppm(data)
 
 
 # ---------------------------------------------------------------- readout
