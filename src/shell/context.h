@@ -32,8 +32,9 @@ struct ContextState {
 
 extern ContextState contextState;
 
-// Creates the main window and a current rendering context; 1 or 0 with the
-// error text recorded and what was made released.
+// Creates the main window and a current rendering context; 1, or 0 with the
+// error text recorded. A refused display switch leaves the window in place;
+// after a later failure what was made has been released.
 int CreateWindowAndContext();
 int ChoosePixelFormatIndex();
 // Looks up wglSwapIntervalEXT, null or not, once the context is current.

@@ -26,8 +26,9 @@ struct SettingsDialog {
 
 extern SettingsDialog settingsDialog;
 
-// The font every control gets: "MS Sans Serif", 8 points. Its result is not
-// tested; without it the controls keep the system font.
+// The font every control gets: "MS Sans Serif" with a character height of
+// 8 pixels (height -8). Its result is not tested; without it the controls
+// keep the system font.
 void CreateDialogFont();
 void DeleteDialogFont();
 
