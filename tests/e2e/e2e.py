@@ -650,7 +650,9 @@ def case_soak(s, arg):
     final = demo.rss_kib()
     log("actions: %s" % wanderer.counts)
     log("%d minimize and restore cycles; CPU while minimized max %.2f s in 0.4 s" % (restores, max(idle_cpu)))
-    log("resident memory (s, KiB): %s, final %d" % (samples, final))
+    shown = samples if len(samples) <= 12 else samples[::len(samples) // 10 + 1] + samples[-1:]
+    log("resident memory (s, KiB), %d samples%s: %s, final %d, largest %d" % (
+        len(samples), "" if shown is samples else ", some of them", shown, final, max(r for _, r in samples)))
     # How many cycles fit depends on the machine's speed; each one is checked
     # as it happens, so the count is reported, not required.
     check(restores >= 1, "%d restores, each followed by frames that follow the mouse" % restores)
