@@ -7,7 +7,7 @@ packages=(
   cmake make g++ python3
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine64 fonts-wine fonts-liberation
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils x11-apps imagemagick
   googletest libbenchmark-dev libglm-dev
 )
 
