@@ -138,6 +138,7 @@ struct ControlLayout {
     int x, y, width, height;  // height -1: a combo box's closed height is the platform's
     int id;
     DWORD style;
+    DWORD exStyle;  // which of WS_EX_NOPARENTNOTIFY and WS_EX_TRANSPARENT it has
 };
 
 TEST_F(SettingsDialogTest, ControlsHaveTheirPlaceStyleAndFont)
@@ -147,14 +148,16 @@ TEST_F(SettingsDialogTest, ControlsHaveTheirPlaceStyleAndFont)
     Run([&](HWND dialog) {
         label = FindWindowExA(dialog, NULL, "Static", NULL);
         const ControlLayout layout[] = {
-            {&settingsDialog.okButton, "Button", "Ok", 41, 76, 77, 23, 1, 0x50030001},
-            {&settingsDialog.cancelButton, "Button", "Cancel", 120, 76, 77, 23, 2, 0x50030000},
-            {&label, "Static", "Anti-Aliasing :", 10, 13, 100, 15, 0, 0x50000000},
+            {&settingsDialog.okButton, "Button", "Ok", 41, 76, 77, 23, 1, 0x50030001, WS_EX_NOPARENTNOTIFY},
+            {&settingsDialog.cancelButton, "Button", "Cancel", 120, 76, 77, 23, 2, 0x50030000, WS_EX_NOPARENTNOTIFY},
+            {&label, "Static", "Anti-Aliasing :", 10, 13, 100, 15, 0, 0x50000000, 0},
             // The combo box hands WS_VSCROLL on to its list, so its own style lacks it.
-            {&settingsDialog.samplesCombo, "ComboBox", "(None)", 90, 10, 100, -1, 3, 0x50010443},
-            {&settingsDialog.fullScreenCheck, "Button", "Full Screen", 90, 37, 100, 15, 4, 0x50030D03},
-            {&settingsDialog.vsyncCheck, "Button", "VSync", 90, 54, 100, 15, 4, 0x50030D03},
+            {&settingsDialog.samplesCombo, "ComboBox", "(None)", 90, 10, 100, -1, 3, 0x50010443, 0},
+            {&settingsDialog.fullScreenCheck, "Button", "Full Screen", 90, 37, 100, 15, 4, 0x50030D03,
+             WS_EX_TRANSPARENT},
+            {&settingsDialog.vsyncCheck, "Button", "VSync", 90, 54, 100, 15, 4, 0x50030D03, WS_EX_TRANSPARENT},
         };
+        const DWORD kCheckedExStyles = WS_EX_NOPARENTNOTIFY | WS_EX_TRANSPARENT;
         for (const ControlLayout& c : layout) {
             HWND control = *c.handle;
             char className[32] = "";
@@ -177,6 +180,9 @@ TEST_F(SettingsDialogTest, ControlsHaveTheirPlaceStyleAndFont)
                 problems.push_back(what + "id " + std::to_string(GetDlgCtrlID(control)));
             if ((style & c.style) != c.style)
                 problems.push_back(what + "style " + std::to_string(style));
+            DWORD exStyle = (DWORD)GetWindowLongA(control, GWL_EXSTYLE);
+            if ((exStyle & kCheckedExStyles) != c.exStyle)
+                problems.push_back(what + "extended style " + std::to_string(exStyle));
             if ((HFONT)SendMessageA(control, WM_GETFONT, 0, 0) != settingsDialog.dialogFont)
                 problems.push_back(what + "font");
         }
@@ -184,6 +190,23 @@ TEST_F(SettingsDialogTest, ControlsHaveTheirPlaceStyleAndFont)
     });
     ASSERT_NE(nullptr, settingsDialog.dialogFont);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+
+    LOGFONTA font;
+    ASSERT_EQ((int)sizeof(font), GetObjectA(settingsDialog.dialogFont, sizeof(font), &font));
+    EXPECT_EQ(-8, font.lfHeight);
+    EXPECT_EQ(0, font.lfWidth);
+    EXPECT_EQ(0, font.lfEscapement);
+    EXPECT_EQ(0, font.lfOrientation);
+    EXPECT_EQ(FW_NORMAL, font.lfWeight);
+    EXPECT_EQ(0, font.lfItalic);
+    EXPECT_EQ(0, font.lfUnderline);
+    EXPECT_EQ(0, font.lfStrikeOut);
+    EXPECT_EQ(DEFAULT_CHARSET, font.lfCharSet);
+    EXPECT_EQ(OUT_DEFAULT_PRECIS, font.lfOutPrecision);
+    EXPECT_EQ(CLIP_DEFAULT_PRECIS, font.lfClipPrecision);
+    EXPECT_EQ(DEFAULT_QUALITY, font.lfQuality);
+    EXPECT_EQ(0x20, font.lfPitchAndFamily);
+    EXPECT_STREQ("MS Sans Serif", font.lfFaceName);
 }
 
 TEST_F(SettingsDialogTest, OkWithTheDefaults)
