@@ -205,6 +205,16 @@ TEST_F(WindowProcTest, FullScreenActivationSwitchesModeAndPlacesTheWindow)
             EXPECT_EQ("ChangeDisplaySettingsA reset", rec.log[0]);
             EXPECT_TRUE(Only(rec.log, {"ChangeDisplaySettingsA 800"}).empty());
             EXPECT_TRUE(IsIconic(window_));
+            // Moved to 0, 0 with no size before the minimize, so that is the
+            // rectangle a restore would bring back. (Wine keeps WS_EX_TOPMOST
+            // after HWND_BOTTOM, so the z-order cannot be read here.)
+            WINDOWPLACEMENT placement;
+            placement.length = sizeof(placement);
+            ASSERT_TRUE(GetWindowPlacement(window_, &placement));
+            EXPECT_EQ(0, placement.rcNormalPosition.left);
+            EXPECT_EQ(0, placement.rcNormalPosition.top);
+            EXPECT_EQ(0, placement.rcNormalPosition.right);
+            EXPECT_EQ(0, placement.rcNormalPosition.bottom);
             EXPECT_GE(rec.unacquireCalls, 1);
             EXPECT_EQ(0, appState.active);
         }
