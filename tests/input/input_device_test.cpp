@@ -336,6 +336,20 @@ TEST_F(InputDevices, AcquireAndUnacquireDoNothingWithoutDevices)
     ReleaseInput();
 }
 
+// Release lets the devices go as they are: no Unacquire first, even for
+// devices that AcquireInput acquired.
+TEST_F(InputDevices, ReleaseDoesNotUnacquireFirst)
+{
+    ASSERT_EQ(0, InitInput(window));
+    AcquireInput();
+    ReleaseInput();
+    for (int d = 0; d < kSpyDeviceCount; ++d)
+        EXPECT_EQ(0, deviceSpy.calls[d][kSpyUnacquire]);
+    EXPECT_EQ(nullptr, inputState.keyboard);
+    EXPECT_EQ(nullptr, inputState.mouse);
+    EXPECT_EQ(nullptr, inputState.directInput);
+}
+
 // The flags follow the calls, not what the platform grants: the hidden
 // window never gets the devices, yet each is acquired once and unacquired once.
 TEST_F(InputDevices, AcquireAndUnacquireCallTheDevicesOncePerChange)
