@@ -152,49 +152,67 @@ TEST_F(OverlayTest, SkyboxLeavesDepthTestAndWritesOn)
     DeleteFaceTextures(names);
 }
 
+// Seen from the centre, each face fills the 90-degree view with one texel of
+// its 2 x 2 image per quadrant. Side faces show the image upright and
+// unmirrored; looking up (+z at the top of the screen) or down (-z at the
+// top), the top and bottom faces show theirs turned by a half turn. The depth
+// buffer holds 0 and the depth test is on before each call, so a face shows
+// only if the skybox really draws without depth testing.
 TEST_F(OverlayTest, SkyboxFromItsCentreShowsEachFaceUprightInItsDirection)
 {
-    // Side faces: row 0 one colour, row 1 another; top and bottom plain.
-    // CreateFaceTextures order: +X, -X, +Y, -Y, +Z, -Z.
-    const Bytes top[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},     {0, 0, 255, 255},
-                          {255, 255, 0, 255}, {255, 0, 255, 255},   {0, 255, 255, 255}};
-    const Bytes bottom[6] = {{128, 0, 0, 255}, {0, 128, 0, 255},   {0, 0, 255, 255},
-                             {255, 255, 0, 255}, {128, 0, 128, 255}, {0, 128, 128, 255}};
+    // Face f, texel (row r, column c); CreateFaceTextures order +X, -X, +Y,
+    // -Y, +Z, -Z.
+    auto colour = [](int f, int r, int c) {
+        return Bytes{static_cast<unsigned char>(30 + 40 * f), static_cast<unsigned char>(r ? 200 : 50),
+                     static_cast<unsigned char>(c ? 200 : 50), 255};
+    };
     Bytes images[6];
     const void* faces[6];
     for (int f = 0; f < 6; ++f) {
-        images[f] = top[f];
-        images[f].insert(images[f].end(), top[f].begin(), top[f].end());
-        images[f].insert(images[f].end(), bottom[f].begin(), bottom[f].end());
-        images[f].insert(images[f].end(), bottom[f].begin(), bottom[f].end());
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                Bytes texel = colour(f, r, c);
+                images[f].insert(images[f].end(), texel.begin(), texel.end());
+            }
         faces[f] = images[f].data();
     }
     GLuint names[6];
     ASSERT_EQ(1, CreateFaceTextures(faces, names, 2, 0, GL_RGBA, GL_RGBA));
     SkyboxTextures sky = {names[1], names[0], names[2], names[3], names[4], names[5]};
 
+    // Texel (row, column) seen in the top-left, top-right, bottom-left and
+    // bottom-right quadrant of the window.
+    const int kUpright[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    const int kHalfTurn[4][2] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}};
     const struct {
         const char* direction;
         float angle, ax, ay, az;
         int face;
+        const int (*quadrants)[2];
     } views[] = {
-        {"-Z", 0, 0, 1, 0, 5},  {"+X", 90, 0, 1, 0, 0}, {"+Z", 180, 0, 1, 0, 4},
-        {"-X", -90, 0, 1, 0, 1}, {"+Y", -90, 1, 0, 0, 2}, {"-Y", 90, 1, 0, 0, 3},
+        {"-Z", 0, 0, 1, 0, 5, kUpright},   {"+X", 90, 0, 1, 0, 0, kUpright},  {"+Z", 180, 0, 1, 0, 4, kUpright},
+        {"-X", -90, 0, 1, 0, 1, kUpright}, {"+Y", -90, 1, 0, 0, 2, kHalfTurn}, {"-Y", 90, 1, 0, 0, 3, kHalfTurn},
     };
+    // glReadPixels rows run up from the bottom.
+    const int kProbes[4][2] = {{16, 48}, {48, 48}, {16, 16}, {48, 16}};
     glMatrixMode(GL_PROJECTION);
     glFrustum(-0.1, 0.1, -0.1, 0.1, 0.1, 10.0);
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_CULL_FACE);
+    glClearDepth(0.0);
     for (const auto& v : views) {
         SCOPED_TRACE(v.direction);
         Clear();
+        glEnable(GL_DEPTH_TEST);
         glLoadIdentity();
         glRotatef(v.angle, v.ax, v.ay, v.az);
         DrawSkybox(&sky);
-        EXPECT_EQ(top[v.face], PixelAt(32, 48));
-        EXPECT_EQ(bottom[v.face], PixelAt(32, 16));
+        for (int q = 0; q < 4; ++q)
+            EXPECT_EQ(colour(v.face, v.quadrants[q][0], v.quadrants[q][1]), PixelAt(kProbes[q][0], kProbes[q][1]))
+                << "quadrant " << q;
     }
+    glClearDepth(1.0);
     glDisable(GL_TEXTURE_2D);
     DeleteFaceTextures(names);
 }
