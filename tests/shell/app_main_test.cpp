@@ -28,7 +28,7 @@ namespace {
 typedef std::vector<std::string> Log;
 
 const Log kQuestionStart = {"RegisterClassExA", "DialogBoxIndirectParamA", "MessageBoxA Run in fullscreen ?"};
-const Log kFirstWindow = {"CreateWindowExA visible #1", "ShowCursor 0"};
+const Log kFirstWindow = {"CreateWindowExA visible #1", "SetForegroundWindow #1", "ShowCursor 0"};
 const Log kPlainContext = {"GetDC #1", "ChoosePixelFormat depth=24", "SetPixelFormat", "wglCreateContext rc #1",
                            "wglMakeCurrent rc #1"};
 const Log kRendering = {"wglGetProcAddress wglSwapIntervalEXT", "wglSwapIntervalEXT 1"};
@@ -114,6 +114,7 @@ void SelectOk(int sampleIndex)
 const Log kMultisampleFirstPass = {"RegisterClassExA",
                                    "DialogBoxIndirectParamA",
                                    "CreateWindowExA hidden #1",
+                                   "SetForegroundWindow #1",
                                    "ShowCursor 0",
                                    "wglGetProcAddress wglChoosePixelFormatARB",
                                    "GetDC #1",
@@ -483,7 +484,7 @@ TEST_F(AppMainTest, AntiAliasingRebuildsWindowAndContextWithMultisampleFormat)
         GlSeen seen;
         doubles.onSceneInit = [&] { seen = SeeGl(); };
         EXPECT_EQ(1, AppMain());
-        Log secondPass = Concat({{"CreateWindowExA visible #2", "GetDC #2"},
+        Log secondPass = Concat({{"CreateWindowExA visible #2", "SetForegroundWindow #2", "GetDC #2"},
                                  c.asked,
                                  {"SetPixelFormat", "wglCreateContext rc #2", "wglMakeCurrent rc #2",
                                   "wglGetProcAddress wglSwapIntervalEXT", "glEnable GL_MULTISAMPLE_ARB",
@@ -513,10 +514,10 @@ TEST_F(AppMainTest, AntiAliasingWithoutTheExtensionKeepsTheFirstContext)
     GlSeen seen;
     doubles.onSceneInit = [&] { seen = SeeGl(); };
     EXPECT_EQ(1, AppMain());
-    Log expected = Concat({{"RegisterClassExA", "DialogBoxIndirectParamA", "CreateWindowExA hidden #1", "ShowCursor 0",
-                            "wglGetProcAddress wglChoosePixelFormatARB"},
+    Log expected = Concat({{"RegisterClassExA", "DialogBoxIndirectParamA", "CreateWindowExA hidden #1",
+                            "SetForegroundWindow #1", "ShowCursor 0", "wglGetProcAddress wglChoosePixelFormatARB"},
                            kPlainContext,
-                           {"wglGetProcAddress wglChoosePixelFormatARB"},
+                           {"wglGetProcAddress wglChoosePixelFormatARB", "SetForegroundWindow #1"},
                            kRendering,
                            {"SceneInit", "InitInput"},
                            kQuitFrame,
@@ -584,9 +585,9 @@ TEST_F(AppMainTest, EntryPointFoundBeforeTheFirstContext)
     contextState.pixelFormatDescriptor.cColorBits = 32;
 
     ASSERT_EQ(1, CreateWindowAndContext());
-    EXPECT_EQ((Log{"RegisterClassExA", "CreateWindowExA hidden #1", "ShowCursor 0",
+    EXPECT_EQ((Log{"RegisterClassExA", "CreateWindowExA hidden #1", "SetForegroundWindow #1", "ShowCursor 0",
                    "wglGetProcAddress wglChoosePixelFormatARB", "DestroyWindow #1", "CreateWindowExA visible #2",
-                   "GetDC #2", "wglChoosePixelFormatARB samples=4", "SetPixelFormat", "wglCreateContext rc #1",
+                   "SetForegroundWindow #2", "GetDC #2", "wglChoosePixelFormatARB samples=4", "SetPixelFormat", "wglCreateContext rc #1",
                    "wglMakeCurrent rc #1"}),
               rec.log);
     EXPECT_EQ(1, appState.multisampleFormat);

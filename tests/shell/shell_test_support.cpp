@@ -122,6 +122,7 @@ struct RealCalls {
     decltype(&WaitMessage) waitMessage;
     decltype(&PeekMessageA) peekMessage;
     decltype(&MoveWindow) moveWindow;
+    decltype(&SetForegroundWindow) setForegroundWindow;
     decltype(&PostMessageA) postMessage;
     decltype(&ChoosePixelFormat) choosePixelFormat;
     decltype(&SetPixelFormat) setPixelFormat;
@@ -325,6 +326,14 @@ static BOOL WINAPI FakeMoveWindow(HWND window, int x, int y, int width, int heig
     return real.moveWindow(window, x, y, width, height, repaint);
 }
 
+static BOOL WINAPI FakeSetForegroundWindow(HWND window)
+{
+    int n = MainWindowNumber(window);
+    if (n != 0)
+        Log(Numbered("SetForegroundWindow", n));
+    return real.setForegroundWindow(window);
+}
+
 static int WINAPI FakeChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor)
 {
     if (DCNumber(dc) == 0)
@@ -472,6 +481,8 @@ PlatformPatches::PlatformPatches()
     Install(patches_, missing_, "USER32.dll", "WaitMessage", &FakeWaitMessage, real.waitMessage);
     Install(patches_, missing_, "USER32.dll", "PeekMessageA", &FakePeekMessageA, real.peekMessage);
     Install(patches_, missing_, "USER32.dll", "MoveWindow", &FakeMoveWindow, real.moveWindow);
+    Install(patches_, missing_, "USER32.dll", "SetForegroundWindow", &FakeSetForegroundWindow,
+            real.setForegroundWindow);
     Install(patches_, missing_, "USER32.dll", "PostMessageA", &FakePostMessageA, real.postMessage);
     Install(patches_, missing_, "GDI32.dll", "ChoosePixelFormat", &FakeChoosePixelFormat, real.choosePixelFormat);
     Install(patches_, missing_, "GDI32.dll", "SetPixelFormat", &FakeSetPixelFormat, real.setPixelFormat);
