@@ -72,24 +72,28 @@ void EndOrtho2D()
 // Top-left corner (x, y), side size, in overlay coordinates. The texture's
 // last row lies along the top edge, so an image stored bottom row first shows
 // upright. The texture is left with nearest filtering.
+// The corners are offset by (x, y, -1) rather than by a push and a
+// translation of the current matrix: inside the overlay that is the
+// projection, whose stack OpenGL guarantees only two deep, and BeginOrtho2D
+// has taken the second level; a push there would fail and the pop after it
+// would drop the overlay projection.
 void DrawTexturedQuad(float x, float y, float size, GLuint texture)
 {
-    glPushMatrix();
-    glTranslatef(x, y, kQuadDepth);
+    float right = x + size;
+    float bottom = y + size;
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(x, y, kQuadDepth);
     glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(0.0f, size, 0.0f);
+    glVertex3f(x, bottom, kQuadDepth);
     glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(size, size, 0.0f);
+    glVertex3f(right, bottom, kQuadDepth);
     glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(size, 0.0f, 0.0f);
+    glVertex3f(right, y, kQuadDepth);
     glEnd();
     glDisable(GL_TEXTURE_2D);
-    glPopMatrix();
 }

@@ -120,6 +120,72 @@ TEST_F(OverlayTest, TexturedQuadRightAfterBeginShowsTheImageLastRowOnTop)
     DeleteTexture(texture);
 }
 
+// Inside the overlay the projection matrix is current, and its stack may
+// have no level left: OpenGL guarantees two, and BeginOrtho2D takes the
+// second. Filled that far, the squares must still land where they belong and
+// leave both stacks as they were. Outside the overlay the current modelview
+// places the square.
+TEST_F(OverlayTest, TexturedQuadsTakeNoLevelOfTheProjectionStack)
+{
+    const unsigned char red[4] = {255, 0, 0, 255};
+    const unsigned char green[4] = {0, 255, 0, 255};
+    GLuint redTexture = CreateTexture2D(red, 1, 0, GL_RGBA, GL_RGBA);
+    GLuint greenTexture = CreateTexture2D(green, 1, 0, GL_RGBA, GL_RGBA);
+    ASSERT_NE(0u, redTexture);
+    ASSERT_NE(0u, greenTexture);
+    glMatrixMode(GL_PROJECTION);
+    glFrustum(-1, 1, -1, 1, 1, 50);
+    Matrix projection = Read(GL_PROJECTION_MATRIX);
+    GLint maxDepth = Integer(GL_MAX_PROJECTION_STACK_DEPTH);
+    ASSERT_GE(maxDepth, 2);
+    for (int i = 1; i < maxDepth - 1; ++i)
+        glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    Clear();
+
+    BeginOrtho2D(64.0f, 64.0f);
+    ASSERT_EQ(maxDepth, Integer(GL_PROJECTION_STACK_DEPTH));
+    DrawTexturedQuad(4.0f, 8.0f, 16.0f, redTexture);
+    DrawTexturedQuad(36.0f, 40.0f, 16.0f, greenTexture);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(maxDepth, Integer(GL_PROJECTION_STACK_DEPTH));
+    EXPECT_EQ(2, Integer(GL_MODELVIEW_STACK_DEPTH));
+    EXPECT_EQ(GL_PROJECTION, Integer(GL_MATRIX_MODE));
+    EndOrtho2D();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(maxDepth - 1, Integer(GL_PROJECTION_STACK_DEPTH));
+    EXPECT_TRUE(Same(projection, Read(GL_PROJECTION_MATRIX)));
+
+    const Bytes redPixel = {255, 0, 0, 255}, greenPixel = {0, 255, 0, 255};
+    const struct {
+        int x, overlayY;
+        Bytes colour;
+    } cases[] = {
+        {4, 8, redPixel},     {19, 23, redPixel},     {3, 15, kClear},  {20, 15, kClear},  {12, 24, kClear},
+        {36, 40, greenPixel}, {51, 55, greenPixel},   {35, 47, kClear}, {52, 47, kClear},  {44, 39, kClear},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.colour, PixelAt(c.x, 63 - c.overlayY)) << c.x << ", " << c.overlayY;
+
+    glMatrixMode(GL_PROJECTION);
+    for (int i = 1; i < maxDepth - 1; ++i)
+        glPopMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, 64.0, 64.0, 0.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(20.0f, 4.0f, 0.0f);
+    Clear();
+    DrawTexturedQuad(4.0f, 8.0f, 16.0f, redTexture);
+    EXPECT_EQ(redPixel, PixelAt(24, 63 - 12));
+    EXPECT_EQ(redPixel, PixelAt(39, 63 - 27));
+    EXPECT_EQ(kClear, PixelAt(23, 63 - 20));
+    EXPECT_EQ(kClear, PixelAt(40, 63 - 20));
+    EXPECT_EQ(1, Integer(GL_MODELVIEW_STACK_DEPTH));
+    glLoadIdentity();
+    DeleteTexture(redTexture);
+    DeleteTexture(greenTexture);
+}
+
 TEST_F(OverlayTest, TexturedQuadOfSizeZeroDrawsNothing)
 {
     const unsigned char white[4] = {255, 255, 255, 255};
