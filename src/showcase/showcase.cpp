@@ -1,0 +1,136 @@
+// The showcase scene's record ShowcaseState and its four entry points. The
+// shell calls SceneInit once with the context current, SceneUpdate and
+// SceneDraw every frame after the input is polled, and SceneCleanup once at
+// the end, also after a SceneInit that failed half-way. The view (mouse turns,
+// arrows walk, Escape quits) is kept here; each piece of the picture lives in
+// its own file.
+#include "showcase/showcase.h"
+
+#include <math.h>
+
+#include "gl/extensions.h"
+#include "input/input.h"
+#include "shell/app.h"
+
+static const double kPi = 3.141592653589793;
+static const float kMouseSensitivity = 0.5f;
+static const float kMoveStep = 0.1f;
+
+ShowcaseState showcaseState;
+
+static int RoundHalfEven(double value)
+{
+    return static_cast<int>(nearbyint(value));
+}
+
+// position is the world's translation, so it moves against the viewer along
+// the horizontal line of sight (sin h, 0, -cos h) and its right (cos h, 0, sin h).
+static void Walk(ShowcaseView* view)
+{
+    double a = view->heading * kPi / 180.0;
+    double forward = 0.0, right = 0.0;
+    if (KeyDown(KEY_UP))
+        forward += kMoveStep;
+    if (KeyDown(KEY_DOWN))
+        forward -= kMoveStep;
+    if (KeyDown(KEY_RIGHT))
+        right += kMoveStep;
+    if (KeyDown(KEY_LEFT))
+        right -= kMoveStep;
+    view->position.x = static_cast<float>(view->position.x - sin(a) * forward - cos(a) * right);
+    view->position.z = static_cast<float>(view->position.z + cos(a) * forward - sin(a) * right);
+}
+
+static void Turn(ShowcaseView* view)
+{
+    const MouseSnapshot& mouse = inputState.mouseSnapshot;
+    int dx = RoundHalfEven(static_cast<double>(mouse.deltaX) * kMouseSensitivity);
+    int dy = RoundHalfEven(static_cast<double>(mouse.deltaY) * kMouseSensitivity);
+    ClampAccumulate(dy, view->mouseY, -90, 90);
+    view->heading = static_cast<float>(static_cast<double>(view->heading) + dx);
+    view->pitch = static_cast<float>(view->mouseY);
+}
+
+static int Fail(const char* text)
+{
+    SetErrorText(text);
+    return 0;
+}
+
+int SceneInit()
+{
+    ShowcaseState& s = showcaseState;
+    glClearDepth(1.0);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    LoadExtensions();
+
+    if (!CreateSky(&s.sky) || !CreateClouds(&s.sky))
+        return Fail("Can't create sky");
+    if (!CreateFloor(&s.floor, FloorBumpsAvailable()))
+        return Fail("Can't create floor");
+    if (!CreateCrates(&s.crates, CrateCompressionAvailable()))
+        return Fail("Can't create crates");
+    s.titleFont = CreateTitle();
+    if (s.titleFont == 0)
+        return Fail("Can't create title");
+    if (!CreateHud(&s.hud))
+        return Fail("Can't create HUD");
+    // The outline and glyph conversions leave driver errors behind under
+    // Wine (empty glyphs); the frames start clean.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return 1;
+}
+
+void SceneCleanup()
+{
+    ShowcaseState& s = showcaseState;
+    DeleteHud(&s.hud);
+    DeleteTitle(s.titleFont);
+    s.titleFont = 0;
+    DeleteCrates(&s.crates);
+    DeleteFloor(&s.floor);
+    DeleteSky(&s.sky);
+}
+
+void SceneUpdate(float frameSeconds)
+{
+    ShowcaseState& s = showcaseState;
+    Turn(&s.view);
+    Walk(&s.view);
+    s.view.seconds += frameSeconds;
+    s.floor.light = LightPosition(s.view.seconds);
+    UpdateHud(&s.hud, frameSeconds, &s);
+    if (KeyDown(KEY_ESCAPE))
+        PostQuit();
+}
+
+// Pitch about x, then heading about y: the viewer at heading h looks along
+// (sin h, 0, -cos h), and a positive pitch tilts the view down.
+static void LoadCamera(const ShowcaseView* view)
+{
+    glLoadIdentity();
+    glRotatef(view->pitch, 1.0f, 0.0f, 0.0f);
+    glRotatef(view->heading, 0.0f, 1.0f, 0.0f);
+}
+
+void SceneDraw()
+{
+    ShowcaseState& s = showcaseState;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glPushMatrix();
+    LoadCamera(&s.view);
+    DrawSky(&s.sky);
+    DrawClouds(&s.sky, s.view.seconds);
+    glTranslatef(s.view.position.x, s.view.position.y, s.view.position.z);
+    DrawFloor(&s.floor);
+    DrawCrates(&s.crates);
+    DrawTitle(s.titleFont);
+    glPopMatrix();
+    DrawHud(&s.hud, s.view.heading);
+}

@@ -1,0 +1,111 @@
+// The showcase scene: a walk under a generated sky over a bump-mapped stone
+// floor, past compressed crates and an outline-font title, with a texture-font
+// HUD. ShowcaseState is the scene's one record; each piece's file owns its own
+// part of it (sky.cpp the sky, floor.cpp the floor, and so on) and hands the
+// GL state on as it found it: texture unit 0 active, units above 0 disabled,
+// GL_TEXTURE_2D off, modelview current, depth test on.
+#pragma once
+
+#include "gl/gl_headers.h"
+#include "gl/overlay.h"
+#include "gl/texture_font.h"
+#include "math/vec3.h"
+#include "showcase/glyph_strip.h"
+
+enum { kHudLineCount = 4, kHudLineSize = 40 };
+
+struct ShowcaseView {
+    Vec3 position;  // the world's translation: the viewer's location negated
+    int mouseY;     // -90 ... 90, the pitch
+    float pitch;    // degrees, positive looks down
+    float heading;  // degrees, positive turns right, never wrapped
+    float seconds;  // frame times summed since the first update
+};
+
+struct ShowcaseSky {
+    GLuint faces[6];  // in the toolkit's cube-face order +X, -X, +Y, -Y, +Z, -Z
+    SkyboxTextures box;
+    GLuint cloudTexture;
+};
+
+struct ShowcaseFloor {
+    int bumped;  // 1 when DOT3 lighting draws it
+    GLuint normalMap;
+    GLuint normalizer;  // normalization cube map
+    Vec3 light;         // world position of the circling light
+};
+
+struct ShowcaseCrates {
+    int compressed;  // 1 when the texture is the DXT1 chain
+    GLuint texture;
+    unsigned int levels;
+};
+
+struct ShowcaseHud {
+    GlyphStrip strip;
+    TextureFont font;
+    GLuint compass;
+    int fps;
+    char lines[kHudLineCount][kHudLineSize];
+    int lineLengths[kHudLineCount];
+};
+
+struct ShowcaseState {
+    ShowcaseView view;
+    ShowcaseSky sky;
+    ShowcaseFloor floor;
+    ShowcaseCrates crates;
+    GLuint titleFont;
+    ShowcaseHud hud;
+};
+
+extern ShowcaseState showcaseState;
+
+// Layout shared by the pieces and their tests, in world units.
+const float kFloorY = -1.01f;
+const float kFloorHalfSize = 8.0f;
+const int kCrateTextureSize = 64;
+const int kNormalMapSize = 128;
+const int kSkyFaceSize = 128;
+const float kHudLeft = 12.0f;
+const float kHudTop = 10.0f;
+const float kHudLineStep = 22.0f;
+const float kCompassLeft = 712.0f;
+const float kCompassTop = 12.0f;
+const float kCompassSize = 64.0f;
+
+int SceneInit();
+void SceneCleanup();
+void SceneUpdate(float frameSeconds);
+void SceneDraw();
+
+// Each Create returns 1 or 0 and records nothing: SceneInit names the
+// failure. Each Delete copes with a Create that stopped half-way.
+void SkyColour(const Vec3& direction, unsigned char* rgba);
+int CreateSky(ShowcaseSky* sky);
+void DrawSky(const ShowcaseSky* sky);
+int CreateClouds(ShowcaseSky* sky);
+void DrawClouds(const ShowcaseSky* sky, float seconds);
+void DeleteSky(ShowcaseSky* sky);
+
+Vec3 TangentLightVector(const Vec3& light, const Vec3& vertex);
+Vec3 LightPosition(float seconds);
+int CreateFloor(ShowcaseFloor* floor, int wantBumps);
+void DrawFloor(const ShowcaseFloor* floor);
+void DeleteFloor(ShowcaseFloor* floor);
+int FloorBumpsAvailable();
+
+void CratePattern(unsigned char* rgba);
+int CreateCrates(ShowcaseCrates* crates, int wantCompression);
+void DrawCrates(const ShowcaseCrates* crates);
+void DeleteCrates(ShowcaseCrates* crates);
+int CrateCompressionAvailable();
+
+GLuint CreateTitle();
+void DrawTitle(GLuint font);
+void DeleteTitle(GLuint font);
+
+int CreateHud(ShowcaseHud* hud);
+void UpdateHud(ShowcaseHud* hud, float frameSeconds, const ShowcaseState* state);
+void DrawHud(const ShowcaseHud* hud, float heading);
+void DeleteHud(ShowcaseHud* hud);
