@@ -17,9 +17,9 @@
 #include "gl/procedural.h"
 #include "gl/textures.h"
 
-enum { kGridCells = 16, kStoneSize = 32, kCubeMapSize = 32, kBumpUnits = 4 };
+enum { kGridCells = 16, kStoneSize = 32, kBevel = 6, kCubeMapSize = 32, kBumpUnits = 4 };
 
-static const float kNormalZ = 0.5f;
+static const float kNormalZ = 0.8f;
 static const float kTextureRepeat = 2.0f;  // world units per normal-map tile
 static const float kLightHeight = 1.2f;     // above the floor
 static const float kLightRadius = 2.5f;
@@ -66,10 +66,12 @@ static unsigned char StoneHeight(int x, int y)
     if (kStoneSize - 1 - sy < edge)
         edge = kStoneSize - 1 - sy;
     if (edge < 2)
-        return 0;
+        return 40;
+    if (edge > kBevel)
+        edge = kBevel;
     unsigned int h = static_cast<unsigned int>(x * 7919 + y * 104729);
     h = (h ^ (h >> 7)) * 2654435761u;
-    int height = 90 + edge * 18 + static_cast<int>((h >> 24) % 24);
+    int height = 100 + edge * 14 + static_cast<int>((h >> 24) % 10);
     return static_cast<unsigned char>(height > 255 ? 255 : height);
 }
 

@@ -80,10 +80,6 @@ int SceneInit()
         return Fail("Can't create title");
     if (!CreateHud(&s.hud))
         return Fail("Can't create HUD");
-    // The outline and glyph conversions leave driver errors behind under
-    // Wine (empty glyphs); the frames start clean.
-    while (glGetError() != GL_NO_ERROR) {
-    }
     return 1;
 }
 

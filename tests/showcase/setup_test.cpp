@@ -1,0 +1,281 @@
+// The showcase's set-up and one frame in a real context on a hidden 800 x 600
+// window prepared as the shell leaves it (ResizeViewport): the textures,
+// units and env modes that SceneInit makes, the state handed back after a
+// frame, no GL error left, and the one text of each start-up failure made to
+// happen for real through the import table.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "gl/extensions.h"
+#include "gl/gl_test_support.h"
+#include "input/input.h"
+#include "shell/app.h"
+#include "shell/context.h"
+#include "showcase/showcase.h"
+#include "support/gl_window.h"
+#include "support/import_patch.h"
+
+namespace {
+
+class ShowcaseGlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(1, CreateTestGlWindow(window_, 800, 600, 0));
+        appState.deviceContext = window_.deviceContext;
+        appState.window = window_.window;
+    }
+    static void TearDownTestSuite()
+    {
+        DestroyTestGlWindow(window_);
+        appState.deviceContext = NULL;
+        appState.window = NULL;
+    }
+    void SetUp() override
+    {
+        showcaseState = ShowcaseState();
+        glExtensions = GlExtensions{};
+        appState.errorText = nullptr;
+        memset(keys_, 0, sizeof(keys_));
+        memset(&inputState.mouseSnapshot, 0, sizeof(inputState.mouseSnapshot));
+        inputState.keyState = keys_;
+        ResizeViewport(800, 600);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    void TearDown() override
+    {
+        SceneCleanup();
+        inputState.keyState = nullptr;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+    }
+
+    static GLint TexEnv(GLenum unit, GLenum name)
+    {
+        glExtensions.glActiveTextureARB(unit);
+        GLint value = -1;
+        glGetTexEnviv(GL_TEXTURE_ENV, name, &value);
+        glExtensions.glActiveTextureARB(GL_TEXTURE0_ARB);
+        return value;
+    }
+    static GLint Binding(GLenum unit, GLenum binding)
+    {
+        glExtensions.glActiveTextureARB(unit);
+        GLint value = -1;
+        glGetIntegerv(binding, &value);
+        glExtensions.glActiveTextureARB(GL_TEXTURE0_ARB);
+        return value;
+    }
+    static GLboolean EnabledOn(GLenum unit, GLenum target)
+    {
+        glExtensions.glActiveTextureARB(unit);
+        GLboolean on = glIsEnabled(target);
+        glExtensions.glActiveTextureARB(GL_TEXTURE0_ARB);
+        return on;
+    }
+
+    // What every piece hands on: unit 0 active with MODULATE, the units
+    // above it off, no texturing, blending, alpha test or lighting, depth
+    // test and writes on, modelview current at the bottom of its stack, and
+    // the texture matrix the identity.
+    void ExpectStateHandedOn(const char* when)
+    {
+        EXPECT_EQ(GL_TEXTURE0_ARB, Integer(GL_ACTIVE_TEXTURE_ARB)) << when;
+        EXPECT_EQ(GL_MODULATE, TexEnv(GL_TEXTURE0_ARB, GL_TEXTURE_ENV_MODE)) << when;
+        const GLenum units[4] = {GL_TEXTURE0_ARB, GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB};
+        for (GLenum unit : units) {
+            EXPECT_FALSE(EnabledOn(unit, GL_TEXTURE_2D)) << when << ", unit " << unit - GL_TEXTURE0_ARB;
+            EXPECT_FALSE(EnabledOn(unit, GL_TEXTURE_CUBE_MAP_ARB)) << when << ", unit " << unit - GL_TEXTURE0_ARB;
+        }
+        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << when;
+        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST)) << when;
+        EXPECT_FALSE(glIsEnabled(GL_LIGHTING)) << when;
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << when;
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << when;
+        EXPECT_EQ(GL_TRUE, Integer(GL_DEPTH_WRITEMASK)) << when;
+        EXPECT_EQ(GL_MODELVIEW, Integer(GL_MATRIX_MODE)) << when;
+        EXPECT_EQ(1, Integer(GL_MODELVIEW_STACK_DEPTH)) << when;
+        EXPECT_EQ(1, Integer(GL_PROJECTION_STACK_DEPTH)) << when;
+        EXPECT_EQ(1, Integer(GL_TEXTURE_STACK_DEPTH)) << when;
+        GLfloat m[16];
+        glGetFloatv(GL_TEXTURE_MATRIX, m);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, m[i]) << when << ", texture matrix element " << i;
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError()) << when;
+    }
+
+    static TestGlWindow window_;
+    unsigned char keys_[256];
+};
+
+TestGlWindow ShowcaseGlTest::window_;
+
+TEST_F(ShowcaseGlTest, SetUpMakesEveryTextureWithItsParameters)
+{
+    ASSERT_EQ(1, SceneInit());
+    EXPECT_EQ(nullptr, appState.errorText);
+    const ShowcaseState& s = showcaseState;
+
+    for (int f = 0; f < 6; ++f) {
+        ASSERT_TRUE(glIsTexture(s.sky.faces[f])) << "sky face " << f;
+        glBindTexture(GL_TEXTURE_2D, s.sky.faces[f]);
+        EXPECT_EQ(GL_CLAMP_TO_EDGE, TexParameter(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S)) << "sky face " << f;
+        EXPECT_EQ(GL_CLAMP_TO_EDGE, TexParameter(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T)) << "sky face " << f;
+        EXPECT_EQ(kSkyFaceSize, TexLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH)) << "sky face " << f;
+    }
+    EXPECT_EQ(s.sky.faces[1], s.sky.box.negX);
+    EXPECT_EQ(s.sky.faces[4], s.sky.box.posZ);
+    EXPECT_TRUE(glIsTexture(s.sky.cloudTexture));
+
+    ASSERT_EQ(1, s.floor.bumped) << "llvmpipe offers DOT3 and combine";
+    glBindTexture(GL_TEXTURE_2D, s.floor.normalMap);
+    EXPECT_EQ(kNormalMapSize, TexLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH));
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, s.floor.normalizer);
+    EXPECT_EQ(32, TexLevelParameter(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB, 0, GL_TEXTURE_WIDTH));
+
+    ASSERT_EQ(1, s.crates.compressed) << "llvmpipe offers S3TC";
+    glBindTexture(GL_TEXTURE_2D, s.crates.texture);
+    EXPECT_EQ(7u, s.crates.levels);
+    EXPECT_EQ(GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, TexLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT));
+    EXPECT_EQ(GL_TRUE, TexLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED_ARB));
+    EXPECT_EQ(2048, TexLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE_ARB));
+    EXPECT_EQ(1, TexLevelParameter(GL_TEXTURE_2D, 6, GL_TEXTURE_WIDTH));
+    EXPECT_EQ(GL_LINEAR_MIPMAP_LINEAR, TexParameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER));
+
+    EXPECT_TRUE(glIsList(s.titleFont + 'S'));
+    ASSERT_NE(nullptr, s.hud.font.glyphTextures);
+    EXPECT_EQ(static_cast<unsigned>(kStripGlyphCount), s.hud.font.glyphCount);
+    for (int i = 0; i < kStripGlyphCount; ++i)
+        EXPECT_TRUE(glIsTexture(s.hud.font.glyphTextures[i])) << "glyph " << i;
+    EXPECT_TRUE(glIsTexture(s.hud.compass));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+    ExpectStateHandedOn("after SceneInit");
+}
+
+// The floor's units keep their env modes from set-up on; drawing only turns
+// their targets on and off.
+TEST_F(ShowcaseGlTest, FloorUnitsHoldTheirEnvModesBeforeAndAfterAFrame)
+{
+    ASSERT_EQ(1, SceneInit());
+    const ShowcaseFloor& floor = showcaseState.floor;
+    for (int pass = 0; pass < 2; ++pass) {
+        const char* when = pass == 0 ? "after set-up" : "after a frame";
+        EXPECT_EQ(GL_REPLACE, TexEnv(GL_TEXTURE1_ARB, GL_TEXTURE_ENV_MODE)) << when;
+        EXPECT_EQ(static_cast<GLint>(floor.normalMap), Binding(GL_TEXTURE1_ARB, GL_TEXTURE_BINDING_2D)) << when;
+        EXPECT_EQ(GL_COMBINE_ARB, TexEnv(GL_TEXTURE2_ARB, GL_TEXTURE_ENV_MODE)) << when;
+        EXPECT_EQ(GL_DOT3_RGB_ARB, TexEnv(GL_TEXTURE2_ARB, GL_COMBINE_RGB_ARB)) << when;
+        EXPECT_EQ(GL_TEXTURE, TexEnv(GL_TEXTURE2_ARB, GL_SOURCE0_RGB_ARB)) << when;
+        EXPECT_EQ(GL_PREVIOUS_ARB, TexEnv(GL_TEXTURE2_ARB, GL_SOURCE1_RGB_ARB)) << when;
+        EXPECT_EQ(static_cast<GLint>(floor.normalizer), Binding(GL_TEXTURE2_ARB, GL_TEXTURE_BINDING_CUBE_MAP_ARB))
+            << when;
+        EXPECT_EQ(GL_COMBINE_ARB, TexEnv(GL_TEXTURE3_ARB, GL_TEXTURE_ENV_MODE)) << when;
+        EXPECT_EQ(GL_MODULATE, TexEnv(GL_TEXTURE3_ARB, GL_COMBINE_RGB_ARB)) << when;
+        EXPECT_EQ(GL_PREVIOUS_ARB, TexEnv(GL_TEXTURE3_ARB, GL_SOURCE0_RGB_ARB)) << when;
+        EXPECT_EQ(GL_PRIMARY_COLOR_ARB, TexEnv(GL_TEXTURE3_ARB, GL_SOURCE1_RGB_ARB)) << when;
+        SceneUpdate(0.02f);
+        SceneDraw();
+        glFinish();
+    }
+    ExpectStateHandedOn("after two frames");
+}
+
+// Looking straight down at the floor, the bumps' shading follows the light
+// round its circle; a plain floor is one colour whatever the time.
+TEST_F(ShowcaseGlTest, FloorShadingMovesWithTheLight)
+{
+    ASSERT_EQ(1, SceneInit());
+    inputState.mouseSnapshot.deltaY = 180;
+    SceneUpdate(0.0f);
+    inputState.mouseSnapshot.deltaY = 0;
+    ASSERT_EQ(90.0f, showcaseState.view.pitch);
+    std::vector<unsigned char> first, later;
+    SceneDraw();
+    for (int y = 200; y < 400; y += 4)
+        for (int x = 300; x < 500; x += 4) {
+            std::vector<unsigned char> p = PixelAt(x, y);
+            first.insert(first.end(), p.begin(), p.begin() + 3);
+        }
+    SceneUpdate(2.0f);
+    SceneDraw();
+    for (int y = 200; y < 400; y += 4)
+        for (int x = 300; x < 500; x += 4) {
+            std::vector<unsigned char> p = PixelAt(x, y);
+            later.insert(later.end(), p.begin(), p.begin() + 3);
+        }
+    int changed = 0;
+    for (size_t i = 0; i < first.size(); i += 3)
+        changed += abs(first[i] - later[i]) + abs(first[i + 1] - later[i + 1]) + abs(first[i + 2] - later[i + 2]) > 12;
+    EXPECT_GT(changed, static_cast<int>(first.size() / 3 / 5)) << "of " << first.size() / 3 << " pixels";
+    ExpectStateHandedOn("after the floor frames");
+}
+
+GLuint WINAPI NoLists(GLsizei)
+{
+    return 0;
+}
+
+HBITMAP WINAPI NoDib(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD)
+{
+    return NULL;
+}
+
+struct FailureCase {
+    const char* what;
+    int failTexture;  // the glGenTextures call that hands out no name, 0 for none
+    const char* dll;
+    const char* function;
+    void* replacement;
+    const char* text;
+};
+
+// Texture calls in set-up order: six sky faces, the clouds, the normal map,
+// the normalization cube map, the crates, then the HUD's glyphs.
+TEST_F(ShowcaseGlTest, EachStartUpFailureRecordsItsOneText)
+{
+    const FailureCase cases[] = {
+        {"first sky face", 1, nullptr, nullptr, nullptr, "Can't create sky"},
+        {"last sky face", 6, nullptr, nullptr, nullptr, "Can't create sky"},
+        {"clouds", 7, nullptr, nullptr, nullptr, "Can't create sky"},
+        {"normal map", 8, nullptr, nullptr, nullptr, "Can't create floor"},
+        {"normalization cube map", 9, nullptr, nullptr, nullptr, "Can't create floor"},
+        {"crates", 10, nullptr, nullptr, nullptr, "Can't create crates"},
+        {"first glyph", 11, nullptr, nullptr, nullptr, "Can't create HUD"},
+        {"title lists", 0, "OPENGL32.dll", "glGenLists", reinterpret_cast<void*>(&NoLists), "Can't create title"},
+        {"glyph strip bitmap", 0, "GDI32.dll", "CreateDIBSection", reinterpret_cast<void*>(&NoDib),
+         "Can't create HUD"},
+    };
+    for (const FailureCase& c : cases) {
+        showcaseState = ShowcaseState();
+        glExtensions = GlExtensions{};
+        appState.errorText = nullptr;
+        int result;
+        {
+            FailingGenTextures textures(c.failTexture);
+            ASSERT_TRUE(textures.ok());
+            if (c.dll) {
+                ImportPatch patch(c.dll, c.function, c.replacement);
+                ASSERT_TRUE(patch.ok()) << c.what;
+                result = SceneInit();
+            } else {
+                result = SceneInit();
+            }
+        }
+        EXPECT_EQ(0, result) << c.what;
+        ASSERT_NE(nullptr, appState.errorText) << c.what;
+        EXPECT_EQ(std::string(c.text), appState.errorText) << c.what;
+        GLuint sky = showcaseState.sky.faces[0];
+        SceneCleanup();
+        EXPECT_FALSE(sky != 0 && glIsTexture(sky)) << c.what << ": the sky outlived the clean-up";
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+}
+
+}  // namespace
