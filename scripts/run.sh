@@ -1,24 +1,38 @@
 #!/usr/bin/env bash
-# Builds everything and starts the demo. On a desktop (DISPLAY names a display
-# that answers) the demo opens there, in the project's own Wine prefix
-# build/wineprefix unless WINEPREFIX names another. With no display it runs on
-# a private Xvfb display instead: a guided run answers the settings dialog,
-# turns, walks, tints, saves pictures into build/run-screenshots (or
-# WALKDEMO_SHOTS) and ends the demo with Escape, printing where the pictures are.
-# Exits with the demo's exit code.
+# Builds and starts one program: the demo (`./scripts/run.sh`) or the
+# toolkit's showcase (`./scripts/run.sh showcase`). Only that program is
+# built, and for a headless run the helpers its guided run needs, not the
+# test programs. On a desktop (DISPLAY names a display that answers) the
+# program opens there, in the project's own Wine prefix build/wineprefix
+# unless WINEPREFIX names another. With no display it runs on a private Xvfb
+# display instead: a guided run answers the settings dialog, turns, walks,
+# saves pictures into build/run-screenshots (or WALKDEMO_SHOTS) and ends the
+# program with Escape, printing where the pictures are.
+# Exits with the program's exit code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+program="${1:-walkdemo}"
+case "$program" in
+  walkdemo) helpers="e2e_probe" ;;
+  showcase) helpers="e2e_probe showcase_glyphs" ;;
+  *) echo "run: unknown program '$program' (walkdemo or showcase)" >&2; exit 2 ;;
+esac
 scripts/deps.sh
 cmake --preset cross >/dev/null
-cmake --build --preset cross -j "$(nproc)"
-exe="$PWD/build/cross/walkdemo.exe"
-if [ ! -f "$exe" ]; then
-  echo "run: everything that exists is built; walkdemo.exe needs the shell and the scene, which are not there yet."
-  exit 0
+desktop=0
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  desktop=1
 fi
+if [ "$desktop" -eq 1 ]; then
+  cmake --build --preset cross -j "$(nproc)" --target "$program"
+else
+  # shellcheck disable=SC2086
+  cmake --build --preset cross -j "$(nproc)" --target "$program" $helpers
+fi
+exe="$PWD/build/cross/$program.exe"
 . scripts/wine-env.sh
 
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+if [ "$desktop" -eq 1 ]; then
   if [ -z "${WINEPREFIX:-}" ]; then
     export WINEPREFIX="$PWD/build/wineprefix"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -32,11 +46,18 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec wine "$exe"
 fi
 
-echo "run: no display answers at DISPLAY='${DISPLAY:-}'; running the demo on a private Xvfb display"
+echo "run: no display answers at DISPLAY='${DISPLAY:-}'; running $program on a private Xvfb display"
 trap walkdemo_env_stop EXIT
 walkdemo_env_start 1024x768
 python=python3
 [ -x /usr/bin/python3 ] && python=/usr/bin/python3
 shots="${WALKDEMO_SHOTS:-$PWD/build/run-screenshots}"
+[ "$program" = showcase ] && shots="$shots/showcase"
 mkdir -p "$shots"
-"$python" tests/e2e/tour.py --exe "$exe" --probe "$PWD/build/cross/tests/e2e/e2e_probe.exe" --shots "$shots"
+probe="$PWD/build/cross/tests/e2e/e2e_probe.exe"
+if [ "$program" = showcase ]; then
+  "$python" tests/e2e/showcase_e2e.py --exe "$exe" --probe "$probe" \
+    --glyphs "$PWD/build/cross/tests/e2e/showcase_glyphs.exe" --shots "$shots" tour
+else
+  "$python" tests/e2e/tour.py --exe "$exe" --probe "$probe" --shots "$shots"
+fi

@@ -373,8 +373,8 @@ def case_tour(s, args):
     for label, heading, pitch in pictures:
         v = run.aim(heading, pitch, label)
         if label == "scene":
-            for _ in range(25):
-                h.key_hold(["Down"], 0.04)
+            for _ in range(2):
+                h.key_hold(["Down"], 0.03)
             v = run.view(label, lambda w: w.taken > v.taken + 0.5, what="the view after walking back")
         if args.shots:
             saved.append(s.save(v.image, label))

@@ -216,6 +216,67 @@ TEST_F(ShowcaseGlTest, FloorShadingMovesWithTheLight)
     ExpectStateHandedOn("after the floor frames");
 }
 
+// Counting stand-ins for the program's own heap calls: each counts and
+// hands the call on to the real function.
+int frameAllocations = 0;
+void* (*realMalloc)(size_t) = nullptr;
+void* (*realCalloc)(size_t, size_t) = nullptr;
+void* (*realRealloc)(void*, size_t) = nullptr;
+HGLOBAL(WINAPI* realGlobalAlloc)(UINT, SIZE_T) = nullptr;
+
+void* CountingMalloc(size_t n)
+{
+    ++frameAllocations;
+    return realMalloc(n);
+}
+void* CountingCalloc(size_t n, size_t size)
+{
+    ++frameAllocations;
+    return realCalloc(n, size);
+}
+void* CountingRealloc(void* p, size_t n)
+{
+    ++frameAllocations;
+    return realRealloc(p, n);
+}
+HGLOBAL WINAPI CountingGlobalAlloc(UINT flags, SIZE_T n)
+{
+    ++frameAllocations;
+    return realGlobalAlloc(flags, n);
+}
+
+// After a few frames of warm-up, frames that turn, walk and count the frame
+// rate take nothing from the heap.
+TEST_F(ShowcaseGlTest, FramesAllocateNothingAfterWarmUp)
+{
+    ASSERT_EQ(1, SceneInit());
+    for (int i = 0; i < 3; ++i) {
+        SceneUpdate(0.01f);
+        SceneDraw();
+    }
+    ImportPatch m("msvcrt.dll", "malloc", reinterpret_cast<void*>(&CountingMalloc));
+    ImportPatch c("msvcrt.dll", "calloc", reinterpret_cast<void*>(&CountingCalloc));
+    ImportPatch r("msvcrt.dll", "realloc", reinterpret_cast<void*>(&CountingRealloc));
+    ImportPatch g("KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(&CountingGlobalAlloc));
+    ASSERT_TRUE(m.ok() && c.ok() && r.ok() && g.ok());
+    realMalloc = m.original<void* (*)(size_t)>();
+    realCalloc = c.original<void* (*)(size_t, size_t)>();
+    realRealloc = r.original<void* (*)(void*, size_t)>();
+    realGlobalAlloc = g.original<HGLOBAL(WINAPI*)(UINT, SIZE_T)>();
+    frameAllocations = 0;
+    keys_[KEY_UP] = 0x80;
+    for (int i = 0; i < 120; ++i) {
+        inputState.mouseSnapshot.deltaX = i % 7 - 3;
+        inputState.mouseSnapshot.deltaY = i % 5 - 2;
+        SceneUpdate(0.011f);
+        SceneDraw();
+    }
+    keys_[KEY_UP] = 0;
+    int counted = frameAllocations;
+    EXPECT_EQ(0, counted);
+    EXPECT_GT(showcaseState.hud.fps, 0);
+}
+
 GLuint WINAPI NoLists(GLsizei)
 {
     return 0;
