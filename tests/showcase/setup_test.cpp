@@ -216,6 +216,56 @@ TEST_F(ShowcaseGlTest, FloorShadingMovesWithTheLight)
     ExpectStateHandedOn("after the floor frames");
 }
 
+// Largest step between neighbouring pixels along a run of window pixels
+// (y up from the bottom row), the largest of the three channels.
+int LargestStep(int x0, int y0, int dx, int dy, int count)
+{
+    int largest = 0;
+    std::vector<unsigned char> previous = PixelAt(x0, y0);
+    for (int i = 1; i < count; ++i) {
+        std::vector<unsigned char> p = PixelAt(x0 + dx * i, y0 + dy * i);
+        for (int k = 0; k < 3; ++k) {
+            int step = abs(p[k] - previous[k]);
+            largest = step > largest ? step : largest;
+        }
+        previous = p;
+    }
+    return largest;
+}
+
+struct SeamCase {
+    const char* where;
+    float heading, pitch;
+    int x0, y0, dx, dy;  // a run of 41 pixels across the edge
+};
+
+// Turned 45 degrees, the edge between the -z and +x faces runs down the
+// middle of the view; tilted 45 degrees up, the edge between -z and the top
+// face runs across it. Clamped edges meet without a line of the far edge's
+// colour; and the sky stays put when the walker moves.
+TEST_F(ShowcaseGlTest, SkyFacesMeetWithoutSeamsAndIgnoreTheWalker)
+{
+    ASSERT_EQ(1, SceneInit());
+    const SeamCase cases[] = {
+        {"-z to +x at the horizon band", 45.0f, 0.0f, 380, 337, 1, 0},
+        {"-z to +x below the clouds", 45.0f, -10.0f, 380, 250, 1, 0},
+        {"-z to the top", 0.0f, -45.0f, 560, 280, 0, 1},
+        {"+x to the top", 90.0f, -45.0f, 560, 280, 0, 1},
+    };
+    for (const SeamCase& c : cases) {
+        showcaseState.view.heading = c.heading;
+        showcaseState.view.pitch = c.pitch;
+        showcaseState.view.position = Vec3{0.0f, 0.0f, 0.0f};
+        SceneDraw();
+        EXPECT_LE(LargestStep(c.x0, c.y0, c.dx, c.dy, 41), 3) << c.where;
+        std::vector<unsigned char> here = PixelAt(c.x0, c.y0);
+        showcaseState.view.position = Vec3{3.0f, 0.0f, -2.0f};
+        SceneDraw();
+        EXPECT_EQ(here, PixelAt(c.x0, c.y0)) << c.where << ": the sky moved with the walker";
+    }
+    ExpectStateHandedOn("after the sky frames");
+}
+
 // Counting stand-ins for the program's own heap calls: each counts and
 // hands the call on to the real function.
 int frameAllocations = 0;
