@@ -21,7 +21,8 @@ enum { kGridCells = 16, kStoneSize = 32, kBevel = 6, kCubeMapSize = 32, kBumpUni
 
 static const float kNormalZ = 0.8f;
 static const float kTextureRepeat = 2.0f;  // world units per normal-map tile
-static const float kLightHeight = 1.2f;     // above the floor
+static const float kLightHeight = 1.2f;     // above the floor, with the wheel at 0
+static const float kLightHeightRange = 0.6f;  // up or down at the wheel's ends
 static const float kLightRadius = 2.5f;
 static const double kLightTurnSeconds = 6.0;
 static const float kBaseColour[3] = {0.80f, 0.74f, 0.62f};
@@ -36,10 +37,15 @@ Vec3 TangentLightVector(const Vec3& light, const Vec3& vertex)
     return t;
 }
 
-Vec3 LightPosition(float seconds)
+float LightHeight(int wheel)
+{
+    return kLightHeight + kLightHeightRange * static_cast<float>(wheel) / 1000.0f;
+}
+
+Vec3 LightPosition(float seconds, float height)
 {
     double a = 6.283185307179586 * fmod(static_cast<double>(seconds), kLightTurnSeconds) / kLightTurnSeconds;
-    Vec3 p = {static_cast<float>(kLightRadius * cos(a)), kFloorY + kLightHeight,
+    Vec3 p = {static_cast<float>(kLightRadius * cos(a)), kFloorY + height,
               static_cast<float>(kLightRadius * sin(a))};
     return p;
 }

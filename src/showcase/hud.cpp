@@ -1,6 +1,6 @@
 // The HUD in the 2D overlay: a texture font cut from the GDI glyph strip,
-// showing frames per second, which optional paths are on and the heading
-// and pitch, on a dark panel; and a compass tile that turns with the heading
+// showing frames per second, which optional paths are on, the heading and
+// pitch and the light's height, on a dark panel; and a compass tile that turns with the heading
 // through the texture matrix. Owns showcaseState.hud: the strip lives only
 // during CreateHud, the glyph textures and the compass until DeleteHud.
 #include "showcase/showcase.h"
@@ -106,6 +106,7 @@ void UpdateHud(ShowcaseHud* hud, float frameSeconds, const ShowcaseState* state)
     n[2] = snprintf(hud->lines[2], kHudLineSize, "DXT1 %s", state->crates.compressed ? "on" : "off");
     n[3] = snprintf(hud->lines[3], kHudLineSize, "Heading %d Pitch %d", Rounded(state->view.heading),
                     Rounded(state->view.pitch));
+    n[4] = snprintf(hud->lines[4], kHudLineSize, "Light %d cm", Rounded(LightHeight(state->view.mouseZ) * 100.0f));
     for (int i = 0; i < kHudLineCount; ++i)
         hud->lineLengths[i] = n[i] > 0 && n[i] < kHudLineSize ? n[i] : 0;
 }

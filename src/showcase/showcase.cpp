@@ -2,8 +2,8 @@
 // shell calls SceneInit once with the context current, SceneUpdate and
 // SceneDraw every frame after the input is polled, and SceneCleanup once at
 // the end, also after a SceneInit that failed half-way. The view (mouse turns,
-// arrows walk, Escape quits) is kept here; each piece of the picture lives in
-// its own file.
+// arrows walk, the wheel raises and lowers the light, Escape quits) is kept
+// here; each piece of the picture lives in its own file.
 #include "showcase/showcase.h"
 
 #include <math.h>
@@ -47,6 +47,7 @@ static void Turn(ShowcaseView* view)
     int dx = RoundHalfEven(static_cast<double>(mouse.deltaX) * kMouseSensitivity);
     int dy = RoundHalfEven(static_cast<double>(mouse.deltaY) * kMouseSensitivity);
     ClampAccumulate(dy, view->mouseY, -90, 90);
+    ClampAccumulate(mouse.deltaZ, view->mouseZ, -1000, 1000);
     view->heading = static_cast<float>(static_cast<double>(view->heading) + dx);
     view->pitch = static_cast<float>(view->mouseY);
 }
@@ -100,7 +101,7 @@ void SceneUpdate(float frameSeconds)
     Turn(&s.view);
     Walk(&s.view);
     s.view.seconds += frameSeconds;
-    s.floor.light = LightPosition(s.view.seconds);
+    s.floor.light = LightPosition(s.view.seconds, LightHeight(s.view.mouseZ));
     UpdateHud(&s.hud, frameSeconds, &s);
     if (KeyDown(KEY_ESCAPE))
         PostQuit();

@@ -12,11 +12,12 @@
 #include "math/vec3.h"
 #include "showcase/glyph_strip.h"
 
-enum { kHudLineCount = 4, kHudLineSize = 40 };
+enum { kHudLineCount = 5, kHudLineSize = 40 };
 
 struct ShowcaseView {
     Vec3 position;  // the world's translation: the viewer's location negated
     int mouseY;     // -90 ... 90, the pitch
+    int mouseZ;     // -1000 ... 1000, the wheel: raises and lowers the light
     float pitch;    // degrees, positive looks down
     float heading;  // degrees, positive turns right, never wrapped
     float seconds;  // frame times summed since the first update
@@ -89,7 +90,9 @@ void DrawClouds(const ShowcaseSky* sky, float seconds);
 void DeleteSky(ShowcaseSky* sky);
 
 Vec3 TangentLightVector(const Vec3& light, const Vec3& vertex);
-Vec3 LightPosition(float seconds);
+// height above the floor in world units.
+Vec3 LightPosition(float seconds, float height);
+float LightHeight(int wheel);
 int CreateFloor(ShowcaseFloor* floor, int wantBumps);
 void DrawFloor(const ShowcaseFloor* floor);
 void DeleteFloor(ShowcaseFloor* floor);

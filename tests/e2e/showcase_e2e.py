@@ -37,7 +37,7 @@ TAN_HALF_HEIGHT = 0.5
 TAN_HALF_WIDTH = 0.5 * 800 / 600
 
 # The HUD's layout in the 800 x 600 overlay and its colours.
-HUD_LEFT, HUD_TOP, HUD_LINE_STEP, HUD_LINES, HUD_RIGHT = 12, 10, 22, 4, 250
+HUD_LEFT, HUD_TOP, HUD_LINE_STEP, HUD_LINES, HUD_RIGHT = 12, 10, 22, 5, 250
 TEXT = (255, 217, 51)
 PANEL = (13, 15, 31)
 
@@ -155,7 +155,7 @@ class Hud:
 
 def parse_hud(lines):
     """The values of the four lines, or None where a line does not read."""
-    values = {"fps": None, "dot3": None, "dxt1": None, "heading": None, "pitch": None}
+    values = {"fps": None, "dot3": None, "dxt1": None, "heading": None, "pitch": None, "light": None}
     if lines[0] and re.fullmatch(r"FPS \d+", lines[0]):
         values["fps"] = int(lines[0].split()[1])
     if lines[1] in ("DOT3 on", "DOT3 off"):
@@ -165,6 +165,9 @@ def parse_hud(lines):
     m = re.fullmatch(r"Heading (-?\d+) Pitch (-?\d+)", lines[3] or "")
     if m:
         values["heading"], values["pitch"] = int(m.group(1)), int(m.group(2))
+    m = re.fullmatch(r"Light (\d+) cm", lines[4] or "")
+    if m:
+        values["light"] = int(m.group(1))
     return values
 
 
@@ -343,6 +346,10 @@ def case_run(s, glyphs_path, optional_on):
     check_hud(first, on, on)
     check(first.lines[3] == "Heading %d Pitch %d" % (first.values["heading"], first.values["pitch"]),
           "the HUD shows the view: %r" % first.lines[3])
+    check(first.values["light"] == 120, "the light circles 120 cm above the floor: %r" % first.lines[4])
+    h.wheel(3)
+    lit = run.view("wheel", lambda v: v.values["light"] != first.values["light"], what="the light to follow the wheel")
+    check(lit.values["light"] in (98, 142), "three notches of the wheel move the light by 22 cm: %r" % lit.lines[4])
     start = run.aim(0, 0, "crates")
     start.save()
     check_crates(run, start)

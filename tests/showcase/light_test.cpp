@@ -36,16 +36,28 @@ struct CircleCase {
     float x, z;
 };
 
-TEST(LightPosition, CirclesTheOriginOnceInSixSecondsAboveTheFloor)
+TEST(LightPosition, CirclesTheOriginOnceInSixSecondsAtTheHeightGiven)
 {
     const CircleCase cases[] = {{0.0f, 2.5f, 0.0f}, {1.5f, 0.0f, 2.5f}, {3.0f, -2.5f, 0.0f},
                                 {4.5f, 0.0f, -2.5f}, {6.0f, 2.5f, 0.0f}, {601.5f, 0.0f, 2.5f}};
     for (const CircleCase& c : cases) {
-        Vec3 p = LightPosition(c.seconds);
+        Vec3 p = LightPosition(c.seconds, 1.5f);
         EXPECT_NEAR(c.x, p.x, 1e-3) << c.seconds << " s";
         EXPECT_NEAR(c.z, p.z, 1e-3) << c.seconds << " s";
-        EXPECT_FLOAT_EQ(kFloorY + 1.2f, p.y) << c.seconds << " s";
+        EXPECT_FLOAT_EQ(kFloorY + 1.5f, p.y) << c.seconds << " s";
     }
+}
+
+// The wheel's accumulator, -1000 to 1000, moves the light 0.6 down or up
+// from 1.2 above the floor.
+TEST(LightHeight, FollowsTheWheel)
+{
+    const struct {
+        int wheel;
+        float height;
+    } cases[] = {{0, 1.2f}, {1000, 1.8f}, {-1000, 0.6f}, {120, 1.272f}, {-360, 0.984f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.height, LightHeight(c.wheel), 1e-6) << "wheel " << c.wheel;
 }
 
 }  // namespace
