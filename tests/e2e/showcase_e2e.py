@@ -375,7 +375,7 @@ def case_tour(s, args):
     saved = []
     if args.shots:
         saved.append(s.save(run.dialog_picture, "dialog"))
-    first = run.view("first", lambda v: v.values["fps"] > 0, what="a HUD with a frame rate")
+    run.view("first", lambda v: v.values["fps"] > 0, what="a HUD with a frame rate")
     pictures = [("start", 0, 0), ("sun", 180, 0), ("overhead", 60, -90), ("floor", 0, 90), ("scene", 0, 8)]
     for label, heading, pitch in pictures:
         v = run.aim(heading, pitch, label)

@@ -193,8 +193,10 @@ TEST(Dxt1Block, SolidBlocksDecodeToTheirColour)
     };
     for (const SolidCase& c : cases) {
         unsigned char source[64], block[8];
-        for (int k = 0; k < 16; ++k)
-            Set(source + k * 4, c.r, c.g, c.b), source[k * 4 + 3] = 255;
+        for (int k = 0; k < 16; ++k) {
+            Set(source + k * 4, c.r, c.g, c.b);
+            source[k * 4 + 3] = 255;
+        }
         EncodeDxt1Block(source, block);
         for (int k = 0; k < 16; ++k) {
             Rgb d = DecodeTexel(block, k);
@@ -235,8 +237,10 @@ TEST(Dxt1Chain, LevelCountAndSizesOfAFullChain)
         // Every level of a solid image is that colour; the encoder writes
         // exactly the bytes counted and nothing past them.
         std::vector<unsigned char> rgba(static_cast<size_t>(c.size) * c.size * 4);
-        for (size_t i = 0; i < rgba.size(); i += 4)
-            Set(&rgba[i], 99, 81, 41), rgba[i + 3] = 255;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            Set(&rgba[i], 99, 81, 41);
+            rgba[i + 3] = 255;
+        }
         std::vector<unsigned char> work(rgba.size());
         std::vector<unsigned char> out(total + 16, 0xAB);
         EXPECT_EQ(c.levels, EncodeDxt1Chain(rgba.data(), c.size, work.data(), out.data()));

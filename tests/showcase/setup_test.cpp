@@ -159,6 +159,35 @@ TEST_F(ShowcaseGlTest, SetUpMakesEveryTextureWithItsParameters)
     ExpectStateHandedOn("after SceneInit");
 }
 
+// Both ways of making the crates' texture give the pattern back texel for
+// texel: the driver decodes the program's own DXT1 blocks to the pattern's
+// two 565 colours exactly. Without DOT3 the floor makes no textures.
+TEST_F(ShowcaseGlTest, CratesShowTheirPatternCompressedOrNotAndThePlainFloorNeedsNoTextures)
+{
+    LoadExtensions();
+    std::vector<unsigned char> pattern(kCrateTextureSize * kCrateTextureSize * 4);
+    CratePattern(pattern.data());
+    for (int want = 1; want >= 0; --want) {
+        ShowcaseCrates crates = ShowcaseCrates();
+        ASSERT_EQ(1, CreateCrates(&crates, want)) << "compression " << want;
+        EXPECT_EQ(want, crates.compressed);
+        glBindTexture(GL_TEXTURE_2D, crates.texture);
+        EXPECT_EQ(want ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT : GL_RGBA,
+                  TexLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT));
+        std::vector<unsigned char> image = TexImage(GL_TEXTURE_2D, kCrateTextureSize);
+        EXPECT_TRUE(image == pattern) << "compression " << want;
+        DeleteCrates(&crates);
+        EXPECT_FALSE(glIsTexture(crates.texture));
+    }
+    ShowcaseFloor floor = ShowcaseFloor();
+    ASSERT_EQ(1, CreateFloor(&floor, 0));
+    EXPECT_EQ(0, floor.bumped);
+    EXPECT_EQ(0u, floor.normalMap);
+    EXPECT_EQ(0u, floor.normalizer);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
 // The floor's units keep their env modes from set-up on; drawing only turns
 // their targets on and off.
 TEST_F(ShowcaseGlTest, FloorUnitsHoldTheirEnvModesBeforeAndAfterAFrame)
