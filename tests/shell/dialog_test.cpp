@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,28 +210,65 @@ TEST_F(SettingsDialogTest, ControlsHaveTheirPlaceStyleAndFont)
     EXPECT_STREQ("MS Sans Serif", font.lfFaceName);
 }
 
-TEST_F(SettingsDialogTest, OkWithTheDefaults)
+struct ListEntry {
+    int index;
+    const char* text;
+    int samples;
+    int multisample;
+    const char* name;
+};
+
+// The sample count is twice the entry's position; only "(None)" leaves
+// multisampling off.
+const ListEntry kListEntries[] = {
+    {0, "(None)", 0, 0, "None"}, {1, "x2", 2, 1, "x2"}, {2, "x4", 4, 1, "x4"},
+    {3, "x6", 6, 1, "x6"},       {4, "x8", 8, 1, "x8"},
+};
+
+// CTest names each case after this.
+void PrintTo(const ListEntry& e, std::ostream* os)
 {
-    EXPECT_EQ(2, Run([](HWND) { SendMessageA(settingsDialog.okButton, BM_CLICK, 0, 0); }));
-    EXPECT_EQ(0, appState.fullScreen);
-    EXPECT_EQ(1, appState.vsync);
-    EXPECT_EQ(0, appState.multisample);
-    EXPECT_EQ(0, contextState.pixelFormatAttributes[kSampleCountIndex]);
+    *os << e.text;
 }
 
-TEST_F(SettingsDialogTest, OkWithX6FullScreenAndNoVsync)
+// One list entry per test (each run of the dialog costs Wine two seconds to
+// close it), with Full Screen and VSync each on and off, set in the controls
+// and confirmed with Ok.
+class SettingsDialogOkTest : public SettingsDialogTest, public ::testing::WithParamInterface<ListEntry> {};
+
+TEST_P(SettingsDialogOkTest, StoresTheEntryWithBothCheckBoxes)
 {
-    EXPECT_EQ(2, Run([](HWND) {
-                  SendMessageA(settingsDialog.samplesCombo, CB_SETCURSEL, 3, 0);
-                  SendMessageA(settingsDialog.fullScreenCheck, BM_CLICK, 0, 0);
-                  SendMessageA(settingsDialog.vsyncCheck, BM_CLICK, 0, 0);
-                  SendMessageA(settingsDialog.okButton, BM_CLICK, 0, 0);
-              }));
-    EXPECT_EQ(1, appState.fullScreen);
-    EXPECT_EQ(0, appState.vsync);
-    EXPECT_EQ(1, appState.multisample);
-    EXPECT_EQ(6, contextState.pixelFormatAttributes[kSampleCountIndex]);
+    const ListEntry& e = GetParam();
+    for (int fullScreen = 0; fullScreen <= 1; ++fullScreen) {
+        for (int vsync = 0; vsync <= 1; ++vsync) {
+            SCOPED_TRACE(::testing::Message() << e.text << ", Full Screen " << fullScreen << ", VSync " << vsync);
+            // The opposite of what Ok must write, so each field is seen written.
+            appState.fullScreen = !fullScreen;
+            appState.vsync = !vsync;
+            appState.multisample = !e.multisample;
+            contextState.pixelFormatAttributes[kSampleCountIndex] = kUntouchedSamples;
+            std::string shown;
+            EXPECT_EQ(2, Run([&](HWND) {
+                          SendMessageA(settingsDialog.samplesCombo, CB_SETCURSEL, (WPARAM)e.index, 0);
+                          shown = TextOf(settingsDialog.samplesCombo);
+                          // Full Screen starts unticked and VSync ticked.
+                          if (fullScreen)
+                              SendMessageA(settingsDialog.fullScreenCheck, BM_CLICK, 0, 0);
+                          if (!vsync)
+                              SendMessageA(settingsDialog.vsyncCheck, BM_CLICK, 0, 0);
+                          SendMessageA(settingsDialog.okButton, BM_CLICK, 0, 0);
+                      }));
+            EXPECT_EQ(e.text, shown);
+            EXPECT_EQ(fullScreen, appState.fullScreen);
+            EXPECT_EQ(vsync, appState.vsync);
+            EXPECT_EQ(e.multisample, appState.multisample);
+            EXPECT_EQ(e.samples, contextState.pixelFormatAttributes[kSampleCountIndex]);
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(ListEntries, SettingsDialogOkTest, ::testing::ValuesIn(kListEntries),
+                         [](const ::testing::TestParamInfo<ListEntry>& info) { return std::string(info.param.name); });
 
 // Changes in the controls reach the record only through Ok; Cancel and the
 // close box both leave it as it was.
