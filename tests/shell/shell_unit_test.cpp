@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <string.h>
 
+#include <cmath>
 #include <deque>
 #include <vector>
 
@@ -572,12 +573,31 @@ TEST_F(ShellUnit, TimerDeltaIsSecondsSinceTheLastReading)
     EXPECT_LT(real, 5.0f);
 }
 
+// Each sequence starts from a fresh counter. Sums of exactly 1.0 complete a
+// second on the frame that reaches it; a sum one float step short does not.
 TEST_F(ShellUnit, FrameCounterCountsCompletedSecondsInWindowedMode)
 {
-    const float frames[] = {0.3f, 0.3f, 0.3f, 0.3f, 0.9f, 0.2f};
-    const int expected[] = {0, 0, 0, 4, 4, 2};  // the 0.2 s beyond the first second is dropped
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(expected[i], CountFrames(frames[i])) << "frame " << i;
+    // 0.25 plus the float below 0.75 sums to the float below 1.0 exactly.
+    const float justUnderThreeQuarters = std::nextafter(0.75f, 0.0f);
+    struct Case {
+        const char* what;
+        std::vector<float> frames;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        // The 0.2 s beyond the first second is dropped, not carried over.
+        {"0.3 s frames", {0.3f, 0.3f, 0.3f, 0.3f, 0.9f, 0.2f}, {0, 0, 0, 4, 4, 2}},
+        {"quarters", {0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f}, {0, 0, 0, 4, 4, 4, 4, 4}},
+        {"halves", {0.5f, 0.5f, 0.5f, 0.5f}, {0, 2, 2, 2}},
+        {"one whole second", {1.0f, 1.0f}, {1, 1}},
+        {"just under one second", {0.25f, justUnderThreeQuarters, 0.25f}, {0, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetShellState();
+        for (size_t i = 0; i < c.frames.size(); ++i)
+            EXPECT_EQ(c.expected[i], CountFrames(c.frames[i])) << "frame " << i;
+    }
 
     ResetShellState();
     appState.fullScreen = 1;
