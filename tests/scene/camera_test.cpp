@@ -47,8 +47,14 @@ TEST_F(CameraMatrixTest, LineOfSightFollowsHeadingAndPitch)
         float pitch, heading;
         P3 sight;
     };
-    const Case cases[] = {{0, 0, {0, 0, -1}}, {0, 90, {1, 0, 0}},  {0, 180, {0, 0, 1}},
-                          {90, 0, {0, -1, 0}}, {-90, 0, {0, 1, 0}}, {0, 450, {1, 0, 0}}};
+    auto sight = [](double pitch, double heading) {
+        double p = pitch * kPi / 180.0, h = heading * kPi / 180.0;
+        return P3{std::sin(h) * std::cos(p), -std::sin(p), -std::cos(h) * std::cos(p)};
+    };
+    const Case cases[] = {{0, 0, {0, 0, -1}},           {0, 90, {1, 0, 0}},           {0, 180, {0, 0, 1}},
+                          {90, 0, {0, -1, 0}},          {-90, 0, {0, 1, 0}},          {0, 450, {1, 0, 0}},
+                          {20, 30, sight(20, 30)},      {-15, -25, sight(-15, -25)}, {60, 200, sight(60, 200)},
+                          {-40, 135, sight(-40, 135)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "pitch " << c.pitch << " heading " << c.heading);
         LoadCameraMatrix(c.pitch, c.heading);

@@ -270,6 +270,60 @@ TEST_F(SceneDrawTest, HeadingFourFiftyGivesTheViewOfNinety)
     EXPECT_GT(CountDifferences(ninety, zero, 1), 10000);
 }
 
+// Heading and pitch together: the heading turns the world first, then the
+// pitch tilts it about the viewer's own horizontal axis. Probes lie inside
+// cube faces and on the floor, and a few rows either side of the floor's far
+// edge, which with the other order of the two turns would lean across the
+// view.
+TEST_F(SceneDrawTest, HeadingAndPitchTogetherPlaceCubesFloorAndHorizon)
+{
+    struct Probe {
+        P3 point;
+        Rgb colour;
+        const char* what;
+    };
+    struct Case {
+        int deltaX, deltaY;  // scaled by 0.5 into heading and pitch
+        float heading, pitch;
+        std::vector<Probe> probes;
+        std::vector<P3> farEdge;  // points of the floor's far edge, z = -100
+    };
+    const Case cases[] = {
+        {60, 40, 30.0f, 20.0f,
+         {{{2.0, 0.0, -3.0}, FrontBack(0), "right cube, front face"},
+          {{2.5, -0.5, -3.0}, FrontBack(0), "right cube, front face low right"},
+          {{1.0, 0.0, -4.0}, Sides(0), "right cube, inner side"},
+          {{1.0, -0.5, -4.5}, Sides(0), "right cube, inner side low far"},
+          {{0.0, -1.01, -2.0}, kFloor, "floor between the cubes, near"},
+          {{0.0, -1.01, -6.0}, kFloor, "floor between the cubes, far"},
+          {{3.5, -1.01, -2.0}, kFloor, "floor right of the right cube"}},
+         {{0.0, -1.01, -100.0}, {10.0, -1.01, -100.0}}},
+        {-50, -30, -25.0f, -15.0f,
+         {{{-1.5, 0.5, -3.0}, FrontBack(0), "left cube, front face"},
+          {{-2.5, -0.5, -3.0}, FrontBack(0), "left cube, front face low left"},
+          {{-1.0, 0.0, -4.0}, Sides(0), "left cube, inner side"},
+          {{-1.0, 0.5, -4.5}, Sides(0), "left cube, inner side high far"},
+          {{0.0, -1.01, -8.0}, kFloor, "floor between the cubes, far"}},
+         {{3.0, -1.01, -100.0}, {8.0, -1.01, -100.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "heading " << c.heading << " pitch " << c.pitch);
+        sceneState = kStartState;
+        sceneState.readoutVisible = 0;
+        Update(c.deltaX, c.deltaY, 0);
+        ASSERT_EQ(c.heading, sceneState.heading);
+        ASSERT_EQ(c.pitch, sceneState.pitch);
+        Frame f = Draw();
+        for (const Probe& p : c.probes)
+            ExpectColour(f, Project(p.point, c.pitch, c.heading), p.colour, p.what);
+        for (const P3& q : c.farEdge) {
+            Pixel edge = Project(q, c.pitch, c.heading);
+            ExpectColour(f, {edge.x, edge.y - 4.0}, kFloor, "below the far edge");
+            ExpectColour(f, {edge.x, edge.y + 4.0}, kBlack, "above the far edge");
+        }
+    }
+}
+
 // The tint is |mouseZ| / 1000: both ends of the wheel give the same colours.
 TEST_F(SceneDrawTest, WheelTintsTheCubesAlikeAtBothBounds)
 {
