@@ -133,13 +133,18 @@ TEST_F(KeyQueries, HeldKeyReportsOncePerPress)
     EXPECT_EQ(0, KeyPressedOnce(KEY_LEFT));
 }
 
+// The module itself records a release between two queries (a failed poll or
+// UnacquireInput clears the state), and the key is down again before the next
+// query: no query saw it up, so the press is not reported again.
 TEST_F(KeyQueries, ReleaseAndPressBetweenQueriesIsNoNewPress)
 {
     state[KEY_RIGHT] = 0x80;
     EXPECT_EQ(1, KeyPressedOnce(KEY_RIGHT));
-    state[KEY_RIGHT] = 0;
+    ClearKeyState();
+    ASSERT_EQ(0u, KeyDown(KEY_RIGHT));
     state[KEY_RIGHT] = 0x80;
     EXPECT_EQ(0, KeyPressedOnce(KEY_RIGHT));
+    EXPECT_EQ(1, latch[KEY_RIGHT]);
 }
 
 TEST_F(KeyQueries, LatchesAreKeptPerKey)
