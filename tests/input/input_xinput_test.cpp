@@ -19,13 +19,42 @@ const int kWindowWidth = 400;
 const int kWindowHeight = 300;
 const int kCentreX = kWindowX + kWindowWidth / 2;
 const int kCentreY = kWindowY + kWindowHeight / 2;
-// Keys and buttons are held this long: DirectInput reads immediate state.
-const char* const kHold = "0.2";
+// Every wait ends as soon as its condition holds; the limit only bounds a
+// failing case, and leaves room for a busy machine.
+const DWORD kPatienceMs = 15000;
+// The wheel notch that marks the end of a centring move.
+const int kMarkerNotch = 120;
 
 struct Motion {
     long long x;
     long long y;
     long long z;
+};
+
+// Sends the release of a key or button that a case pressed, if the case
+// stops before releasing it itself, so no later case starts with it held.
+class HeldInput {
+public:
+    explicit HeldInput(const char* release) : release_(release) {}
+    ~HeldInput()
+    {
+        if (held_)
+            StartXdotool(release_);
+    }
+    int Press(const char* press)
+    {
+        held_ = StartXdotool(press) == 1;
+        return held_ ? 1 : 0;
+    }
+    int Release()
+    {
+        held_ = false;
+        return StartXdotool(release_);
+    }
+
+private:
+    const char* release_;
+    bool held_ = false;
 };
 
 class RealInput : public ::testing::Test {
@@ -44,10 +73,10 @@ protected:
         ASSERT_NE(HWND(NULL), window);
         ASSERT_EQ(0, initResult);
         ASSERT_TRUE(spy.ok());
-        ASSERT_EQ(1, CentrePointer());
         SetForegroundWindow(window);
-        ASSERT_EQ(1, WaitFor([] { return PollMouse() == 1 && PollKeyboard() == 1; }, 3000));
-        SettleAndRestartTotals();
+        ASSERT_EQ(1, WaitFor([] { return PollMouse() == 1 && PollKeyboard() == 1; }));
+        Motion ignored;
+        ASSERT_EQ(1, CentrePointer(ignored));
         memset(&deviceSpy, 0, sizeof(deviceSpy));
     }
 
@@ -63,10 +92,10 @@ protected:
         Sleep(5);
     }
 
-    template <typename Predicate> static int WaitFor(Predicate done, DWORD milliseconds)
+    template <typename Predicate> static int WaitFor(Predicate done)
     {
         DWORD start = GetTickCount();
-        while (GetTickCount() - start < milliseconds) {
+        while (GetTickCount() - start < kPatienceMs) {
             Frame();
             if (done())
                 return 1;
@@ -74,37 +103,25 @@ protected:
         return 0;
     }
 
-    // Runs frames until no motion has arrived for a while.
-    static void Settle()
-    {
-        DWORD quietSince = GetTickCount();
-        DWORD start = quietSince;
-        while (GetTickCount() - quietSince < 150 && GetTickCount() - start < 3000) {
-            Frame();
-            const MouseSnapshot& s = inputState.mouseSnapshot;
-            if (s.deltaX != 0 || s.deltaY != 0 || s.deltaZ != 0)
-                quietSince = GetTickCount();
-        }
-    }
-
-    static void SettleAndRestartTotals()
-    {
-        Settle();
-        motion = Motion{0, 0, 0};
-    }
-
-    static int CentrePointer()
+    // Moves the pointer to the window's centre and then turns the wheel one
+    // notch. X and Wine deliver the events in order, so once the notch has
+    // arrived, all motion before it has arrived too: seen receives the totals
+    // since the call began without the marker, and the totals start again
+    // from zero.
+    static int CentrePointer(Motion& seen)
     {
         char arguments[64];
-        snprintf(arguments, sizeof(arguments), "mousemove %d %d", kCentreX, kCentreY);
+        snprintf(arguments, sizeof(arguments), "mousemove %d %d click 4", kCentreX, kCentreY);
+        motion = Motion{0, 0, 0};
         if (!StartXdotool(arguments))
             return 0;
-        return WaitFor(
-            [] {
-                POINT p;
-                return GetCursorPos(&p) && p.x == kCentreX && p.y == kCentreY;
-            },
-            3000);
+        int done = WaitFor([] {
+            POINT p;
+            return motion.z >= kMarkerNotch && GetCursorPos(&p) && p.x == kCentreX && p.y == kCentreY;
+        });
+        seen = Motion{motion.x, motion.y, motion.z - kMarkerNotch};
+        motion = Motion{0, 0, 0};
+        return done;
     }
 
     static HWND window;
@@ -126,33 +143,64 @@ struct KeyCase {
 const KeyCase kKeys[] = {{"Up", 200}, {"Down", 208}, {"Left", 203}, {"Right", 205}, {"Escape", 1}};
 const int kKeypadArrows[] = {72, 80, 75, 77};
 
+// Each key is held until a poll has seen it down, and released only then.
 TEST_F(RealInput, ArrowsAndEscapeArriveWithTheirKeyCodes)
 {
     for (const KeyCase& key : kKeys) {
         SCOPED_TRACE(key.keysym);
-        char arguments[96];
-        snprintf(arguments, sizeof(arguments), "keydown %s sleep %s keyup %s", key.keysym, kHold, key.keysym);
-        ASSERT_EQ(1, StartXdotool(arguments));
+        char press[64], release[64];
+        snprintf(press, sizeof(press), "keydown %s", key.keysym);
+        snprintf(release, sizeof(release), "keyup %s", key.keysym);
+        HeldInput held(release);
+        ASSERT_EQ(1, held.Press(press));
         int presses = 0;
-        ASSERT_EQ(1, WaitFor(
-                         [&] {
-                             presses += KeyPressedOnce(key.code);
-                             return KeyDown(key.code) != 0;
-                         },
-                         3000));
+        ASSERT_EQ(1, WaitFor([&] {
+                      presses += KeyPressedOnce(key.code);
+                      return KeyDown(key.code) != 0;
+                  }));
         for (const KeyCase& other : kKeys)
             EXPECT_EQ(other.code == key.code ? 0x80u : 0u, KeyDown(other.code)) << other.keysym;
         for (int keypad : kKeypadArrows)
             EXPECT_EQ(0u, KeyDown(keypad)) << keypad;
-        ASSERT_EQ(1, WaitFor(
-                         [&] {
-                             presses += KeyPressedOnce(key.code);
-                             return KeyDown(key.code) == 0;
-                         },
-                         3000));
+        // Still held: more polls see it down and report no second press.
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+            EXPECT_EQ(0x80u, KeyDown(key.code));
+            presses += KeyPressedOnce(key.code);
+        }
+        ASSERT_EQ(1, held.Release());
+        ASSERT_EQ(1, WaitFor([&] {
+                      presses += KeyPressedOnce(key.code);
+                      return KeyDown(key.code) == 0;
+                  }));
         EXPECT_EQ(1, presses);
         EXPECT_EQ(0, KeyPressedOnce(key.code));
     }
+}
+
+// Released and pressed again while the polls go on but no query runs: the
+// query after them reports no new press. The next release a query sees
+// resets the latch.
+TEST_F(RealInput, ReleaseAndPressBetweenQueriesIsNoNewPress)
+{
+    const int right = KEY_RIGHT;
+    HeldInput held("keyup Right");
+    ASSERT_EQ(1, held.Press("keydown Right"));
+    ASSERT_EQ(1, WaitFor([&] { return KeyDown(right) != 0; }));
+    EXPECT_EQ(1, KeyPressedOnce(right));
+    ASSERT_EQ(1, held.Release());
+    ASSERT_EQ(1, WaitFor([&] { return KeyDown(right) == 0; }));
+    ASSERT_EQ(1, held.Press("keydown Right"));
+    ASSERT_EQ(1, WaitFor([&] { return KeyDown(right) != 0; }));
+    EXPECT_EQ(0, KeyPressedOnce(right));
+    ASSERT_EQ(1, held.Release());
+    ASSERT_EQ(1, WaitFor([&] { return KeyDown(right) == 0; }));
+    EXPECT_EQ(0, KeyPressedOnce(right));
+    ASSERT_EQ(1, held.Press("keydown Right"));
+    ASSERT_EQ(1, WaitFor([&] { return KeyDown(right) != 0; }));
+    EXPECT_EQ(1, KeyPressedOnce(right));
+    ASSERT_EQ(1, held.Release());
+    ASSERT_EQ(1, WaitFor([&] { return KeyDown(right) == 0; }));
 }
 
 struct MotionCase {
@@ -163,28 +211,32 @@ struct MotionCase {
 const MotionCase kMotions[] = {{40, 0}, {-40, 0}, {0, 30}, {0, -30}, {25, -25}};
 
 // Right and towards the user are positive; the totals match the pointer's
-// travel in pixels.
+// travel in pixels, the way out and, up to the centring's marker, the way
+// back.
 TEST_F(RealInput, RelativeMotionArrivesWithItsSignsAndSize)
 {
     for (const MotionCase& m : kMotions) {
         SCOPED_TRACE(testing::Message() << m.dx << ", " << m.dy);
-        ASSERT_EQ(1, CentrePointer());
-        SettleAndRestartTotals();
         char arguments[64];
         snprintf(arguments, sizeof(arguments), "mousemove_relative -- %d %d", m.dx, m.dy);
         ASSERT_EQ(1, StartXdotool(arguments));
-        WaitFor([&] { return motion.x == m.dx && motion.y == m.dy; }, 3000);
-        Settle();
+        EXPECT_EQ(1, WaitFor([&] { return motion.x == m.dx && motion.y == m.dy; }))
+            << "totals " << motion.x << ", " << motion.y;
         POINT p;
         GetCursorPos(&p);
         EXPECT_EQ(kCentreX + m.dx, p.x);
         EXPECT_EQ(kCentreY + m.dy, p.y);
-        EXPECT_EQ(m.dx, motion.x);
-        EXPECT_EQ(m.dy, motion.y);
         EXPECT_EQ(0, motion.z);
+        Motion back;
+        ASSERT_EQ(1, CentrePointer(back));
+        EXPECT_EQ(-m.dx, back.x);
+        EXPECT_EQ(-m.dy, back.y);
+        EXPECT_EQ(0, back.z);
     }
 }
 
+// Two notches each way; the centring's marker that follows shows that no
+// further notch or motion came.
 TEST_F(RealInput, WheelNotchesArriveAs120Each)
 {
     const struct {
@@ -193,13 +245,17 @@ TEST_F(RealInput, WheelNotchesArriveAs120Each)
     } notches[] = {{"4", 120}, {"5", -120}};
     for (const auto& n : notches) {
         SCOPED_TRACE(n.button);
-        SettleAndRestartTotals();
         char arguments[64];
         snprintf(arguments, sizeof(arguments), "click --repeat 2 --delay 60 %s", n.button);
         ASSERT_EQ(1, StartXdotool(arguments));
-        WaitFor([&] { return motion.z == 2 * n.perNotch; }, 3000);
-        Settle();
-        EXPECT_EQ(2 * n.perNotch, motion.z);
+        EXPECT_EQ(1, WaitFor([&] { return motion.z == 2 * n.perNotch; })) << "total " << motion.z;
+        EXPECT_EQ(0, motion.x);
+        EXPECT_EQ(0, motion.y);
+        Motion after;
+        ASSERT_EQ(1, CentrePointer(after));
+        EXPECT_EQ(0, after.x);
+        EXPECT_EQ(0, after.y);
+        EXPECT_EQ(0, after.z);
     }
 }
 
@@ -213,19 +269,23 @@ struct ButtonCase {
 // X numbers the buttons left 1, middle 2, right 3.
 const ButtonCase kButtons[] = {{"1", 1, 0, 0}, {"2", 0, 1, 0}, {"3", 0, 0, 1}};
 
+// Each button is held until a poll has seen it down, and released only then.
 TEST_F(RealInput, ButtonsArriveInLeftMiddleRightOrder)
 {
     for (const ButtonCase& b : kButtons) {
         SCOPED_TRACE(b.xButton);
-        char arguments[96];
-        snprintf(arguments, sizeof(arguments), "mousedown %s sleep %s mouseup %s", b.xButton, kHold, b.xButton);
-        ASSERT_EQ(1, StartXdotool(arguments));
+        char press[32], release[32];
+        snprintf(press, sizeof(press), "mousedown %s", b.xButton);
+        snprintf(release, sizeof(release), "mouseup %s", b.xButton);
+        HeldInput held(release);
+        ASSERT_EQ(1, held.Press(press));
         const MouseSnapshot& s = inputState.mouseSnapshot;
-        ASSERT_EQ(1, WaitFor([&] { return s.leftButton + s.middleButton + s.rightButton != 0; }, 3000));
+        ASSERT_EQ(1, WaitFor([&] { return s.leftButton + s.middleButton + s.rightButton != 0; }));
         EXPECT_EQ(b.left, s.leftButton);
         EXPECT_EQ(b.middle, s.middleButton);
         EXPECT_EQ(b.right, s.rightButton);
-        ASSERT_EQ(1, WaitFor([&] { return s.leftButton + s.middleButton + s.rightButton == 0; }, 3000));
+        ASSERT_EQ(1, held.Release());
+        ASSERT_EQ(1, WaitFor([&] { return s.leftButton + s.middleButton + s.rightButton == 0; }));
     }
 }
 
