@@ -223,7 +223,25 @@ def case_walk(s, _arg):
 
     # Tinting: the wheel moves Mouse Z by 120 a notch; |Mouse Z| / 1000 is
     # the tint channel of each face pair.
-    tint_checks(s, window, turned)
+    tinted = tint_checks(s, window, turned)
+
+    # Turning and tilting at once: one motion of 20 pixels right and 40 away
+    # from the user adds 10 degrees of heading and takes the pitch to -20,
+    # looking up; the cubes sink on the screen to where the projection with
+    # both angles puts them.
+    before = tinted
+    h.mouse_by(20, -40)
+    tilted = wait_view(s, window, "tilted-up", lambda v: v.values["pitch"] != before.values["pitch"]
+                       and v.values["heading"] != before.values["heading"], what="heading and pitch to change")
+    log("heading %d -> %d, pitch %d -> %d, Mouse Y %d" % (before.values["heading"], tilted.values["heading"],
+                                                         before.values["pitch"], tilted.values["pitch"],
+                                                         tilted.values["mouse_y"]))
+    check(tilted.values["heading"] - before.values["heading"] == 10 and tilted.values["pitch"] == -20,
+          "20 pixels right and 40 up turn the view 10 degrees right and tilt it 20 degrees up")
+    c0, c1 = before.measured_cubes(), tilted.measured_cubes()
+    log("cube areas before %s after %s" % (c0, c1))
+    check(c0 and c1 and c1[-1][1] > c0[-1][1], "the cubes sink on the screen")
+    check_scene(tilted, "after the turn and tilt")
 
     h.key_hold(["Escape"], 0.1)
     expect_exit(demo)
@@ -259,6 +277,7 @@ def tint_checks(s, window, before):
               "the cube faces take the tint %d" % a)
         check(face_colours(before) != colours, "the colours changed: %s -> %s" % (face_colours(before), colours))
         before = after
+    return before
 
 
 def case_dialog_exit(s, how):
