@@ -473,6 +473,33 @@ def blended_pixels(view):
     return count
 
 
+def readout_over_sky_and_cube(view):
+    """The readout in a 4-sample llvmpipe frame: the text keeps one sample
+    of four where the left cube's front face lies behind it, so there it
+    shows as a quarter of its colour over three quarters of the face's;
+    over the black sky it shows in full colour. Above the face's top edge
+    every readout pixel is black or full colour; below it, in the last
+    lines, the face's colour or the quarter mix, never the full colour."""
+    v = view.values
+    position = (v["pos_x"], 0.0, v["pos_z"])
+    front = (51, round(abs(v["mouse_z"]) / 1000 * 255), 128)
+    quarter = tuple(round(0.25 * t + 0.75 * c) for t, c in zip(h.READOUT_COLOUR, front))
+    corners = [h.project(p, v["mouse_x"], v["mouse_y"], position) for p in ((-3.0, 1.0, -3.0), (-1.0, 1.0, -3.0))]
+    top = min(c[1] for c in corners if c) - 2
+    bottom = max(c[1] for c in corners if c) + 2
+    c = view.client
+    sky = [c.pixel(x, y) for y in range(0, int(top)) for x in range(0, 120)]
+    cube = [c.pixel(x, y) for y in range(int(bottom) + 1, 136) for x in range(0, 120)]
+    full_sky = sum(1 for p in sky if p == h.READOUT_COLOUR)
+    other_sky = sum(1 for p in sky if p not in ((0, 0, 0), h.READOUT_COLOUR))
+    faint_cube = sum(1 for p in cube if near(p, quarter, 1))
+    other_cube = sum(1 for p in cube if not near(p, quarter, 1) and not near(p, front, 1))
+    log("readout over the sky (rows 0-%d): %d pixels in full colour, %d others; over the cube (rows %d-135): "
+        "%d at a quarter %s, %d others" % (top, full_sky, other_sky, bottom + 1, faint_cube, quarter, other_cube))
+    check(full_sky >= 500 and other_sky == 0, "over the sky the readout shows in full colour only")
+    check(faint_cube >= 200 and other_cube == 0, "over the cube it shows at a quarter of its colour only")
+
+
 def case_multisample(s, entry):
     """"x4" anti-aliasing: the program starts (a second window made for the
     multisample pixel format), draws the scene, and the cube edges blend."""
@@ -494,10 +521,7 @@ def case_multisample(s, entry):
     blended = blended_pixels(view)
     log("pixels of blended colour below the readout (every second column): %d" % blended)
     check(blended >= 100, "the cube edges are anti-aliased")
-    quarter = tuple(round(0.25 * t + 0.75 * c) for t, c in zip(h.READOUT_COLOUR, (51, 0, 128)))
-    full = sum(1 for y in range(96, 135) for x in range(0, 120) if view.client.pixel(x, y) == h.READOUT_COLOUR)
-    faint = sum(1 for y in range(96, 135) for x in range(0, 120) if near(view.client.pixel(x, y), quarter, 1))
-    log("readout pixels over the left cube: %d in full colour, %d at a quarter %s" % (full, faint, quarter))
+    readout_over_sky_and_cube(view)
     h.key_hold(["Escape"], 0.1)
     expect_exit(demo)
 
