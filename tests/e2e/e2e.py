@@ -650,16 +650,27 @@ def case_soak(s, arg):
     presents frames after every restore, its resident memory stays within a
     bound after the warm-up, and Escape ends it with 0."""
     seconds = float(arg or 60)
-    seed = int(os.environ.get("WALKDEMO_SOAK_SEED", str(int(time.time()))))
-    log("soak for %.0f s, seed %d (WALKDEMO_SOAK_SEED repeats a run)" % (seconds, seed))
-    rng = random.Random(seed)
+    seed = s.seed
+    log("soak for %.0f s, seed %d (--seed or WALKDEMO_SOAK_SEED gives another; the same seed replays the "
+        "same input)" % (seconds, seed))
+    try:
+        soak_with(s, seconds, seed)
+    except h.Failure as failure:
+        raise h.Failure("%s (seed %d)" % (failure, seed))
+
+
+def soak_with(s, seconds, seed):
+    # The actions and the minimize cycles draw from generators of their own,
+    # so a seed gives the same sequence of actions however fast the machine
+    # is; where the cycles fall among them follows the clock.
+    actions, cycles = random.Random(seed), random.Random(seed + 1)
     h.use_virtual_desktop(s.registry, s.tools)
     demo, dialog = open_dialog(s)
     window = press_ok(s, dialog)
     wait_view(s, window, "start")
     x, y, w, hgt = h.ints(window["rect"])
     minimize_at = find_hit(s, window, h.HTMINBUTTON, y + 12, x + w - 60, x + w - 3)
-    wanderer = Wanderer(rng, h.client_of(window))
+    wanderer = Wanderer(actions, h.client_of(window))
     h.mouse_to(*wanderer.at)
 
     warm_up = min(20.0, seconds / 4)
@@ -685,14 +696,14 @@ def case_soak(s, arg):
                                   else None)(s.find("ZAVN")), 10, 0.2, "the window to be restored")
             restores += 1
             h.mouse_to(*wanderer.at)
-            before, after = turns_on_motion(s, window, "restore%02d" % restores, rng.choice([-20, 20]))
+            before, after = turns_on_motion(s, window, "restore%02d" % restores, cycles.choice([-20, 20]))
             samples.append((round(time.monotonic() - start), demo.rss_kib()))
-            next_cycle = time.monotonic() + rng.uniform(2, 4)
+            next_cycle = time.monotonic() + cycles.uniform(2, 4)
             continue
         wanderer.step()
     final = demo.rss_kib()
     log("actions: %s" % wanderer.counts)
-    log("%d minimize and restore cycles; CPU while minimized max %.2f s in 0.4 s" % (restores, max(idle_cpu)))
+    log("%d minimize and restore cycles; CPU while minimized max %.2f s in 0.4 s" % (restores, max(idle_cpu or [0])))
     shown = samples if len(samples) <= 12 else samples[::len(samples) // 10 + 1] + samples[-1:]
     log("resident memory (s, KiB), %d samples%s: %s, final %d, largest %d" % (
         len(samples), "" if shown is samples else ", some of them", shown, final, max(r for _, r in samples)))
@@ -706,6 +717,10 @@ def case_soak(s, arg):
     h.mouse_to(*wanderer.at)
     h.key_hold(["Escape"], 0.15)
     expect_exit(demo)
+
+
+# The soak's input is the same on every run unless another seed is given.
+SOAK_SEED = 14
 
 
 # Mesa, llvmpipe and Wine settle their caches in the warm-up; a leak of one
@@ -765,6 +780,8 @@ def main(argv):
     parser.add_argument("--exe")
     parser.add_argument("--probe")
     parser.add_argument("--artefacts", help="folder for pictures and logs")
+    parser.add_argument("--seed", type=int, default=int(os.environ.get("WALKDEMO_SOAK_SEED", SOAK_SEED)),
+                        help="the soak's random seed (default WALKDEMO_SOAK_SEED, else %d)" % SOAK_SEED)
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("arg", nargs="?")
     args = parser.parse_args(argv)
@@ -774,6 +791,7 @@ def main(argv):
         print("%s%s" % ('', failure), flush=True)
         return 1
     s = h.Session(tools, args.case + ("-" + args.arg if args.arg else ""), args.artefacts)
+    s.seed = args.seed
     log("case %s %s; pictures and logs in %s" % (args.case, args.arg or "", s.dir))
     try:
         CASES[args.case](s, args.arg)

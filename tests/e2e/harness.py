@@ -356,7 +356,17 @@ def xdotool(*args):
     subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=30)
 
 
+def pointer_at():
+    out = subprocess.run(["xdotool", "getmouselocation"], stdout=subprocess.PIPE, text=True, timeout=30).stdout
+    fields = dict(f.split(":", 1) for f in out.split() if ":" in f)
+    return int(fields["x"]), int(fields["y"])
+
+
 def mouse_to(x, y):
+    # xdotool's --sync waits until the pointer has moved: a move to where it
+    # already is would wait 15 s for a motion that never comes.
+    if pointer_at() == (int(x), int(y)):
+        return
     xdotool("mousemove", "--sync", int(x), int(y))
 
 
