@@ -64,6 +64,7 @@ protected:
         appState.instance = GetModuleHandleA(NULL);
         window = CreateInputTestWindow(kWindowX, kWindowY, kWindowWidth, kWindowHeight, 1);
         initResult = InitInput(window);
+        keyboardFocused = false;
     }
     // The window is left to the process's end: destroying the foreground
     // window takes Wine two seconds on an X server without window manager.
@@ -77,6 +78,9 @@ protected:
         ASSERT_EQ(1, WaitFor([] { return PollMouse() == 1 && PollKeyboard() == 1; }));
         Motion ignored;
         ASSERT_EQ(1, CentrePointer(ignored));
+        if (!keyboardFocused)
+            keyboardFocused = TakeKeyboardFocus();
+        ASSERT_TRUE(keyboardFocused) << "no key reached the window";
         memset(&deviceSpy, 0, sizeof(deviceSpy));
     }
 
@@ -124,14 +128,42 @@ protected:
         return done;
     }
 
+    // Without a window manager the X keyboard focus stays where the last
+    // program put it: after a program in a Wine virtual desktop has ended,
+    // keys no longer reach a new window on the X screen while the pointer's
+    // motion still does. So the window takes the X focus, and a probe key
+    // pressed after it in the same xdotool run, and again until a poll sees
+    // it, shows that keys arrive.
+    static bool TakeKeyboardFocus()
+    {
+        const int kProbe = 0x58;  // DIK_F12, which no case uses
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < kPatienceMs) {
+            // Window 0 sends the keys through XTest, as a real keyboard would.
+            StartXdotool("search --name \"^input test$\" windowfocus --sync keyup --window 0 F12 "
+                         "keydown --window 0 F12");
+            DWORD tryStart = GetTickCount();
+            while (GetTickCount() - tryStart < 1000 && KeyDown(kProbe) == 0)
+                Frame();
+            if (KeyDown(kProbe) != 0) {
+                StartXdotool("keyup F12");
+                return WaitFor([&] { return KeyDown(kProbe) == 0; }) == 1;
+            }
+        }
+        StartXdotool("keyup F12");
+        return false;
+    }
+
     static HWND window;
     static int initResult;
+    static bool keyboardFocused;
     static Motion motion;
     DeviceSpyGuard spy;
 };
 
 HWND RealInput::window = NULL;
 int RealInput::initResult = -1;
+bool RealInput::keyboardFocused = false;
 Motion RealInput::motion;
 
 struct KeyCase {
