@@ -227,8 +227,10 @@ def case_walk(s, _arg):
 
     # Turning and tilting at once: one motion of 20 pixels right and 40 away
     # from the user adds 10 degrees of heading and takes the pitch to -20,
-    # looking up; the cubes sink on the screen to where the projection with
-    # both angles puts them.
+    # looking up. The floor's far edge, drawn under the camera's turn alone
+    # wherever the viewer stands, sinks to the rows that the projection with
+    # both angles gives (with the other order of the two turns it would lean
+    # across the view), and the cubes lie where it puts them.
     before = tinted
     h.mouse_by(20, -40)
     tilted = wait_view(s, window, "tilted-up", lambda v: v.values["pitch"] != before.values["pitch"]
@@ -238,9 +240,13 @@ def case_walk(s, _arg):
                                                          tilted.values["mouse_y"]))
     check(tilted.values["heading"] - before.values["heading"] == 10 and tilted.values["pitch"] == -20,
           "20 pixels right and 40 up turn the view 10 degrees right and tilt it 20 degrees up")
-    c0, c1 = before.measured_cubes(), tilted.measured_cubes()
-    log("cube areas before %s after %s" % (c0, c1))
-    check(c0 and c1 and c1[-1][1] > c0[-1][1], "the cubes sink on the screen")
+    heading, pitch = tilted.values["heading"], tilted.values["pitch"]
+    for x in (0.0, 10.0):
+        ex, ey = h.project((x, -1.01, -100.0), heading, pitch, (0.0, 0.0, 0.0))
+        below, above = tilted.client.pixel(int(ex), int(ey) + 4), tilted.client.pixel(int(ex), int(ey) - 4)
+        check(near(below, FLOOR) and near(above, (0, 0, 0)),
+              "the floor's far edge crosses column %d at row %.1f: floor %s below, black %s above" % (
+                  ex, ey, below, above))
     check_scene(tilted, "after the turn and tilt")
 
     h.key_hold(["Escape"], 0.1)
