@@ -5,10 +5,14 @@
 //
 // The pairs: QuatMultiply with normalize(a * b) (walkdemo normalises the
 // product), QuatToMatrix with mat4_cast, QuatSlerp with slerp,
-// QuatFromAxisAngle (degrees) with angleAxis(radians(angle)), Vec3Normalize
-// with normalize, Vec3RotateY (degrees) with rotateY(radians(angle)).
-// walkdemo's operations are calls into a static library carried out in
-// double; GLM's are inlined float code.
+// QuatFromAxisAngle (degrees) with angleAxis(radians(angle)), QuatInverse with
+// inverse, QuatNormalize with normalize, QuatFromEuler with the quat
+// constructor from Euler angles (the same product of the three turns),
+// Vec3Normalize with normalize, Vec3RotateY (degrees) with
+// rotateY(radians(angle)), Vec3Cross with cross. walkdemo's operations run
+// in double with results rounded to floats as its exact rules say, some
+// inline from the headers and some called in the static library; GLM's are
+// inline float code.
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -16,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -36,7 +41,11 @@ struct Inputs {
     std::vector<glm::quat> ga, gb;
     std::vector<Vec3> v;
     std::vector<glm::vec3> gv;
+    std::vector<Vec3> w;
+    std::vector<glm::vec3> gw;
     std::vector<float> angle, t;
+    std::vector<Vec3> euler;  // radians
+    std::vector<glm::vec3> geuler;
 };
 
 Inputs MakeInputs()
@@ -46,6 +55,7 @@ Inputs MakeInputs()
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_real_distribution<float> degrees(-180.0f, 180.0f);
     std::uniform_real_distribution<float> fraction(0.0f, 1.0f);
+    std::uniform_real_distribution<float> radians(-3.14159265f, 3.14159265f);
     auto randomQuat = [&]() {
         Quat q = {unit(rng), unit(rng), unit(rng), unit(rng)};
         QuatNormalize(q);
@@ -61,8 +71,14 @@ Inputs MakeInputs()
         const Vec3 v = {unit(rng) * 10.0f, unit(rng) * 10.0f, unit(rng) * 10.0f};
         in.v.push_back(v);
         in.gv.push_back(glm::vec3(v.x, v.y, v.z));
+        const Vec3 w = {unit(rng) * 10.0f, unit(rng) * 10.0f, unit(rng) * 10.0f};
+        in.w.push_back(w);
+        in.gw.push_back(glm::vec3(w.x, w.y, w.z));
         in.angle.push_back(degrees(rng));
         in.t.push_back(fraction(rng));
+        const Vec3 e = {radians(rng), radians(rng), radians(rng)};
+        in.euler.push_back(e);
+        in.geuler.push_back(glm::vec3(e.x, e.y, e.z));
     }
     return in;
 }
@@ -71,6 +87,25 @@ const Inputs& TheInputs()
 {
     static const Inputs in = MakeInputs();
     return in;
+}
+
+// The copies before an in-place operation go field by field: GCC's loop
+// vectoriser gives up on a loop that copies a whole record from memory to
+// memory, which would hold back walkdemo's in-place operations against
+// GLM's value-returning ones for a reason that is not theirs.
+void CopyFields(Quat& dst, const Quat& src)
+{
+    dst.w = src.w;
+    dst.x = src.x;
+    dst.y = src.y;
+    dst.z = src.z;
+}
+
+void CopyFields(Vec3& dst, const Vec3& src)
+{
+    dst.x = src.x;
+    dst.y = src.y;
+    dst.z = src.z;
 }
 
 // Runs body(i) for every input of the batch once per benchmark iteration.
@@ -168,7 +203,7 @@ void WdVec3RotateY(benchmark::State& state)
     const Inputs& in = TheInputs();
     std::vector<Vec3> out(kBatch);
     RunBatch(state, out, [&](int i) {
-        out[i] = in.v[i];
+        CopyFields(out[i], in.v[i]);
         Vec3RotateY(out[i], in.angle[i]);
     });
 }
@@ -178,6 +213,73 @@ void GlmVec3RotateY(benchmark::State& state)
     const Inputs& in = TheInputs();
     std::vector<glm::vec3> out(kBatch);
     RunBatch(state, out, [&](int i) { out[i] = glm::rotateY(in.gv[i], glm::radians(in.angle[i])); });
+}
+
+void WdQuatInverse(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<Quat> out(kBatch);
+    RunBatch(state, out, [&](int i) {
+        CopyFields(out[i], in.qa[i]);
+        QuatInverse(out[i]);
+    });
+}
+
+void GlmQuatInverse(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::quat> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = glm::inverse(in.ga[i]); });
+}
+
+void WdQuatNormalize(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<Quat> out(kBatch);
+    RunBatch(state, out, [&](int i) {
+        const Quat& a = in.qa[i];
+        const Quat& b = in.qb[i];
+        out[i] = Quat{a.w + b.w, a.x + b.x, a.y + b.y, a.z + b.z};
+        QuatNormalize(out[i]);
+    });
+}
+
+void GlmQuatNormalize(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::quat> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = glm::normalize(in.ga[i] + in.gb[i]); });
+}
+
+void WdQuatFromEuler(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<Quat> out(kBatch);
+    RunBatch(state, out, [&](int i) {
+        const Vec3& e = in.euler[i];
+        QuatFromEuler(e.x, e.y, e.z, out[i]);
+    });
+}
+
+void GlmQuatFromEuler(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::quat> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = glm::quat(in.geuler[i]); });
+}
+
+void WdVec3Cross(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<Vec3> out(kBatch);
+    RunBatch(state, out, [&](int i) { Vec3Cross(out[i], in.v[i], in.w[i]); });
+}
+
+void GlmVec3Cross(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::vec3> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = glm::cross(in.gv[i], in.gw[i]); });
 }
 
 struct Pair {
@@ -193,13 +295,17 @@ const Pair kPairs[] = {
     {"QuatFromAxisAngle", WdQuatFromAxisAngle, GlmQuatFromAxisAngle},
     {"Vec3Normalize", WdVec3Normalize, GlmVec3Normalize},
     {"Vec3RotateY", WdVec3RotateY, GlmVec3RotateY},
+    {"QuatInverse", WdQuatInverse, GlmQuatInverse},
+    {"QuatNormalize", WdQuatNormalize, GlmQuatNormalize},
+    {"QuatFromEuler", WdQuatFromEuler, GlmQuatFromEuler},
+    {"Vec3Cross", WdVec3Cross, GlmVec3Cross},
 };
 
-// The console output as usual, and each run's time per operation kept for
-// the side-by-side summary.
+// The console output as usual, and each repetition's time per operation kept
+// for the side-by-side summary, which takes their median.
 class PairReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> nsPerOp;
+    std::map<std::string, std::vector<double>> nsPerOp;
 
     // Colour only on a terminal, so a piped or logged run stays plain text.
     PairReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
@@ -212,10 +318,17 @@ public:
                 continue;
             }
             const double ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-            nsPerOp[run.benchmark_name()] = ns / kBatch;
+            nsPerOp[run.run_name.function_name].push_back(ns / kBatch);
         }
     }
 };
+
+double MedianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
 
 void PrintSummary(const PairReporter& reporter)
 {
@@ -226,9 +339,11 @@ void PrintSummary(const PairReporter& reporter)
         if (wd == reporter.nsPerOp.end() || gl == reporter.nsPerOp.end()) {
             continue;
         }
-        std::printf("%-20s %14.2f %14.2f %10.2f\n", p.name, wd->second, gl->second, wd->second / gl->second);
+        const double w = MedianOf(wd->second);
+        const double g = MedianOf(gl->second);
+        std::printf("%-20s %14.2f %14.2f %10.2f\n", p.name, w, g, w / g);
     }
-    std::printf("ratio = walkdemo time / glm time (above 1: walkdemo is slower)\n");
+    std::printf("ratio = walkdemo time / glm time (above 1: walkdemo is slower); medians of the repetitions\n");
 }
 
 }

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "math/trig.h"
+
 static const double kPi = 3.141592653589793;
 static const double kDegreesToRadians = 0.017453292519943295;
 // Held as 32-bit floats and widened where they meet double arithmetic.
@@ -60,6 +62,39 @@ void QuatToMatrix(const Quat& q, Matrix4& m)
     m.m[15] = 1.0f;
 }
 
+// QuatNormalize of the quaternion (w, x, y, z), written to q. The zero
+// quaternion is left unchanged (factor 1); the factor is formed without a
+// branch, since 1/sqrt(1) is exactly 1.
+static void NormalizeInto(Quat& q, float w, float x, float y, float z)
+{
+    const double n = (double)w * w + (double)x * x + (double)y * y + (double)z * z;
+    const double f = 1.0 / std::sqrt(n > 0.0 ? n : 1.0);
+    q.x = (float)(x * f);
+    q.y = (float)(y * f);
+    q.z = (float)(z * f);
+    q.w = (float)(w * f);
+}
+
+void QuatNormalize(Quat& q)
+{
+    NormalizeInto(q, q.w, q.x, q.y, q.z);
+}
+
+// The normalised Hamilton product a*b: as rotations, b first and a second.
+// The four sums are formed before out is written, so even an out that
+// aliases a or b gets the right product; the interface still asks for a
+// third record. The product is rounded to floats and normalised in
+// registers: written to out and read back at once, it would make the
+// processor wait for the stores before the next product could start.
+void QuatMultiply(const Quat& a, const Quat& b, Quat& out)
+{
+    const double x = (double)a.w * b.x + (double)a.y * b.z + (double)a.x * b.w - (double)a.z * b.y;
+    const double y = (double)a.z * b.x + (double)a.w * b.y + (double)a.y * b.w - (double)a.x * b.z;
+    const double z = (double)a.w * b.z + (double)a.z * b.w + (double)a.x * b.y - (double)a.y * b.x;
+    const double w = (double)a.w * b.w - (double)a.x * b.x - (double)a.y * b.y - (double)a.z * b.z;
+    NormalizeInto(out, (float)w, (float)x, (float)y, (float)z);
+}
+
 // Reads m in OpenGL's column-major order (element 4*column + row), the layout
 // opposite to QuatToMatrix's: a round trip through both yields the conjugate.
 void QuatFromMatrix(const Matrix4& m, Quat& q)
@@ -97,11 +132,21 @@ void QuatFromMatrix(const Matrix4& m, Quat& q)
 }
 
 // The axis is not normalised: only a unit axis yields a unit quaternion.
+// s is a float, so each s*a is one exact product rounded once: the float
+// product itself.
 void QuatFromAxisAngle(Quat& q, float ax, float ay, float az, float angle)
 {
     const double h = (((double)angle * kOneOver180) * kPi) * 0.5;
-    const double s = (float)std::sin(h);
-    SetQuat(q, std::cos(h), s * ax, s * ay, s * az);
+    double sh, ch;
+    float s, w;
+    if (!SinCosApprox(h, sh, ch) || !RoundsSurely(sh, s) || !RoundsSurely(ch, w)) {
+        s = (float)std::sin(h);
+        w = (float)std::cos(h);
+    }
+    q.w = w;
+    q.x = s * ax;
+    q.y = s * ay;
+    q.z = s * az;
 }
 
 // q must have w within [-1, 1]; the angle runs from 0 to 360 degrees. A vector
@@ -175,19 +220,6 @@ void QuatFromTwoVectors(float ux, float uy, float uz, float vx, float vy, float 
     SetQuat(q, std::sqrt((d + 1.0) * 0.5), r * ex * s, r * ey * s, r * ez * s);
 }
 
-// The normalised Hamilton product a*b: as rotations, b first and a second.
-// The four sums are formed before out is written, so even an out that
-// aliases a or b gets the right product.
-void QuatMultiply(const Quat& a, const Quat& b, Quat& out)
-{
-    const double x = (double)a.w * b.x + (double)a.y * b.z + (double)a.x * b.w - (double)a.z * b.y;
-    const double y = (double)a.z * b.x + (double)a.w * b.y + (double)a.y * b.w - (double)a.x * b.z;
-    const double z = (double)a.w * b.z + (double)a.z * b.w + (double)a.x * b.y - (double)a.y * b.x;
-    const double w = (double)a.w * b.w - (double)a.x * b.x - (double)a.y * b.y - (double)a.z * b.z;
-    SetQuat(out, w, x, y, z);
-    QuatNormalize(out);
-}
-
 void QuatAdd(const Quat& a, const Quat& b, Quat& out)
 {
     SetQuat(out, (double)a.w + b.w, (double)a.x + b.x, (double)a.y + b.y, (double)a.z + b.z);
@@ -250,17 +282,6 @@ void QuatHalfAngleMap(const Quat& q, Quat& out)
     out.w = (float)(r * p * (g * h1));
 }
 
-// q must not be the zero quaternion.
-void QuatInverse(Quat& q)
-{
-    const double n = (double)q.w * q.w + (double)q.x * q.x + (double)q.y * q.y + (double)q.z * q.z;
-    const double f = 1.0 / n;
-    q.x = (float)(-(q.x * f));
-    q.y = (float)(-(q.y * f));
-    q.z = (float)(-(q.z * f));
-    q.w = (float)(q.w * f);
-}
-
 void QuatUnitConjugate(const Quat& src, Quat& dst)
 {
     QuatCopy(src, dst);
@@ -268,25 +289,6 @@ void QuatUnitConjugate(const Quat& src, Quat& dst)
     dst.x = -dst.x;
     dst.y = -dst.y;
     dst.z = -dst.z;
-}
-
-// The zero quaternion is left unchanged (factor 1).
-void QuatNormalize(Quat& q)
-{
-    const double n = (double)q.w * q.w + (double)q.x * q.x + (double)q.y * q.y + (double)q.z * q.z;
-    const double f = n > 0.0 ? 1.0 / std::sqrt(n) : 1.0;
-    q.x = (float)(q.x * f);
-    q.y = (float)(q.y * f);
-    q.z = (float)(q.z * f);
-    q.w = (float)(q.w * f);
-}
-
-void QuatCopy(const Quat& src, Quat& dst)
-{
-    dst.w = src.w;
-    dst.x = src.x;
-    dst.y = src.y;
-    dst.z = src.z;
 }
 
 float QuatDot(const Quat& a, const Quat& b)

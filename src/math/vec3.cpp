@@ -1,10 +1,12 @@
-// Vec3 operations: component arithmetic, length and normalisation, turns
-// about the coordinate axes and cross products. Every result is rounded to a
+// Vec3 operations beside the inline ones of vec3.h: component arithmetic,
+// length, turns about the coordinate axes and triangle normals. Every result is rounded to a
 // 32-bit float once, from double intermediates, except where a value is held
 // as a float on purpose (the normalising length, the turn cosine and sine).
 #include "math/vec3.h"
 
 #include <cmath>
+
+#include "math/trig.h"
 
 // 0.0174532 rounded to a float (0.01745319925248622894...), not the float
 // nearest pi/180: a turn by 90 degrees uses 1.5707879327237606 radians.
@@ -48,37 +50,13 @@ float Vec3Dot(const Vec3& a, const Vec3& b)
     return (float)DotWide(a, b);
 }
 
-// The squared length as Vec3Dot gives it, wherever that is a normal float.
-// Beyond that range the float would overflow to infinity (a vector longer
-// than about 1.8e19) or fall to 0 or a subnormal (shorter than about 1e-19),
-// losing a length that a float holds well, so the double sum serves instead.
-static double SquaredLength(const Vec3& v)
+// A normal squared length takes the float square root, which is the double
+// one rounded.
+float Vec3Length(const Vec3& v)
 {
     const double wide = DotWide(v, v);
     const float narrow = (float)wide;
-    return std::isnormal(narrow) ? (double)narrow : wide;
-}
-
-float Vec3Length(const Vec3& v)
-{
-    return (float)std::sqrt(SquaredLength(v));
-}
-
-// The length is taken before dst is written, so dst may be src. Each
-// component is divided by the float length rather than multiplied by its
-// reciprocal, which would round twice.
-void Vec3Normalize(Vec3& dst, const Vec3& src)
-{
-    const float len = (float)std::sqrt(SquaredLength(src));
-    if (len == 0.0f || std::isnan(len)) {
-        dst.x = 0.0f;
-        dst.y = 0.0f;
-        dst.z = 0.0f;
-        return;
-    }
-    dst.x = (float)((double)src.x / len);
-    dst.y = (float)((double)src.y / len);
-    dst.z = (float)((double)src.z / len);
+    return std::isnormal(narrow) ? std::sqrt(narrow) : (float)std::sqrt(wide);
 }
 
 void Vec3ToUnitRange(Vec3& v)
@@ -93,6 +71,13 @@ void Vec3ToUnitRange(Vec3& v)
 static void TurnCosSin(float angle, double& c, double& s)
 {
     const double r = (double)angle * kDegreeFactor;
+    double sr, cr;
+    float cf, sf;
+    if (SinCosApprox(r, sr, cr) && RoundsSurely(cr, cf) && RoundsSurely(sr, sf)) {
+        c = cf;
+        s = sf;
+        return;
+    }
     c = (float)std::cos(r);
     s = (float)std::sin(r);
 }
@@ -128,18 +113,6 @@ void Vec3RotateZ(Vec3& v, float angle)
     const double y = v.y;
     v.x = (float)(x * c - y * s);
     v.y = (float)(y * c + x * s);
-}
-
-// All three components are formed before dst is written, so even a dst that
-// aliases a or b gets the right product.
-void Vec3Cross(Vec3& dst, const Vec3& a, const Vec3& b)
-{
-    const double x = (double)a.y * b.z - (double)a.z * b.y;
-    const double y = (double)a.z * b.x - (double)a.x * b.z;
-    const double z = (double)a.x * b.y - (double)a.y * b.x;
-    dst.x = (float)x;
-    dst.y = (float)y;
-    dst.z = (float)z;
 }
 
 // The edges go into temporaries first, so dst may be one of the points. The

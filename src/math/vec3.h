@@ -1,7 +1,13 @@
 // Three-component vectors of 32-bit floats: stateless operations on records
 // the caller owns. Intermediates run in double unless a value is stated to be
 // held as a float. Turns take degrees.
+//
+// Normalisation and the cross product, which cameras and animations run
+// every frame, are defined here, inline, so that a caller's loop compiles
+// them in place; the rest live in vec3.cpp.
 #pragma once
+
+#include <cmath>
 
 struct Vec3 {
     float x;
@@ -15,11 +21,47 @@ void Vec3Copy(Vec3& dst, const Vec3& src);
 void Vec3Scale(Vec3& v, float s);
 float Vec3Dot(const Vec3& a, const Vec3& b);
 float Vec3Length(const Vec3& v);
-void Vec3Normalize(Vec3& dst, const Vec3& src);
 void Vec3ToUnitRange(Vec3& v);
 void Vec3RotateY(Vec3& v, float angle);
 void Vec3RotateX(Vec3& v, float angle);
 void Vec3RotateZ(Vec3& v, float angle);
-// dst must be a third record: each component is written while a and b are read.
-void Vec3Cross(Vec3& dst, const Vec3& a, const Vec3& b);
 void TriangleNormal(Vec3& dst, const Vec3& p0, const Vec3& p1, const Vec3& p2);
+
+// The length is the square root of the squared length as Vec3Dot gives it,
+// held as a float. Where that float is normal, its float square root is the
+// same value as the double one rounded; outside that range the double sum
+// serves instead, since the float would overflow to infinity (a vector
+// longer than about 1.8e19) or fall to 0 or a subnormal (shorter than about
+// 1e-19) and lose a length that a float holds well. Each component is then
+// divided by the float length: a float division gives the double quotient
+// rounded, and rounds once, where multiplying by a reciprocal would round
+// twice. The length is taken before dst is written, so dst may be src.
+inline void Vec3Normalize(Vec3& dst, const Vec3& src)
+{
+    const double wide = ((double)src.x * src.x + (double)src.y * src.y) + (double)src.z * src.z;
+    const float narrow = (float)wide;
+    const float len = std::isnormal(narrow) ? std::sqrt(narrow) : (float)std::sqrt(wide);
+    // A zero or not-a-number length gives (0, 0, 0); chosen without a branch
+    // so that a caller's loop over many vectors can run several at once.
+    const int usable = len > 0.0f;
+    const float divisor = usable ? len : 1.0f;
+    const float x = src.x / divisor;
+    const float y = src.y / divisor;
+    const float z = src.z / divisor;
+    dst.x = usable ? x : 0.0f;
+    dst.y = usable ? y : 0.0f;
+    dst.z = usable ? z : 0.0f;
+}
+
+// All three components are formed before dst is written, so even a dst that
+// aliases a or b gets the right product; the interface still asks for a
+// third record.
+inline void Vec3Cross(Vec3& dst, const Vec3& a, const Vec3& b)
+{
+    const double x = (double)a.y * b.z - (double)a.z * b.y;
+    const double y = (double)a.z * b.x - (double)a.x * b.z;
+    const double z = (double)a.x * b.y - (double)a.y * b.x;
+    dst.x = (float)x;
+    dst.y = (float)y;
+    dst.z = (float)z;
+}

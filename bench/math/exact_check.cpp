@@ -1,0 +1,301 @@
+// Checks that the math library gives, bit for bit, the results of the slow
+// reference (exact_reference.cpp) for the operations that take shortcuts:
+// every one of the 2^32 float angles for the turn and axis-angle
+// operations, whose trigonometric values depend on the angle alone, and
+// millions of random inputs (ordinary, tiny, huge, zero, infinite and
+// not-a-number components) for the rest. Prints one line per operation and
+// exits with 1 when any result differs.
+//
+//   math_exact_check [random inputs per operation, millions (default 10)] [--no-exhaustive]
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "exact_reference.h"
+#include "math/quat.h"
+#include "math/vec3.h"
+
+namespace {
+
+uint32_t Bits(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+float FromBits(uint32_t u)
+{
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+// Bit for bit, except that any NaN matches any NaN: the sign and payload of
+// a NaN that arithmetic creates follow the order in which the compiler put
+// the operands of an instruction (x86 passes on the first one's), which the
+// exact rules do not fix and which differs between two builds of one source.
+bool Same(const float* a, const float* b, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (Bits(a[i]) != Bits(b[i]) && !(std::isnan(a[i]) && std::isnan(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Floats of every kind: mostly ordinary magnitudes around 1, then any finite
+// bit pattern, then the special values.
+float RandomFloat(std::mt19937_64& rng)
+{
+    const uint64_t r = rng();
+    const unsigned kind = (unsigned)(r % 100);
+    if (kind < 70) {
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        return unit(rng) * (kind < 35 ? 1.0f : 100.0f);
+    }
+    if (kind < 95) {
+        uint32_t u = (uint32_t)(rng() & 0xffffffffu);
+        if (((u >> 23) & 0xff) == 0xff) {
+            u &= ~(1u << 30);
+        }
+        return FromBits(u);
+    }
+    static const float kSpecial[] = {0.0f, -0.0f, INFINITY, -INFINITY, NAN, 1e-45f, -1e-45f, 1e-38f, 3e38f, 1.0f};
+    return kSpecial[rng() % (sizeof kSpecial / sizeof kSpecial[0])];
+}
+
+float RandomAngle(std::mt19937_64& rng, float range)
+{
+    if (rng() % 10 == 0) {
+        return RandomFloat(rng);
+    }
+    std::uniform_real_distribution<float> d(-range, range);
+    return d(rng);
+}
+
+struct Tally {
+    std::atomic<uint64_t> checked{0};
+    std::atomic<uint64_t> differing{0};
+    std::atomic<uint64_t> firstBad{0};
+};
+
+template <typename Body>
+void InParallel(uint64_t count, Body body)
+{
+    unsigned threads = std::thread::hardware_concurrency();
+    threads = threads < 1 ? 1 : (threads > 8 ? 8 : threads);
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back([=]() {
+            const uint64_t begin = count * t / threads;
+            const uint64_t end = count * (t + 1) / threads;
+            body(t, begin, end);
+        });
+    }
+    for (std::thread& th : pool) {
+        th.join();
+    }
+}
+
+void Report(const char* name, const char* inputs, Tally& t, int& failures)
+{
+    const uint64_t bad = t.differing.load();
+    std::printf("%-18s %-34s %14llu checked %10llu differ%s\n", name, inputs, (unsigned long long)t.checked.load(),
+                (unsigned long long)bad, bad ? "  <-- FAIL" : "");
+    if (bad) {
+        std::printf("%18s first differing input index %llu\n", "", (unsigned long long)t.firstBad.load());
+        ++failures;
+    }
+}
+
+void Count(Tally& t, uint64_t checked, uint64_t bad, uint64_t first)
+{
+    t.checked += checked;
+    if (bad) {
+        uint64_t expected = 0;
+        t.firstBad.compare_exchange_strong(expected, first);
+        t.differing += bad;
+    }
+}
+
+// Every float angle: Vec3RotateY of (1, 0, 0) is (cos, 0, -sin) exactly, and
+// QuatFromAxisAngle about (1, 1, 1) is (cos, sin, sin, sin).
+void ExhaustiveAngles(int& failures)
+{
+    Tally rotate, axisAngle;
+    InParallel(1ull << 32, [&](unsigned, uint64_t begin, uint64_t end) {
+        uint64_t badR = 0, badA = 0, firstR = 0, firstA = 0;
+        for (uint64_t i = begin; i < end; ++i) {
+            const float angle = FromBits((uint32_t)i);
+            Vec3 v = {1.0f, 0.0f, 0.0f};
+            Vec3 r = v;
+            Vec3RotateY(v, angle);
+            exact::Vec3RotateY(r, angle);
+            if (!Same(&v.x, &r.x, 3) && !badR++) {
+                firstR = i;
+            }
+            Quat q, e;
+            QuatFromAxisAngle(q, 1.0f, 1.0f, 1.0f, angle);
+            exact::QuatFromAxisAngle(e, 1.0f, 1.0f, 1.0f, angle);
+            if (!Same(&q.w, &e.w, 4) && !badA++) {
+                firstA = i;
+            }
+        }
+        Count(rotate, end - begin, badR, firstR);
+        Count(axisAngle, end - begin, badA, firstA);
+    });
+    Report("Vec3RotateY", "every float angle", rotate, failures);
+    Report("QuatFromAxisAngle", "every float angle", axisAngle, failures);
+}
+
+template <typename Check>
+void RandomCheck(const char* name, const char* inputs, uint64_t count, uint64_t seed, Check check, int& failures)
+{
+    Tally tally;
+    InParallel(count, [&](unsigned t, uint64_t begin, uint64_t end) {
+        std::mt19937_64 rng(seed * 1000003u + t);
+        uint64_t bad = 0, first = 0;
+        for (uint64_t i = begin; i < end; ++i) {
+            if (!check(rng) && !bad++) {
+                first = i;
+            }
+        }
+        Count(tally, end - begin, bad, first);
+    });
+    Report(name, inputs, tally, failures);
+}
+
+Vec3 RandomVec3(std::mt19937_64& rng)
+{
+    return {RandomFloat(rng), RandomFloat(rng), RandomFloat(rng)};
+}
+
+Quat RandomQuat(std::mt19937_64& rng)
+{
+    return {RandomFloat(rng), RandomFloat(rng), RandomFloat(rng), RandomFloat(rng)};
+}
+
+Quat RandomUnitQuat(std::mt19937_64& rng)
+{
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    Quat q = {unit(rng), unit(rng), unit(rng), unit(rng)};
+    exact::QuatNormalize(q);
+    return q;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const uint64_t millions = argc > 1 && argv[1][0] != '-' ? std::strtoull(argv[1], nullptr, 10) : 10;
+    bool exhaustive = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-exhaustive") == 0) {
+            exhaustive = false;
+        }
+    }
+    const uint64_t n = millions * 1000000ull;
+    int failures = 0;
+    if (exhaustive) {
+        ExhaustiveAngles(failures);
+    }
+    RandomCheck("Vec3RotateX", "random vectors and angles", n, 1, [](std::mt19937_64& rng) {
+        Vec3 v = RandomVec3(rng), r = v;
+        const float a = RandomAngle(rng, 720.0f);
+        Vec3RotateX(v, a);
+        exact::Vec3RotateX(r, a);
+        return Same(&v.x, &r.x, 3);
+    }, failures);
+    RandomCheck("Vec3RotateZ", "random vectors and angles", n, 2, [](std::mt19937_64& rng) {
+        Vec3 v = RandomVec3(rng), r = v;
+        const float a = RandomAngle(rng, 720.0f);
+        Vec3RotateZ(v, a);
+        exact::Vec3RotateZ(r, a);
+        return Same(&v.x, &r.x, 3);
+    }, failures);
+    RandomCheck("Vec3RotateY", "random vectors and angles", n, 3, [](std::mt19937_64& rng) {
+        Vec3 v = RandomVec3(rng), r = v;
+        const float a = RandomAngle(rng, 720.0f);
+        Vec3RotateY(v, a);
+        exact::Vec3RotateY(r, a);
+        return Same(&v.x, &r.x, 3);
+    }, failures);
+    RandomCheck("Vec3Normalize", "random vectors", n, 4, [](std::mt19937_64& rng) {
+        const Vec3 v = RandomVec3(rng);
+        Vec3 a, b;
+        Vec3Normalize(a, v);
+        exact::Vec3Normalize(b, v);
+        return Same(&a.x, &b.x, 3);
+    }, failures);
+    RandomCheck("Vec3Length", "random vectors", n, 5, [](std::mt19937_64& rng) {
+        const Vec3 v = RandomVec3(rng);
+        const float a = Vec3Length(v), b = exact::Vec3Length(v);
+        return Same(&a, &b, 1);
+    }, failures);
+    RandomCheck("Vec3Cross", "random vectors", n, 6, [](std::mt19937_64& rng) {
+        const Vec3 u = RandomVec3(rng), v = RandomVec3(rng);
+        Vec3 a, b;
+        Vec3Cross(a, u, v);
+        exact::Vec3Cross(b, u, v);
+        return Same(&a.x, &b.x, 3);
+    }, failures);
+    RandomCheck("QuatToMatrix", "random quaternions", n, 7, [](std::mt19937_64& rng) {
+        const Quat q = RandomQuat(rng);
+        Matrix4 a, b;
+        QuatToMatrix(q, a);
+        exact::QuatToMatrix(q, b);
+        return Same(a.m, b.m, 16);
+    }, failures);
+    RandomCheck("QuatMultiply", "random quaternions", n, 8, [](std::mt19937_64& rng) {
+        const Quat p = RandomQuat(rng), q = RandomQuat(rng);
+        Quat a, b;
+        QuatMultiply(p, q, a);
+        exact::QuatMultiply(p, q, b);
+        return Same(&a.w, &b.w, 4);
+    }, failures);
+    RandomCheck("QuatNormalize", "random quaternions", n, 9, [](std::mt19937_64& rng) {
+        Quat a = RandomQuat(rng), b = a;
+        QuatNormalize(a);
+        exact::QuatNormalize(b);
+        return Same(&a.w, &b.w, 4);
+    }, failures);
+    RandomCheck("QuatInverse", "random quaternions", n, 10, [](std::mt19937_64& rng) {
+        Quat a = RandomQuat(rng), b = a;
+        QuatInverse(a);
+        exact::QuatInverse(b);
+        return Same(&a.w, &b.w, 4);
+    }, failures);
+    RandomCheck("QuatFromAxisAngle", "random axes and angles", n, 11, [](std::mt19937_64& rng) {
+        const Vec3 axis = RandomVec3(rng);
+        const float angle = RandomAngle(rng, 720.0f);
+        Quat a, b;
+        QuatFromAxisAngle(a, axis.x, axis.y, axis.z, angle);
+        exact::QuatFromAxisAngle(b, axis.x, axis.y, axis.z, angle);
+        return Same(&a.w, &b.w, 4);
+    }, failures);
+    RandomCheck("QuatFromEuler", "random angles (radians)", n, 12, [](std::mt19937_64& rng) {
+        const float x = RandomAngle(rng, 7.0f), y = RandomAngle(rng, 7.0f), z = RandomAngle(rng, 7.0f);
+        Quat a, b;
+        QuatFromEuler(x, y, z, a);
+        exact::QuatFromEuler(x, y, z, b);
+        return Same(&a.w, &b.w, 4);
+    }, failures);
+    RandomCheck("QuatSlerp", "random unit quaternions and t", n, 13, [](std::mt19937_64& rng) {
+        const Quat p = RandomUnitQuat(rng), q = RandomUnitQuat(rng);
+        const float t = RandomAngle(rng, 1.5f);
+        Quat a, b;
+        QuatSlerp(p, q, t, a);
+        exact::QuatSlerp(p, q, t, b);
+        return Same(&a.w, &b.w, 4);
+    }, failures);
+    std::printf("%s\n", failures ? "results differ from the reference" : "every result equals the reference, bit for bit");
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,96 @@
+// Sine and cosine for the math library's hot operations, without a call into
+// the C library in the common case. The exact rules round most trigonometric
+// results to 32-bit floats (or carry them in double into a sum that is then
+// rounded to a float), so a value known to within a small bound serves as
+// well as the C library's own, wherever every value within that bound rounds
+// to the same float. RoundsUnambiguously answers that question; where it
+// answers no, the callers take the C library's functions, so every result is
+// the one the C library's sine and cosine give.
+//
+// The bound covers this code's error and the C library's: any sine and cosine
+// within kTrigRelative times the value plus kTrigAbsolute of the truth for
+// |r| <= kTrigFastRange (glibc's, and MinGW-w64's x87-based ones, are within
+// one unit in the last place of a double there).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// Outside this range, SinCosApprox declines and the C library is used.
+static const double kTrigFastRange = 64.0;
+static const double kTrigRelative = 0x1p-36;
+static const double kTrigAbsolute = 0x1p-60;
+
+// Sine and cosine of r, each within 2^-36.2 of its magnitude plus 2^-70 of
+// the truth (TrigBound covers both); 0 when |r| is
+// beyond kTrigFastRange or r is not a number (nothing written then).
+inline int SinCosApprox(double r, double& s, double& c)
+{
+    if (!(r <= kTrigFastRange && r >= -kTrigFastRange)) {
+        return 0;
+    }
+    // r - k*pi/2 in two steps: the first constant has 33 significant bits,
+    // so k*kHalfPi1 and the difference are exact for |k| < 2^20.
+    const double kTwoOverPi = 0.63661977236758134308;
+    const double kHalfPi1 = 1.57079632673412561417e+00;
+    const double kHalfPi1Tail = 6.07710050650619224932e-11;
+    const double kRoundingShift = 6755399441055744.0;  // 1.5 * 2^52
+    const double kd = (r * kTwoOverPi + kRoundingShift) - kRoundingShift;
+    const int k = (int)kd;
+    const double x = (r - kd * kHalfPi1) - kd * kHalfPi1Tail;
+    // Taylor series to x^11 and x^12. On |x| <= pi/4 + 2^-20 the first
+    // omitted terms, x^13/13! and x^14/14!, stay below 2^-37 and 2^-41; the
+    // rest of the error is a few units in the last place of a double.
+    const double z = x * x;
+    const double z2 = z * z;
+    const double sinPoly = (-1.0 / 6.0 + z * (1.0 / 120.0)) +
+                           z2 * ((-1.0 / 5040.0 + z * (1.0 / 362880.0)) + z2 * (-1.0 / 39916800.0));
+    const double cosPoly = (1.0 / 24.0 + z * (-1.0 / 720.0)) +
+                           z2 * ((1.0 / 40320.0 + z * (-1.0 / 3628800.0)) + z2 * (1.0 / 479001600.0));
+    const double sp = x + (x * z) * sinPoly;
+    const double cp = (1.0 - 0.5 * z) + z2 * cosPoly;
+    // The quadrant swaps the two series and flips their signs through
+    // products with 0 and +-1, which are exact, so that random angles meet
+    // no branch to mispredict.
+    static const double kStraight[4] = {1.0, 0.0, -1.0, 0.0};
+    static const double kSwapped[4] = {0.0, 1.0, 0.0, -1.0};
+    const double straight = kStraight[k & 3];
+    const double swapped = kSwapped[k & 3];
+    s = sp * straight + cp * swapped;
+    c = cp * straight - sp * swapped;
+    return 1;
+}
+
+// How far a value from SinCosApprox may lie from the C library's.
+inline double TrigBound(double value)
+{
+    return (value < 0.0 ? -value : value) * kTrigRelative + kTrigAbsolute;
+}
+
+// 1 when every value within bound of y rounds to the same float, which is
+// then written to out. Rounding is monotonic, so the two ends decide; the
+// bound is far above the rounding of y +- bound itself.
+inline int RoundsUnambiguously(double y, double bound, float& out)
+{
+    const float low = (float)(y - bound);
+    const float high = (float)(y + bound);
+    out = low;
+    return low == high;
+}
+
+// RoundsUnambiguously for a value straight from SinCosApprox, on its bit
+// pattern: 1 when y's magnitude lies between 2^-20 and 1 and its 29 bits
+// beyond a float's lie more than 2^20 units of y's last place from the
+// halfway pattern. Between those magnitudes TrigBound is below 2^-35.9 of
+// |y|, so this code's value and the C library's lie within 2^18.2 such units
+// of each other, and both round to the same float.
+inline int RoundsSurely(double y, float& out)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &y, sizeof bits);
+    const uint64_t magnitude = bits & 0x7fffffffffffffffull;
+    const uint64_t beyond = bits & 0x1fffffffull;
+    const uint64_t offHalf = beyond > 0x10000000ull ? beyond - 0x10000000ull : 0x10000000ull - beyond;
+    out = (float)y;
+    return magnitude >= 0x3eb0000000000000ull && magnitude <= 0x3ff0000000000000ull && offHalf > 0x100000ull;
+}
