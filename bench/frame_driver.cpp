@@ -36,6 +36,7 @@ struct DriverRun {
     int probeStarted;
     LARGE_INTEGER frequency;
     LARGE_INTEGER measureStart;
+    LARGE_INTEGER lastPresent;
     CpuStretch stretch;
 };
 
@@ -325,6 +326,11 @@ static BOOL WINAPI HookQueryFrequency(LARGE_INTEGER* frequency)
 static void OnFramesFrame(int presented)
 {
     DriverResults& r = *run.results;
+    if (presented > run.options.warmUpFrames && r.frameTimeCount < kMaxFrameTimes &&
+        presented <= run.options.warmUpFrames + run.options.measureFrames) {
+        r.frameTimesUs[r.frameTimeCount++] = (float)(SecondsSince(run.lastPresent) * 1e6);
+    }
+    QueryPerformanceCounter(&run.lastPresent);
     if (presented == run.options.warmUpFrames) {
         QueryPerformanceCounter(&run.measureStart);
         if (run.options.countAllocations)
@@ -513,6 +519,8 @@ int RunDriven(const DriverOptions& options, DriverResults& results)
         RemoveAllocationCounters();
     FinishIdleProbe();
     if (options.mode == kDriveIdle) {
+        results.measureStartUnixMs = idleProbe.measureStartUnixMs;
+        results.measureEndUnixMs = idleProbe.measureEndUnixMs;
         results.cpuMs = idleProbe.cpuMs;
         results.wallMs = idleProbe.wallMs;
         results.cpuPercent = idleProbe.wallMs > 0.0 ? 100.0 * idleProbe.cpuMs / idleProbe.wallMs : 0.0;

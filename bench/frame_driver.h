@@ -46,7 +46,7 @@ enum AllocationKind {
 
 enum FreeKind { kFreeFree = 0, kFreeHeapFree, kFreeGlobalFree, kFreeLocalFree, kFreeVirtualFree, kFreeKindCount };
 
-enum { kMaxRecordedCallers = 16 };
+enum { kMaxRecordedCallers = 16, kMaxFrameTimes = 4000 };
 
 struct AllocationCounts {
     long allocations[kAllocKindCount];
@@ -86,6 +86,10 @@ struct DriverResults {
     double cpuMs;
     double wallMs;
     double cpuPercent;
+    double measureStartUnixMs;  // kDriveIdle: the measured stretch on the Unix clock
+    double measureEndUnixMs;
+    int frameTimeCount;         // kDriveFrames: present-to-present times of the measured frames
+    float frameTimesUs[kMaxFrameTimes];
     AllocationCounts allocations;
 };
 

@@ -12,6 +12,8 @@ struct IdleProbe {
     DWORD measureMs;
     double cpuMs;
     double wallMs;
+    double measureStartUnixMs;  // the measured stretch on the Unix clock, for counters outside
+    double measureEndUnixMs;
     volatile LONG measuring;  // 1 while the CPU time is being read
     volatile LONG done;       // 1 once the figures are in and the restore was posted
 };

@@ -299,12 +299,16 @@ int main(int argc, char** argv)
     } else if (o.countAllocations) {
         PrintAllocations(r);
     } else if (o.mode == kDriveFrames) {
-        printf("{\"mode\":\"frames\",\"frames\":%d,\"seconds\":%.6f,\"fps\":%.3f}\n", r.framesMeasured,
-               r.measuredSeconds, r.fps);
+        printf("{\"mode\":\"frames\",\"frames\":%d,\"seconds\":%.6f,\"fps\":%.3f,\"frameTimesUs\":[",
+               r.framesMeasured, r.measuredSeconds, r.fps);
+        for (int i = 0; i < r.frameTimeCount; ++i)
+            printf("%s%.1f", i ? "," : "", r.frameTimesUs[i]);
+        printf("]}\n");
     } else if (o.mode == kDriveIdle) {
         printf("{\"mode\":\"idle\",\"minimized\":%d,\"cpuMs\":%.3f,\"wallMs\":%.3f,\"cpuPercent\":%.4f,"
-               "\"framesWhileMeasuring\":%d}\n",
-               r.minimized, r.cpuMs, r.wallMs, r.cpuPercent, r.framesWhileMeasuring);
+               "\"framesWhileMeasuring\":%d,\"measureStartUnixMs\":%.3f,\"measureEndUnixMs\":%.3f}\n",
+               r.minimized, r.cpuMs, r.wallMs, r.cpuPercent, r.framesWhileMeasuring, r.measureStartUnixMs,
+               r.measureEndUnixMs);
     } else {
         printf("{\"mode\":\"vsync\",\"frames\":%d,\"cpuMs\":%.3f,\"wallMs\":%.3f,\"cpuPercent\":%.4f,\"fps\":%.3f}\n",
                r.framesMeasured, r.cpuMs, r.wallMs, r.cpuPercent, r.fps);
