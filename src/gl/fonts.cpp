@@ -99,6 +99,9 @@ static void RebuildGlyphList(HDC dc, GLuint list, UINT ch, int advance)
 // the selected font; a list that disagrees is rebuilt. Where the platform
 // builds the lists right, nothing changes. The caller's matrices and raster
 // position are put back; no matrix stack is used, so none can overflow.
+// The lists run in selection mode, where a bitmap moves the raster position
+// but draws nothing: drawn, even parked off the window, each glyph made
+// llvmpipe draw a textured quad, about 12 ms for the whole font at start-up.
 static void MendGlyphAdvances(HDC dc, GLuint listBase)
 {
     INT widths[kGlyphCount];
@@ -119,6 +122,12 @@ static void MendGlyphAdvances(HDC dc, GLuint listBase)
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    static GLuint selectionHits[4];
+    int selecting = GetInteger(GL_RENDER_MODE) == GL_RENDER;
+    if (selecting) {
+        glSelectBuffer(4, selectionHits);
+        glRenderMode(GL_SELECT);
+    }
 
     for (DWORD ch = 0; ch < kGlyphCount; ++ch) {
         GLuint list = listBase + ch;
@@ -139,6 +148,8 @@ static void MendGlyphAdvances(HDC dc, GLuint listBase)
             RebuildGlyphList(dc, list, ch, widths[ch]);
     }
 
+    if (selecting)
+        glRenderMode(GL_RENDER);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(projection);
     glMatrixMode(GL_MODELVIEW);
