@@ -14,6 +14,12 @@ static LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam,
     case WM_CLOSE:
         PostQuitMessage(0);
         return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) {
+            PostQuitMessage(0);
+            return 0;
+        }
+        break;
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED)
             bareWindow.minimized = 1;

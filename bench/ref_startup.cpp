@@ -1,14 +1,37 @@
 // The bare start-up reference: from process start, an equal window and
-// context and one cleared, presented frame, then exit. Prints the moments on
+// context and one cleared, presented frame, then exit. The frame is cleared
+// to the demo floor's dark red, so that a timer outside finds the first
+// frame of either program by the same pixels. With the argument "hold" the
+// window stays after the frame until Escape or a close request (or 15 s),
+// so that those pixels can be seen from outside. Prints the moments on
 // the same clock as the demo driver (milliseconds since process creation).
 #include <stdio.h>
+#include <string.h>
 
 #include <windows.h>
 #include <GL/gl.h>
 
 #include "bare_window.h"
 
-int main()
+// Keeps the window up until Escape, a close request or the time limit.
+static void HoldWindow()
+{
+    DWORD end = GetTickCount() + 15000;
+    MSG msg;
+    for (;;) {
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return;
+            DispatchMessageA(&msg);
+        }
+        DWORD now = GetTickCount();
+        if ((LONG)(end - now) <= 0)
+            return;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, end - now, QS_ALLINPUT);
+    }
+}
+
+int main(int argc, char** argv)
 {
     double mainEntry = MsSinceProcessStart();
     if (!OpenBareWindow(800, 600)) {
@@ -19,7 +42,7 @@ int main()
     double contextReady = MsSinceProcessStart();
     SetBareSwapInterval(1);
     glViewport(0, 0, 800, 600);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearColor(0.5333f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SwapBuffers(bareWindow.deviceContext);
     double firstFrame = MsSinceProcessStart();
@@ -28,6 +51,8 @@ int main()
     ULARGE_INTEGER unixTime;
     unixTime.LowPart = now.dwLowDateTime;
     unixTime.HighPart = now.dwHighDateTime;
+    if (argc > 1 && strcmp(argv[1], "hold") == 0)
+        HoldWindow();
     CloseBareWindow();
     printf("{\"mode\":\"startup\",\"mainEntryMs\":%.3f,\"windowAndContextMs\":%.3f,\"firstFrameMs\":%.3f,"
            "\"totalMs\":%.3f,\"firstFrameUnixMs\":%.3f}\n",
