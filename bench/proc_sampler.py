@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Samples, from outside, what a Windows program under Wine costs: the CPU
-time of its process and of the prefix's wineserver (nanoseconds on a CPU,
-summed over their threads, from /proc/<pid>/task/*/schedstat) and, when Mesa's
-frame-rate dump is given, the frames it has counted so far. One JSON line per
-sample until the program's process ends.
+time of its process and of the prefix's wineserver (user plus system time of
+all their threads, ended ones included, from /proc/<pid>/stat, in clock
+ticks of 10 ms) and, when Mesa's frame-rate dump is given, the periods it has
+written so far. One JSON line per sample until the program's process ends.
 
 Usage: proc_sampler.py <pid> <wine prefix> <hud fps file or -> <out.jsonl> [interval s]
 """
@@ -13,18 +13,17 @@ import sys
 import time
 
 
+TICK_NS = 1e9 / os.sysconf("SC_CLK_TCK")
+
+
 def cpu_ns(pid):
-    total = 0
     try:
-        for task in os.listdir(f"/proc/{pid}/task"):
-            try:
-                with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                    total += int(f.read().split()[0])
-            except (OSError, ValueError, IndexError):
-                pass
-    except OSError:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except (OSError, IndexError):
         return None
-    return total
+    # utime and stime are fields 14 and 15 of stat, 12 and 13 after the name.
+    return (int(fields[11]) + int(fields[12])) * TICK_NS
 
 
 def wineserver_of(prefix):

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""Gathers the raw results of scripts/bench.sh into one table and one JSON file.
+"""Gathers the raw results of scripts/bench.sh into one table, one JSON file
+and one picture.
 
 Each figure sets the program beside its reference: medians over the
-alternated runs and their ratio, with the goal where there is one. Nothing
-here judges a slow machine; a figure that misses its goal is marked, not
-failed. Usage: report.py <raw dir> <results.json>
+alternated runs (or the median of per-round ratios, where rounds pair them)
+and their ratio, with its goal and whether it is met; a figure that only
+explains another is marked "info". Nothing here judges a slow machine: a
+figure that misses its goal is marked, not failed.
+Usage: report.py <raw dir> <results.json> [results.png]
 """
 import json
 import os
 import statistics
 import sys
+
+HUD_PERIOD_S = 0.5
+OUTSIDE_WARM_UP_PERIODS = 4  # the first 2 s after the first period: start-up and warm-up
 
 
 def read_lines(path):
@@ -42,21 +48,122 @@ def side(runs, key):
     return {"median": median(values), "runs": values}
 
 
-def frame_figure(raw):
+def figure(unit, program, reference, value, goal, met, **more):
+    fig = {"unit": unit, "program": program, "reference": reference, "ratio": value, "goal": goal,
+           "meetsGoal": met}
+    fig.update(more)
+    return fig
+
+
+def at_least(value, goal):
+    return value is not None and value >= goal
+
+
+def at_most(value, goal):
+    return value is not None and value <= goal
+
+
+# --- frames in-process -------------------------------------------------------
+
+def frames_figure(raw):
     prog = read_lines(os.path.join(raw, "frames_program.jsonl"))
-    ref = read_lines(os.path.join(raw, "frames_reference.jsonl"))
-    p, r = side(prog, "fps"), side(ref, "fps")
-    q = ratio(p["median"], r["median"])
+    inp = read_lines(os.path.join(raw, "frames_input.jsonl"))
+    bare = read_lines(os.path.join(raw, "frames_reference.jsonl"))
+    p, i, b = side(prog, "fps"), side(inp, "fps"), side(bare, "fps")
+    times = {name: [t for r in runs for t in r.get("frameTimesUs", [])]
+             for name, runs in (("program", prog), ("input", inp), ("bare", bare))}
+    for name, values in list(times.items()):
+        if values:
+            s = sorted(values)
+            times[name + "Summary"] = {"medianUs": statistics.median(s), "p99Us": s[int(len(s) * 0.99) - 1],
+                                       "count": len(s)}
     return {
-        "unit": "frames per second, vsync off, 800 x 600",
-        "program": p,
-        "reference": r,
-        "ratio": q,
-        "goal": "ratio >= 0.95",
-        "meetsGoal": q is not None and q >= 0.95,
-        "renderer": ref[0].get("renderer") if ref else None,
+        "unit": "frames per second in-process, vsync off, 800 x 600",
+        "program": p, "inputReference": i, "bareReference": b,
+        "ratioToInput": ratio(p["median"], i["median"]), "ratioToBare": ratio(p["median"], b["median"]),
+        "inputCost": ratio(i["median"], b["median"]),
+        "goal": "program / input reference >= 0.98",
+        "meetsGoal": at_least(ratio(p["median"], i["median"]), 0.98),
+        "renderer": bare[0].get("renderer") if bare else None,
+        "frameTimes": times,
     }
 
+
+# --- frames counted from outside --------------------------------------------
+
+def hud_rates(path):
+    rates = []
+    if os.path.exists(path):
+        for line in open(path):
+            try:
+                rates.append(float(line))
+            except ValueError:
+                pass
+    return rates
+
+
+def outside_run(raw, run, seconds):
+    """Frames, frame rate and CPU per frame over the measured stretch of one
+    outside run: the periods after the warm-up, timed by when the sampler saw
+    them appear, and the CPU the process and its wineserver took meanwhile."""
+    hud = os.path.join(raw, run.get("hud", ""))
+    rates = hud_rates(os.path.join(hud, "fps"))
+    samples = read_lines(os.path.join(hud, "samples.jsonl"))
+    first = OUTSIDE_WARM_UP_PERIODS
+    last = min(len(rates), first + int(seconds / HUD_PERIOD_S))
+    out = {"name": run.get("name"), "round": run.get("round"), "periods": len(rates),
+           "periodFps": rates[first:last], "firstFrameMs": run.get("firstFrameMs")}
+    if last - first < 2:
+        return out
+    frames = sum(r * HUD_PERIOD_S for r in rates[first:last])
+    out["frames"] = frames
+    out["fps"] = frames / ((last - first) * HUD_PERIOD_S)
+    start = next((s for s in samples if s.get("hudPeriods", 0) >= first), None)
+    end = next((s for s in samples if s.get("hudPeriods", 0) >= last), None)
+    if start and end and end["t"] > start["t"]:
+        span = [s for s in samples if start["t"] <= s["t"] <= end["t"]]
+        stretch_frames = sum(r * HUD_PERIOD_S for r in rates[first:last])
+        process_ms = (end["processNs"] - start["processNs"]) / 1e6
+        server_ms = ((end["wineserverNs"] or 0) - (start["wineserverNs"] or 0)) / 1e6
+        out["stretchMs"] = end["t"] - start["t"]
+        out["processCpuMs"] = process_ms
+        out["wineserverCpuMs"] = server_ms
+        out["cpuMsPerFrame"] = (process_ms + server_ms) / stretch_frames if stretch_frames else None
+        out["wineserverMsPerFrame"] = server_ms / stretch_frames if stretch_frames else None
+        out["samples"] = len(span)
+    return out
+
+
+def outside_figures(raw, settings):
+    seconds = settings.get("outsideSeconds", 10)
+    runs = [outside_run(raw, r, seconds) for r in read_lines(os.path.join(raw, "outside.jsonl"))]
+    by = {name: [r for r in runs if r["name"] == name] for name in ("program", "input", "bare")}
+    rounds = sorted({r["round"] for r in runs})
+    per_round = []
+    for rnd in rounds:
+        got = {r["name"]: r for r in runs if r["round"] == rnd}
+        p, i, b = (got.get(n, {}).get("fps") for n in ("program", "input", "bare"))
+        pc, ic, bc = (got.get(n, {}).get("cpuMsPerFrame") for n in ("program", "input", "bare"))
+        per_round.append({"round": rnd, "programFps": p, "inputFps": i, "bareFps": b,
+                          "toInput": ratio(p, i), "toBare": ratio(p, b),
+                          "cpuToInput": ratio(pc, ic), "cpuToBare": ratio(pc, bc)})
+    to_input = median([r["toInput"] for r in per_round])
+    to_bare = median([r["toBare"] for r in per_round])
+    cpu_to_input = median([r["cpuToInput"] for r in per_round])
+    fps = figure("frames per second of walkdemo.exe counted by Mesa's frame-rate dump (GALLIUM_HUD), "
+                 f"{seconds} s a run after 2 s of warm-up, vsync as the dialog leaves it",
+                 side(by["program"], "fps"), side(by["input"], "fps"), to_input,
+                 "median per-round ratio to the input reference >= 0.98", at_least(to_input, 0.98),
+                 bareReference=side(by["bare"], "fps"), ratioToBare=to_bare, perRound=per_round, runs=runs)
+    cpu = figure("CPU ms per frame, process plus its wineserver, from /proc over the same stretch",
+                 side(by["program"], "cpuMsPerFrame"), side(by["input"], "cpuMsPerFrame"), cpu_to_input,
+                 "median per-round ratio to the input reference <= 1.02", at_most(cpu_to_input, 1.02),
+                 bareReference=side(by["bare"], "cpuMsPerFrame"),
+                 wineserverMsPerFrame={n: side(by[n], "wineserverMsPerFrame") for n in by})
+    return fps, cpu
+
+
+# --- start-up ----------------------------------------------------------------
 
 def startup_figure(raw):
     prog = read_lines(os.path.join(raw, "startup_program.jsonl"))
@@ -64,79 +171,83 @@ def startup_figure(raw):
     for x in prog + ref:
         if "firstFrameUnixMs" in x and "launchUnixMs" in x:
             x["launchToFirstFrameMs"] = x["firstFrameUnixMs"] - x["launchUnixMs"]
-    prog_parts = ["mainEntryMs", "beforeDialogMs", "dialogMs", "dialogUpMs", "dialogCloseMs", "windowAndContextMs", "fontMs", "fontGlyphMendingMs", "inputMs",
-                  "firstFrameMs"]
+    prog_parts = ["mainEntryMs", "beforeDialogMs", "dialogMs", "dialogUpMs", "dialogCloseMs", "windowAndContextMs",
+                  "fontMs", "fontGlyphMendingMs", "inputMs", "firstFrameMs"]
     ref_parts = ["mainEntryMs", "windowAndContextMs", "firstFrameMs"]
-    p = side(prog, "totalMs")
-    r = side(ref, "totalMs")
+    p, r = side(prog, "totalMs"), side(ref, "totalMs")
     p["parts"] = {k: median([x.get(k) for x in prog]) for k in prog_parts}
     r["parts"] = {k: median([x.get(k) for x in ref]) for k in ref_parts}
     p["tearDownMs"] = side(prog, "tearDownMs")
     p["launchToFirstFrameMs"] = side(prog, "launchToFirstFrameMs")
     r["launchToFirstFrameMs"] = side(ref, "launchToFirstFrameMs")
-    without_dialog = without_close = None
-    if p["median"] is not None:
-        without_dialog = median([x["totalMs"] - x.get("dialogMs", 0.0) for x in prog])
-        without_close = median([x["totalMs"] - x.get("dialogCloseMs", 0.0) for x in prog])
-    return {
-        "unit": "ms from process creation to the first presented frame (dialog answered at once)",
-        "program": p,
-        "reference": r,
-        "ratio": ratio(p["median"], r["median"]),
-        "programWithoutDialogMs": without_dialog,
-        "programWithoutDialogCloseMs": without_close,
-        "dialogCloseNote": "closing the dialog waits 2 s under Wine without a window manager "
-                           "(winex11 wait_for_withdrawn_state times out); Windows closes it at once",
-        "ratioWithoutDialog": ratio(without_dialog, r["median"]),
-        "launchRatio": ratio(p["launchToFirstFrameMs"]["median"], r["launchToFirstFrameMs"]["median"]),
-    }
+    q = ratio(p["median"], r["median"])
+    return figure("ms from process creation to the first presented frame, dialog answered at once, under openbox",
+                  p, r, q, "<= 1.25", at_most(q, 1.25),
+                  launchRatio=ratio(p["launchToFirstFrameMs"]["median"], r["launchToFirstFrameMs"]["median"]))
 
 
-def cpu_figure(raw, name, goal):
-    prog = read_lines(os.path.join(raw, name + "_program.jsonl"))
-    ref = read_lines(os.path.join(raw, name + "_reference.jsonl"))
+def outside_startup_figure(raw):
+    prog = read_lines(os.path.join(raw, "xstartup_program.jsonl"))
+    ref = read_lines(os.path.join(raw, "xstartup_reference.jsonl"))
+    p, r = side(prog, "firstFrameMs"), side(ref, "firstFrameMs")
+    p["dialogMappedMs"] = side(prog, "dialogMappedMs")
+    p["dialogAnsweredMs"] = side(prog, "dialogAnsweredMs")
+    q = ratio(p["median"], r["median"])
+    return figure("ms from launching `wine` to the first frame's pixels on X (walkdemo.exe, Enter on the dialog "
+                  "as soon as it has the focus)", p, r, q, "<= 1.25", at_most(q, 1.25))
+
+
+# --- idle --------------------------------------------------------------------
+
+def idle_run(raw, run):
+    samples = read_lines(os.path.join(raw, run.get("samples", "")))
+    t0, t1 = run.get("measureStartUnixMs"), run.get("measureEndUnixMs")
+    inside = [s for s in samples if t0 is not None and t0 <= s["t"] <= t1]
+    out = {"inProcessCpuPercent": run.get("cpuPercent"), "framesWhileMeasuring": run.get("framesWhileMeasuring"),
+           "minimized": run.get("minimized")}
+    if len(inside) >= 2:
+        a, b = inside[0], inside[-1]
+        wall = b["t"] - a["t"]
+        proc = (b["processNs"] - a["processNs"]) / 1e6
+        server = ((b["wineserverNs"] or 0) - (a["wineserverNs"] or 0)) / 1e6
+        out.update({"wallMs": wall, "processCpuMs": proc, "wineserverCpuMs": server,
+                    "cpuPercent": 100.0 * (proc + server) / wall if wall > 0 else None,
+                    "processCpuPercent": 100.0 * proc / wall if wall > 0 else None,
+                    "wineserverCpuPercent": 100.0 * server / wall if wall > 0 else None})
+    return out
+
+
+def idle_figure(raw, settings):
+    prog = [idle_run(raw, r) for r in read_lines(os.path.join(raw, "idle_program.jsonl"))]
+    ref = [idle_run(raw, r) for r in read_lines(os.path.join(raw, "idle_reference.jsonl"))]
     p, r = side(prog, "cpuPercent"), side(ref, "cpuPercent")
-    fig = {"unit": "% of one core (process CPU time over wall time)", "program": p, "reference": r,
-           "ratio": ratio(p["median"], r["median"])}
-    if name == "idle":
-        p["framesWhileMinimized"] = [x.get("framesWhileMeasuring") for x in prog]
-        p["minimized"] = [x.get("minimized") for x in prog]
-        r["framesWhileMinimized"] = [x.get("framesWhileMeasuring") for x in ref]
-        fig["goal"] = goal
-        fig["meetsGoal"] = p["median"] is not None and p["median"] < 1.0
-        fig["resolution"] = "GetProcessTimes under Wine counts in 10 ms ticks: 0.2 % over 5 s"
-    else:
-        p["fps"] = side(prog, "fps")
-        r["fps"] = side(ref, "fps")
-        fig["note"] = "Xvfb never throttles to a vertical blank, so vsync on renders as fast as vsync off here"
-    return fig
+    p["runs"] = prog
+    r["runs"] = ref
+    return figure(f"% of one core while minimized for {settings.get('idleMs', 20000) / 1000:.0f} s, process plus "
+                  "its wineserver, from /proc", p, r, ratio(p["median"], r["median"]), "< 0.5 %",
+                  p["median"] is not None and p["median"] < 0.5)
 
+
+# --- the rest ----------------------------------------------------------------
 
 def allocation_figure(raw):
     runs = read_lines(os.path.join(raw, "allocs_program.jsonl"))
     if not runs:
         return {"count": None, "goal": "0", "meetsGoal": False}
     a = runs[-1]
-    return {
-        "unit": "heap allocations by the program's own code",
-        "frames": a.get("frames"),
-        "count": a.get("allocations"),
-        "byFunction": a.get("byFunction"),
-        "frees": a.get("frees"),
-        "countedImports": a.get("patched"),
-        "callers": a.get("callers"),
-        "reference": 0,
-        "goal": "0",
-        "meetsGoal": a.get("allocations") == 0,
-    }
+    return {"unit": "heap allocations by the program's own code", "frames": a.get("frames"),
+            "count": a.get("allocations"), "byFunction": a.get("byFunction"), "frees": a.get("frees"),
+            "countedImports": a.get("patched"), "callers": a.get("callers"), "reference": 0, "goal": "0",
+            "meetsGoal": a.get("allocations") == 0}
 
 
 def paired_figure(raw):
     runs = read_lines(os.path.join(raw, "paired_program.jsonl"))
     p, r, q = side(runs, "programFps"), side(runs, "referenceFps"), side(runs, "ratio")
-    return {"unit": "frames per second, alternating blocks of 25 frames in the program's own window and context",
-            "program": p, "reference": r, "ratio": q["median"], "ratios": q["runs"], "goal": "ratio >= 0.95",
-            "meetsGoal": q["median"] is not None and q["median"] >= 0.95}
+    return {"unit": "frames per second, alternating blocks of 25 frames in the program's own window and context; "
+                    "the reference frame is the bare one, without the input reads",
+            "program": p, "reference": r, "ratio": q["median"], "ratios": q["runs"], "goal": "info",
+            "meetsGoal": None}
 
 
 def parts_figure(raw):
@@ -154,7 +265,7 @@ def parts_figure(raw):
 def size_figure(raw):
     path = os.path.join(raw, "size.json")
     if not os.path.exists(path):
-        return {"program": None}
+        return {"program": None, "goal": "< 131072", "meetsGoal": False}
     with open(path) as f:
         size = json.load(f)
     p, r = size.get("program", {}), size.get("reference", {})
@@ -180,13 +291,18 @@ def math_figure(raw):
                 break
             if in_table and len(words) == 4:
                 try:
+                    q = float(words[3])
                     ops.append({"operation": words[0], "walkdemoNsPerOp": float(words[1]),
-                                "glmNsPerOp": float(words[2]), "ratio": float(words[3])})
+                                "glmNsPerOp": float(words[2]), "ratio": q, "goal": "<= 1.5 (aim 1.2)",
+                                "meetsGoal": q <= 1.5})
                 except ValueError:
                     pass
-    return {"unit": "ns per operation, host build (not under Wine)", "status": status, "operations": ops,
+    return {"unit": "ns per operation, host build (not under Wine), median of interleaved repetitions",
+            "status": status, "operations": ops,
             "ratioMeaning": "walkdemo time / GLM time (above 1: walkdemo is slower)"}
 
+
+# --- output ------------------------------------------------------------------
 
 def fmt(v, digits=1):
     return "-" if v is None else f"{v:.{digits}f}"
@@ -194,83 +310,165 @@ def fmt(v, digits=1):
 
 def print_table(res):
     rows = []
+
+    def row(name, a="", b="", q="", goal="", met=None):
+        rows.append((name, a, b, q, goal, met))
+
     fr = res["frameThroughput"]
-    rows.append(("Frame throughput (fps, vsync off)", fmt(fr["program"]["median"]), fmt(fr["reference"]["median"]),
-                 fmt(fr["ratio"], 3), ">= 0.95", fr["meetsGoal"]))
-    pr = res["framePaired"]
-    rows.append(("  same, paired blocks in one process (fps)", fmt(pr["program"]["median"]),
-                 fmt(pr["reference"]["median"]), fmt(pr["ratio"], 3), ">= 0.95", pr["meetsGoal"]))
+    row("Frames in-process (fps, vsync off)", fmt(fr["program"]["median"]), fmt(fr["inputReference"]["median"]),
+        fmt(fr["ratioToInput"], 3), ">= 0.98", fr["meetsGoal"])
+    row("  beside the bare GL reference (fps)", fmt(fr["program"]["median"]), fmt(fr["bareReference"]["median"]),
+        fmt(fr["ratioToBare"], 3), "info")
+    row("  input reference / bare: the platform's input", fmt(fr["inputReference"]["median"]),
+        fmt(fr["bareReference"]["median"]), fmt(fr["inputCost"], 3), "info")
+    of = res["frameOutside"]
+    row("walkdemo.exe from outside (fps, Mesa HUD)", fmt(of["program"]["median"]), fmt(of["reference"]["median"]),
+        fmt(of["ratio"], 3), ">= 0.98", of["meetsGoal"])
+    for r in of["perRound"]:
+        row(f"    round {r['round']} (program / input / bare)",
+            fmt(r["programFps"]), f"{fmt(r['inputFps'])}/{fmt(r['bareFps'], 0)}", fmt(r["toInput"], 3), "info")
+    row("  beside the bare GL reference (fps)", fmt(of["program"]["median"]),
+        fmt(of["bareReference"]["median"]), fmt(of["ratioToBare"], 3), "info")
+    cf = res["cpuPerFrame"]
+    row("CPU per frame incl. wineserver (ms)", fmt(cf["program"]["median"], 3), fmt(cf["reference"]["median"], 3),
+        fmt(cf["ratio"], 3), "<= 1.02", cf["meetsGoal"])
+    ws = cf["wineserverMsPerFrame"]
+    row("  of which wineserver (ms per frame)", fmt(ws["program"]["median"], 3), fmt(ws["input"]["median"], 3),
+        "", "info")
+    row("  bare GL reference (ms per frame)", fmt(cf["program"]["median"], 3),
+        fmt(cf["bareReference"]["median"], 3), fmt(ratio(cf["program"]["median"], cf["bareReference"]["median"]), 3),
+        "info")
+    idle = res["idleMinimized"]
+    row("Idle, minimized 20 s, incl. wineserver (%)", fmt(idle["program"]["median"], 3),
+        fmt(idle["reference"]["median"], 3), fmt(idle["ratio"], 2), "< 0.5 %", idle["meetsGoal"])
     st = res["startup"]
-    rows.append(("Start-up to first frame (ms)", fmt(st["program"]["median"]), fmt(st["reference"]["median"]),
-                 fmt(st["ratio"], 2), "", None))
-    rows.append(("  same, without Wine's 2 s dialog close (ms)", fmt(st["programWithoutDialogCloseMs"]),
-                 fmt(st["reference"]["median"]), fmt(ratio(st["programWithoutDialogCloseMs"],
-                                                           st["reference"]["median"]), 2), "", None))
-    rows.append(("  same, without the dialog (ms)", fmt(st["programWithoutDialogMs"]),
-                 fmt(st["reference"]["median"]), fmt(st["ratioWithoutDialog"], 2), "", None))
-    rows.append(("  from `wine` launch (ms)", fmt(st["program"]["launchToFirstFrameMs"]["median"]),
-                 fmt(st["reference"]["launchToFirstFrameMs"]["median"]), fmt(st["launchRatio"], 2), "", None))
+    row("Start-up to first frame, openbox (ms)", fmt(st["program"]["median"]), fmt(st["reference"]["median"]),
+        fmt(st["ratio"], 2), "<= 1.25", st["meetsGoal"])
     for k, v in st["program"]["parts"].items():
         refv = st["reference"]["parts"].get(k)
-        rows.append((f"    {k[:-2]} (ms)", fmt(v), fmt(refv) if refv is not None else "", "", "", None))
-    rows.append(("  tear-down after the quit request (ms)", fmt(st["program"]["tearDownMs"]["median"]), "", "", "",
-                 None))
+        row(f"    {k[:-2]} (ms)", fmt(v), fmt(refv) if refv is not None else "", "", "info")
+    row("  tear-down after the quit request (ms)", fmt(st["program"]["tearDownMs"]["median"]), "", "", "info")
+    xs = res["startupOutside"]
+    row("Start-up from outside, launch to pixels (ms)", fmt(xs["program"]["median"]), fmt(xs["reference"]["median"]),
+        fmt(xs["ratio"], 2), "<= 1.25", xs["meetsGoal"])
+    row("    dialog mapped / answered (ms)", f"{fmt(xs['program']['dialogMappedMs']['median'])}/"
+        f"{fmt(xs['program']['dialogAnsweredMs']['median'], 0)}", "", "", "info")
     parts = res["frameParts"]["medians"]
     labels = [("peekMessageUs", "PeekMessageA, empty queue"), ("pollMouseUs", "PollMouse"),
               ("pollKeyboardUs", "PollKeyboard"), ("timerDeltaUs", "TimerDelta"), ("sceneUpdateUs", "SceneUpdate"),
               ("sceneDrawFinishedUs", "SceneDraw + glFinish")]
     if any(v is not None for v in parts.values()):
-        rows.append(("Frame path, each step alone (us per call)", "", "", "", "", None))
+        row("Frame path, each step alone (us per call)", "", "", "", "info")
         for key, label in labels:
-            refv = ""
-            if key == "sceneDrawFinishedUs":
-                refv = fmt(parts["referenceDrawFinishedUs"])
-            elif key == "peekMessageUs":
-                refv = fmt(parts[key])
-            rows.append((f"    {label}", fmt(parts[key]), refv, "", "", None))
-    idle = res["idleMinimized"]
-    rows.append(("Idle, minimized 5 s (% of a core)", fmt(idle["program"]["median"], 2),
-                 fmt(idle["reference"]["median"], 2), fmt(idle["ratio"], 2), "< 1 %", idle["meetsGoal"]))
-    act = res["activeVsync"]
-    rows.append(("Active, vsync on (% of a core)", fmt(act["program"]["median"]), fmt(act["reference"]["median"]),
-                 fmt(act["ratio"], 2), "", None))
-    rows.append(("  frame rate meanwhile (fps)", fmt(act["program"]["fps"]["median"]),
-                 fmt(act["reference"]["fps"]["median"]),
-                 fmt(ratio(act["program"]["fps"]["median"], act["reference"]["fps"]["median"]), 3), "", None))
+            refv = fmt(parts["referenceDrawFinishedUs"]) if key == "sceneDrawFinishedUs" else ""
+            row(f"    {label}", fmt(parts[key]), refv, "", "info")
+    pr = res["framePaired"]
+    row("Frame path beside the bare frame, one process", fmt(pr["program"]["median"]),
+        fmt(pr["reference"]["median"]), fmt(pr["ratio"], 3), "info")
     al = res["allocations"]
-    rows.append((f"Heap allocations in {al.get('frames') or 1000} frames", str(al.get("count")), "0", "", "0",
-                 al["meetsGoal"]))
+    row(f"Heap allocations in {al.get('frames') or 1000} frames", str(al.get("count")), "0", "", "0",
+        al["meetsGoal"])
     sz = res["size"]
     p, r = sz.get("program") or {}, sz.get("reference") or {}
-    rows.append(("Stripped size (bytes)", str(p.get("strippedBytes", "-")), str(r.get("strippedBytes", "-")),
-                 fmt(sz.get("ratio"), 2), "< 131072", sz.get("meetsGoal")))
+    row("Stripped size (bytes)", str(p.get("strippedBytes", "-")), str(r.get("strippedBytes", "-")),
+        fmt(sz.get("ratio"), 2), "< 131072", sz.get("meetsGoal"))
     print()
-    print(f"{'figure':44} {'program':>10} {'reference':>10} {'ratio':>7}  {'goal':10} met")
+    print(f"{'figure':46} {'program':>10} {'reference':>12} {'ratio':>7}  {'goal':9} met")
     for name, a, b, q, goal, met in rows:
-        mark = "" if met is None else ("yes" if met else "NO")
-        print(f"{name:44} {a:>10} {b:>10} {q:>7}  {goal:10} {mark}")
+        mark = "info" if met is None else ("yes" if met else "NO")
+        print(f"{name:46} {a:>10} {b:>12} {q:>7}  {goal:9} {mark}")
+    print("reference: the input reference (same GL calls and DirectInput reads) where a figure has one, "
+          "else the bare reference")
     if p.get("importedDlls"):
         print(f"walkdemo.exe imports: {', '.join(p['importedDlls'])}")
     m = res["math"]
     if m["operations"]:
         print(f"\nMath beside GLM ({m['unit']}):")
-        print(f"{'operation':20} {'walkdemo':>10} {'glm':>10} {'ratio':>7}")
+        print(f"{'operation':20} {'walkdemo':>10} {'glm':>10} {'ratio':>7}  {'goal':9} met")
         for o in m["operations"]:
-            print(f"{o['operation']:20} {o['walkdemoNsPerOp']:10.2f} {o['glmNsPerOp']:10.2f} {o['ratio']:7.2f}")
+            print(f"{o['operation']:20} {o['walkdemoNsPerOp']:10.2f} {o['glmNsPerOp']:10.2f} {o['ratio']:7.2f}  "
+                  f"{'<= 1.5':9} {'yes' if o['meetsGoal'] else 'NO'}")
     else:
         print(f"\nMath beside GLM: {m['status']}")
+    if res.get("benchSeconds"):
+        print(f"\nbench run: {res['benchSeconds']} s")
+
+
+def draw_picture(res, path):
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        print(f"no picture: python3-matplotlib is not installed ({path})")
+        return
+    fig, axes = plt.subplots(1, 3, figsize=(18, 5.5))
+    colours = {"program": "tab:red", "input": "tab:blue", "bare": "tab:gray"}
+    names = {"program": "walkdemo", "input": "input reference", "bare": "bare GL reference"}
+    times = res["frameThroughput"]["frameTimes"]
+    ax = axes[0]
+    values = [v for n in colours for v in times.get(n, [])]
+    if values:
+        top = sorted(values)[int(len(values) * 0.995) - 1]
+        bins = [top * i / 80 for i in range(81)]
+        for n, c in colours.items():
+            if times.get(n):
+                ax.hist(times[n], bins=bins, histtype="step", color=c, linewidth=1.5,
+                        label=f"{names[n]} (median {statistics.median(times[n]):.0f} us)")
+    ax.set_title("Frame times in-process (present to present)")
+    ax.set_xlabel("microseconds (up to the 99.5th percentile)")
+    ax.set_ylabel("frames")
+    ax.legend(fontsize=8)
+    ax = axes[1]
+    runs = res["frameOutside"]["runs"]
+    data, labels, cols = [], [], []
+    for n, c in colours.items():
+        rates = [r for run in runs if run["name"] == n for r in run.get("periodFps", [])]
+        if rates:
+            data.append(rates)
+            labels.append(names[n])
+            cols.append(c)
+    if data:
+        parts = ax.violinplot(data, showmedians=True)
+        for body, c in zip(parts["bodies"], cols):
+            body.set_facecolor(c)
+        ax.set_xticks(range(1, len(labels) + 1))
+        ax.set_xticklabels(labels, fontsize=8)
+    ax.set_title("Frame rate from outside (Mesa HUD, each 0.5 s period)")
+    ax.set_ylabel("frames per second")
+    ax = axes[2]
+    ops = res["math"]["operations"]
+    if ops:
+        xs = range(len(ops))
+        ax.bar(xs, [o["ratio"] for o in ops], color=["tab:green" if o["meetsGoal"] else "tab:red" for o in ops])
+        ax.axhline(1.5, color="black", linestyle="--", linewidth=1, label="goal 1.5")
+        ax.axhline(1.2, color="gray", linestyle=":", linewidth=1, label="aim 1.2")
+        ax.axhline(1.0, color="gray", linewidth=0.5)
+        ax.set_xticks(list(xs))
+        ax.set_xticklabels([o["operation"] for o in ops], rotation=45, ha="right", fontsize=8)
+        ax.legend(fontsize=8)
+    ax.set_title("Math: walkdemo time / GLM time")
+    fig.tight_layout()
+    fig.savefig(path, dpi=90)
+    print(f"written: {path}")
 
 
 def main():
     raw, out = sys.argv[1], sys.argv[2]
+    picture = sys.argv[3] if len(sys.argv) > 3 else os.path.splitext(out)[0] + ".png"
     settings_path = os.path.join(raw, "settings.json")
     settings = json.load(open(settings_path)) if os.path.exists(settings_path) else {}
+    duration = read_lines(os.path.join(raw, "duration.json"))
+    outside_fps, cpu = outside_figures(raw, settings)
     res = {
         "settings": settings,
-        "frameThroughput": frame_figure(raw),
+        "benchSeconds": duration[0].get("benchSeconds") if duration else None,
+        "frameThroughput": frames_figure(raw),
+        "frameOutside": outside_fps,
+        "cpuPerFrame": cpu,
+        "idleMinimized": idle_figure(raw, settings),
         "startup": startup_figure(raw),
-        "idleMinimized": cpu_figure(raw, "idle", "< 1 % of one core"),
-        "activeVsync": cpu_figure(raw, "vsync", None),
+        "startupOutside": outside_startup_figure(raw),
         "framePaired": paired_figure(raw),
         "frameParts": parts_figure(raw),
         "allocations": allocation_figure(raw),
@@ -278,9 +476,10 @@ def main():
         "math": math_figure(raw),
     }
     with open(out, "w") as f:
-        json.dump(res, f, indent=2)
+        json.dump(res, f, indent=1)
     print_table(res)
-    print(f"\nwritten: {out}")
+    draw_picture(res, picture)
+    print(f"written: {out}")
 
 
 if __name__ == "__main__":

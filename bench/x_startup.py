@@ -3,11 +3,14 @@
 display: launch, the settings dialog mapped by the window manager, Enter pressed on it
 (XTest) as soon as it has the X input focus, then the first frame's pixels on
 the screen (the floor's dark red, which the bare reference clears to as well).
-Once the frame is seen the program is asked to quit with Escape and, if it is
-still there after a while, ended. Prints one JSON line.
+Once the frame is seen (and, with --hold, after that many seconds more) the
+program is asked to quit with Escape and, if it is still there after a while,
+ended. With --sample, bench/proc_sampler.py watches the program's process and
+its wineserver meanwhile. Prints one JSON line.
 
-Usage: x_startup.py [--dialog] -- <command...>
+Usage: x_startup.py [--dialog] [--hold s] [--sample out.jsonl prefix hud-file] -- <command...>
 """
+import os
 import ctypes
 import json
 import subprocess
@@ -116,13 +119,21 @@ class Screen:
 
 def main():
     args = sys.argv[1:]
-    dialog = "--dialog" in args
     command = args[args.index("--") + 1:]
+    options = args[:args.index("--")]
+    dialog = "--dialog" in options
+    hold = float(options[options.index("--hold") + 1]) if "--hold" in options else 0.0
+    sample = options[options.index("--sample") + 1:options.index("--sample") + 4] if "--sample" in options else None
     screen = Screen()
     before = set(screen.windows(screen.client_list))
     result = {"mode": "outsideStartup", "command": " ".join(command)}
     launch = time.time()
     proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    sampler = None
+    if sample:
+        sampler = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                 "proc_sampler.py"), str(proc.pid), sample[1],
+                                    sample[2], sample[0]])
     now_ms = lambda: (time.time() - launch) * 1000.0
     deadline = launch + 60.0
     answered = not dialog
@@ -152,6 +163,11 @@ def main():
             result["firstFrameMs"] = now_ms()
             break
         time.sleep(0.001)
+    if hold and "firstFrameMs" in result:
+        end = time.time() + hold
+        while time.time() < end and proc.poll() is None:
+            time.sleep(0.05)
+        result["escapeMs"] = now_ms()
     if proc.poll() is None and "firstFrameMs" in result:
         screen.key(XK_ESCAPE, 0.1)
     try:
@@ -160,6 +176,8 @@ def main():
         proc.kill()
         result["exitCode"] = proc.wait()
         result["killed"] = True
+    if sampler:
+        sampler.wait()
     result["launchUnixMs"] = launch * 1000.0
     print(json.dumps(result))
 

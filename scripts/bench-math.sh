@@ -10,6 +10,6 @@ build="${WALKDEMO_BENCH_DIR:-build/host-bench}"
 
 scripts/deps.sh
 cmake --preset host-bench -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target math_bench
+cmake --build "$build" -j 8 --target math_bench
 exec "$build/bench/math/math_bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
   --benchmark_min_time=0.1 "$@"

@@ -1,33 +1,61 @@
 #!/usr/bin/env bash
 # Builds the program and the benchmark programs, then measures under Wine on
-# a private Xvfb display, each figure beside its bare reference, alternating
-# the two: frame throughput (vsync off), start-up with its parts, CPU while
-# minimized and while active with vsync on, the frame path beside the bare
-# frame in one process and each of its steps alone, heap allocations of the frame path, stripped size and imports; then
-# the math benchmark beside GLM.
-# Prints one table and writes build/bench/results.json. A figure that misses
+# a private Xvfb display with a window manager (openbox, started here and
+# stopped afterwards, as users run the program under one), each figure beside
+# its references, alternating them round by round:
+#   - frames in-process: the program's own loop beside the input reference
+#     (the same GL calls and the same DirectInput reads) and the bare GL
+#     reference, frame times recorded;
+#   - frames of the shipped walkdemo.exe counted from outside by Mesa's
+#     frame-rate dump, beside both references, with CPU per frame (process
+#     and its wineserver, from /proc);
+#   - start-up in-process with its parts, and from outside on X (launch to
+#     the first frame's pixels, the dialog answered by Enter at once);
+#   - CPU while minimized, wineserver included; the frame path beside the
+#     bare frame in one process and each of its steps alone; heap allocations
+#     of the frame path; stripped size and imports; the math beside GLM.
+# Prints one table with goal and met for every figure and writes
+# build/bench/results.json and build/bench/results.png. A figure that misses
 # its goal is marked, never failed; the command fails only when a program
 # could not be built or gave no result.
-#   BENCH_RUNS (7) BENCH_FRAMES (1000) BENCH_WARMUP (100) BENCH_IDLE_RUNS (3)
-#   BENCH_IDLE_MS (5000) BENCH_VSYNC_MS (3000) BENCH_MATH (1: run it)
+#   BENCH_RUNS (5) BENCH_FRAMES (1000) BENCH_WARMUP (100) BENCH_OUTSIDE_ROUNDS (5)
+#   BENCH_OUTSIDE_SECONDS (10) BENCH_IDLE_RUNS (2) BENCH_IDLE_MS (20000) BENCH_MATH (1: run it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs="${BENCH_RUNS:-7}"
+runs="${BENCH_RUNS:-5}"
 frames="${BENCH_FRAMES:-1000}"
 warmup="${BENCH_WARMUP:-100}"
-idle_runs="${BENCH_IDLE_RUNS:-3}"
-idle_ms="${BENCH_IDLE_MS:-5000}"
-vsync_ms="${BENCH_VSYNC_MS:-3000}"
+outside_rounds="${BENCH_OUTSIDE_ROUNDS:-5}"
+outside_seconds="${BENCH_OUTSIDE_SECONDS:-10}"
+idle_runs="${BENCH_IDLE_RUNS:-2}"
+idle_ms="${BENCH_IDLE_MS:-20000}"
 build=build/bench
 raw="$build/raw"
 failures=0
+started="$(date +%s)"
 
 scripts/deps.sh
+# The benchmark's own tools: the window manager and the picture.
+bench_packages=(openbox python3-matplotlib)
+missing=()
+for p in "${bench_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "bench: installing ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq -o DPkg::Lock::Timeout=120 "${missing[@]}" >/dev/null ||
+    { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
+        -o DPkg::Lock::Timeout=120 "${missing[@]}" >/dev/null; } ||
+    { echo "bench: could not install ${missing[*]}" >&2; exit 1; }
+fi
+
 cmake --preset cross -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target ref_frame ref_startup
+cmake --build "$build" -j 8 --target ref_frame ref_startup
 have_program=0
-if cmake --build "$build" -j "$(nproc)" --target walkdemo walkdemo_bench 2>"$build/program-build.log"; then
+if cmake --build "$build" -j 8 --target walkdemo walkdemo_bench 2>"$build/program-build.log"; then
   have_program=1
 else
   echo "bench: walkdemo.exe or walkdemo_bench.exe does not build yet (see $build/program-build.log);" \
@@ -37,9 +65,25 @@ fi
 
 rm -rf "$raw"
 mkdir -p "$raw"
+# Debian's Python, whose matplotlib the picture needs, even where another
+# python3 comes first on the PATH.
+py=python3
+[ -x /usr/bin/python3 ] && py=/usr/bin/python3
 ref_frame="$build/bench/ref_frame.exe"
 ref_startup="$build/bench/ref_startup.exe"
 program="$build/bench/walkdemo_bench.exe"
+shipped="$build/walkdemo.exe"
+
+# record <result file> <json line>: appends one result, or counts a failure.
+record() {
+  local file="$1" line="$2"
+  if [ -z "$line" ]; then
+    echo "bench: no result for $file" >&2
+    failures=$((failures + 1))
+    return 0
+  fi
+  echo "$line" >>"$file"
+}
 
 # run_one <result file> <command...>: appends the command's JSON line, with
 # the launch moment added, to the result file.
@@ -48,43 +92,46 @@ run_one() {
   shift
   launch="$(date +%s%3N)"
   line="$(timeout 300 "$@" 2>>"$raw/stderr.log" | tr -d '\r' | grep '^{' | tail -n 1)" || true
-  if [ -z "$line" ]; then
-    echo "bench: no result from: $*" >&2
-    failures=$((failures + 1))
-    return 0
-  fi
-  echo "${line%\}},\"launchUnixMs\":$launch}" >>"$file"
+  [ -n "$line" ] && line="${line%\}},\"launchUnixMs\":$launch}"
+  record "$file" "$line"
 }
 
-run_program() {
-  local name="$1"
-  shift
-  if [ "$have_program" -eq 1 ]; then
-    run_one "$raw/${name}_program.jsonl" wine "$program" "$@"
-  fi
-}
-
-# alternate <name> <rounds> <reference args> -- <program args>: the pair in
-# turn, the order swapped every round so that drift falls on both.
-alternate() {
-  local name="$1" rounds="$2" i
+# run_sampled <result file> <samples file> <command...>: run_one while
+# bench/proc_sampler.py records the process's and its wineserver's CPU.
+run_sampled() {
+  local file="$1" samples="$2" pid line launch
   shift 2
-  local ref_args=()
+  launch="$(date +%s%3N)"
+  "$@" >"$raw/sampled.out" 2>>"$raw/stderr.log" &
+  pid=$!
+  "$py" bench/proc_sampler.py "$pid" "$WINEPREFIX" - "$samples" &
+  local sampler=$!
+  wait "$pid" || true
+  wait "$sampler" || true
+  line="$(tr -d '\r' <"$raw/sampled.out" | grep '^{' | tail -n 1)" || true
+  [ -n "$line" ] && line="${line%\}},\"launchUnixMs\":$launch,\"samples\":\"$(basename "$samples")\"}"
+  record "$file" "$line"
+}
+
+# outside <result file> <name> <round> [--dialog] -- <command...>: a run
+# timed and counted from outside: Mesa's frame-rate dump, the CPU sampler,
+# first frame on X, Escape after the measured stretch.
+outside() {
+  local file="$1" name="$2" round="$3" hud line
+  shift 3
+  hud="$raw/hud-$name-$round"
+  mkdir -p "$hud"
+  local options=()
   while [ "$1" != "--" ]; do
-    ref_args+=("$1")
+    options+=("$1")
     shift
   done
   shift
-  for i in $(seq 1 "$rounds"); do
-    echo "bench: $name, round $i of $rounds" >&2
-    if [ $((i % 2)) -eq 1 ]; then
-      run_one "$raw/${name}_reference.jsonl" wine "${ref_args[@]}"
-      run_program "$name" "$@"
-    else
-      run_program "$name" "$@"
-      run_one "$raw/${name}_reference.jsonl" wine "${ref_args[@]}"
-    fi
-  done
+  line="$(GALLIUM_HUD=fps GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_PERIOD=0.5 GALLIUM_HUD_DUMP_DIR="$hud" \
+          timeout 120 "$py" bench/x_startup.py "${options[@]}" --hold "$((outside_seconds + 2))" \
+          --sample "$hud/samples.jsonl" "$WINEPREFIX" "$hud/fps" -- "$@" 2>>"$raw/stderr.log" | tail -n 1)" || true
+  [ -n "$line" ] && line="${line%\}},\"name\":\"$name\",\"round\":$round,\"hud\":\"$(basename "$hud")\"}"
+  record "$file" "$line"
 }
 
 size_entry() {
@@ -99,35 +146,107 @@ size_entry() {
 {
   printf '{"reference":%s' "$(size_entry "$ref_frame")"
   if [ "$have_program" -eq 1 ]; then
-    printf ',"program":%s' "$(size_entry "$build/walkdemo.exe")"
+    printf ',"program":%s' "$(size_entry "$shipped")"
   fi
   printf '}\n'
 } >"$raw/size.json"
 
-printf '{"runs":%s,"frames":%s,"warmUpFrames":%s,"idleRuns":%s,"idleMs":%s,"vsyncMs":%s,"cpus":%s,"cpu":"%s","wine":"%s"}\n' \
-  "$runs" "$frames" "$warmup" "$idle_runs" "$idle_ms" "$vsync_ms" "$(nproc)" \
+printf '{"runs":%s,"frames":%s,"warmUpFrames":%s,"outsideRounds":%s,"outsideSeconds":%s,"idleRuns":%s,"idleMs":%s,"cpus":%s,"cpu":"%s","wine":"%s","windowManager":"%s"}\n' \
+  "$runs" "$frames" "$warmup" "$outside_rounds" "$outside_seconds" "$idle_runs" "$idle_ms" "$(nproc)" \
   "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)" "$(wine --version 2>/dev/null)" \
-  >"$raw/settings.json"
+  "$(openbox --version 2>/dev/null | head -n 1)" >"$raw/settings.json"
 
 . scripts/wine-env.sh
-trap walkdemo_env_stop EXIT
+openbox_pid=""
+stop_all() {
+  if [ -n "$openbox_pid" ]; then
+    kill "$openbox_pid" 2>/dev/null || true
+    wait "$openbox_pid" 2>/dev/null || true
+    openbox_pid=""
+  fi
+  walkdemo_env_stop
+}
+trap stop_all EXIT
 walkdemo_env_start 1024x768
+# The window manager comes up before any Wine program connects to the display,
+# so the prefix's server and services are started again after it.
+openbox --sm-disable >"$raw/openbox.log" 2>&1 &
+openbox_pid=$!
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+  { echo "bench: openbox did not start" >&2; exit 1; }
+wineserver -k
+wineserver -p
+wine cmd /c exit </dev/null >/dev/null 2>&1
 
-alternate frames "$runs" "$ref_frame" frames "$warmup" "$frames" -- frames "$warmup" "$frames"
-alternate startup "$runs" "$ref_startup" -- startup
-alternate idle "$idle_runs" "$ref_frame" idle 30 500 "$idle_ms" -- idle 30 500 "$idle_ms"
-alternate vsync "$idle_runs" "$ref_frame" vsync "$warmup" "$vsync_ms" -- vsync "$warmup" "$vsync_ms"
+for i in $(seq 1 "$runs"); do
+  echo "bench: frames in-process, round $i of $runs" >&2
+  order=(program input bare)
+  [ $((i % 2)) -eq 0 ] && order=(bare input program)
+  for who in "${order[@]}"; do
+    case "$who" in
+      program) [ "$have_program" -eq 1 ] && run_one "$raw/frames_program.jsonl" wine "$program" frames "$warmup" "$frames" ;;
+      input) run_one "$raw/frames_input.jsonl" wine "$ref_frame" frames "$warmup" "$frames" input ;;
+      bare) run_one "$raw/frames_reference.jsonl" wine "$ref_frame" frames "$warmup" "$frames" ;;
+    esac
+  done
+done
+
+for i in $(seq 1 "$runs"); do
+  echo "bench: start-up, round $i of $runs" >&2
+  if [ $((i % 2)) -eq 1 ]; then
+    run_one "$raw/startup_reference.jsonl" wine "$ref_startup"
+    [ "$have_program" -eq 1 ] && run_one "$raw/startup_program.jsonl" wine "$program" startup
+  else
+    [ "$have_program" -eq 1 ] && run_one "$raw/startup_program.jsonl" wine "$program" startup
+    run_one "$raw/startup_reference.jsonl" wine "$ref_startup"
+  fi
+  echo "bench: start-up from outside, round $i of $runs" >&2
+  if [ $((i % 2)) -eq 1 ]; then
+    record "$raw/xstartup_reference.jsonl" "$(timeout 120 "$py" bench/x_startup.py -- wine "$ref_startup" hold 2>>"$raw/stderr.log" | tail -n 1)"
+    [ "$have_program" -eq 1 ] && record "$raw/xstartup_program.jsonl" "$(timeout 120 "$py" bench/x_startup.py --dialog -- wine "$shipped" 2>>"$raw/stderr.log" | tail -n 1)"
+  else
+    [ "$have_program" -eq 1 ] && record "$raw/xstartup_program.jsonl" "$(timeout 120 "$py" bench/x_startup.py --dialog -- wine "$shipped" 2>>"$raw/stderr.log" | tail -n 1)"
+    record "$raw/xstartup_reference.jsonl" "$(timeout 120 "$py" bench/x_startup.py -- wine "$ref_startup" hold 2>>"$raw/stderr.log" | tail -n 1)"
+  fi
+done
+
+run_seconds=$((outside_seconds + 30))
+for i in $(seq 1 "$outside_rounds"); do
+  echo "bench: frames of walkdemo.exe counted from outside, round $i of $outside_rounds" >&2
+  order=(program input bare)
+  [ $((i % 2)) -eq 0 ] && order=(bare input program)
+  for who in "${order[@]}"; do
+    case "$who" in
+      program) [ "$have_program" -eq 1 ] && outside "$raw/outside.jsonl" program "$i" --dialog -- wine "$shipped" ;;
+      input) outside "$raw/outside.jsonl" input "$i" -- wine "$ref_frame" run "$run_seconds" input ;;
+      bare) outside "$raw/outside.jsonl" bare "$i" -- wine "$ref_frame" run "$run_seconds" ;;
+    esac
+  done
+done
+
+for i in $(seq 1 "$idle_runs"); do
+  echo "bench: minimized for $((idle_ms / 1000)) s, round $i of $idle_runs" >&2
+  if [ "$have_program" -eq 1 ]; then
+    run_sampled "$raw/idle_program.jsonl" "$raw/idle-program-$i.jsonl" wine "$program" idle 30 2000 "$idle_ms"
+  fi
+  run_sampled "$raw/idle_reference.jsonl" "$raw/idle-reference-$i.jsonl" wine "$ref_frame" idle 30 2000 "$idle_ms" input
+done
+
 if [ "$have_program" -eq 1 ]; then
-  for i in $(seq 1 "$idle_runs"); do
-    echo "bench: frame path beside the bare frame in one process, round $i of $idle_runs" >&2
+  for i in 1 2; do
+    echo "bench: frame path beside the bare frame in one process, round $i of 2" >&2
     run_one "$raw/paired_program.jsonl" wine "$program" paired "$warmup" 40
-    echo "bench: frame path step by step, round $i of $idle_runs" >&2
+    echo "bench: frame path step by step, round $i of 2" >&2
     run_one "$raw/parts_program.jsonl" wine "$program" parts "$warmup" 2000
   done
   echo "bench: allocations over $frames frames" >&2
   run_one "$raw/allocs_program.jsonl" wine "$program" allocs "$warmup" "$frames"
 fi
-walkdemo_env_stop
+stop_all
 trap - EXIT
 
 if [ "${BENCH_MATH:-1}" = 1 ] && [ -x scripts/bench-math.sh ]; then
@@ -144,5 +263,6 @@ else
   echo "scripts/bench-math.sh does not exist yet" >"$raw/math.status"
 fi
 
-python3 bench/report.py "$raw" "$build/results.json"
+echo "{\"benchSeconds\":$(($(date +%s) - started))}" >"$raw/duration.json"
+"$py" bench/report.py "$raw" "$build/results.json" "$build/results.png"
 [ "$failures" -eq 0 ]
