@@ -1,16 +1,13 @@
-// Sine and cosine for the math library's hot operations, without a call into
-// the C library in the common case. The exact rules round most trigonometric
-// results to 32-bit floats (or carry them in double into a sum that is then
-// rounded to a float), so a value known to within a small bound serves as
-// well as the C library's own, wherever every value within that bound rounds
-// to the same float. RoundsUnambiguously answers that question; where it
-// answers no, the callers take the C library's functions, so every result is
-// the one the C library's sine and cosine give.
-//
-// The bound covers this code's error and the C library's: any sine and cosine
-// within kTrigRelative times the value plus kTrigAbsolute of the truth for
-// |r| <= kTrigFastRange (glibc's, and MinGW-w64's x87-based ones, are within
-// one unit in the last place of a double there).
+// Sine and cosine for the turns and the axis-angle rotation, without a call
+// into the C library in the common case. Those operations hold the sine and
+// cosine as 32-bit floats, so a value known well enough serves as well as
+// the C library's own wherever both must round to the same float;
+// RoundsSurely answers that question, and where it answers no the callers
+// take the C library's functions. Every result is therefore the one the C
+// library's double sine and cosine, rounded to floats, give: glibc's, and
+// MinGW-w64's x87-based ones, are within a unit in the last place of a
+// double for |r| <= kTrigFastRange, apart from an absolute error below 2^-60
+// near the zeros of the x87 functions.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +15,10 @@
 
 // Outside this range, SinCosApprox declines and the C library is used.
 static const double kTrigFastRange = 64.0;
-static const double kTrigRelative = 0x1p-36;
-static const double kTrigAbsolute = 0x1p-60;
 
-// Sine and cosine of r, each within 2^-36.2 of its magnitude plus 2^-70 of
-// the truth (TrigBound covers both); 0 when |r| is
-// beyond kTrigFastRange or r is not a number (nothing written then).
+// Sine and cosine of r, each within 2^-36.5 of its magnitude of the truth;
+// 0 when |r| is beyond kTrigFastRange or r is not a number (nothing written
+// then).
 inline int SinCosApprox(double r, double& s, double& c)
 {
     if (!(r <= kTrigFastRange && r >= -kTrigFastRange)) {
@@ -61,29 +56,14 @@ inline int SinCosApprox(double r, double& s, double& c)
     return 1;
 }
 
-// How far a value from SinCosApprox may lie from the C library's.
-inline double TrigBound(double value)
-{
-    return (value < 0.0 ? -value : value) * kTrigRelative + kTrigAbsolute;
-}
-
-// 1 when every value within bound of y rounds to the same float, which is
-// then written to out. Rounding is monotonic, so the two ends decide; the
-// bound is far above the rounding of y +- bound itself.
-inline int RoundsUnambiguously(double y, double bound, float& out)
-{
-    const float low = (float)(y - bound);
-    const float high = (float)(y + bound);
-    out = low;
-    return low == high;
-}
-
-// RoundsUnambiguously for a value straight from SinCosApprox, on its bit
-// pattern: 1 when y's magnitude lies between 2^-20 and 1 and its 29 bits
+// 1 when y, a value from SinCosApprox, and the C library's value for the same
+// argument round to the same float, which is then written to out. Decided
+// on y's bit pattern: its magnitude lies between 2^-20 and 1, and its 29 bits
 // beyond a float's lie more than 2^20 units of y's last place from the
-// halfway pattern. Between those magnitudes TrigBound is below 2^-35.9 of
-// |y|, so this code's value and the C library's lie within 2^18.2 such units
-// of each other, and both round to the same float.
+// halfway pattern. There the two values differ by less than 2^-36.4 of |y|
+// (this code's 2^-36.5, the C library's unit in the last place, the x87
+// functions' 2^-60 over at least 2^-20), which is under 2^17 such units, so
+// no rounding boundary lies between them.
 inline int RoundsSurely(double y, float& out)
 {
     uint64_t bits;
