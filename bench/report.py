@@ -77,13 +77,18 @@ def frames_figure(raw):
             s = sorted(values)
             times[name + "Summary"] = {"medianUs": statistics.median(s), "p99Us": s[int(len(s) * 0.99) - 1],
                                        "count": len(s)}
+    # The three ran one after another in each round: line n of each file.
+    rounds = list(zip([r.get("fps") for r in prog], [r.get("fps") for r in inp], [r.get("fps") for r in bare]))
+    to_input = median([ratio(a, c) for a, c, _ in rounds])
+    to_bare = median([ratio(a, c) for a, _, c in rounds])
+    input_cost = median([ratio(c, d) for _, c, d in rounds])
     return {
-        "unit": "frames per second in-process, vsync off, 800 x 600",
+        "unit": "frames per second in-process, vsync off, 800 x 600; ratios are medians of per-round ratios",
         "program": p, "inputReference": i, "bareReference": b,
-        "ratioToInput": ratio(p["median"], i["median"]), "ratioToBare": ratio(p["median"], b["median"]),
-        "inputCost": ratio(i["median"], b["median"]),
+        "ratioToInput": to_input, "ratioToBare": to_bare, "inputCost": input_cost,
+        "perRound": [{"programFps": a, "inputFps": c, "bareFps": d} for a, c, d in rounds],
         "goal": "program / input reference >= 0.98",
-        "meetsGoal": at_least(ratio(p["median"], i["median"]), 0.98),
+        "meetsGoal": at_least(to_input, 0.98),
         "renderer": bare[0].get("renderer") if bare else None,
         "frameTimes": times,
     }
@@ -243,11 +248,14 @@ def allocation_figure(raw):
 
 def paired_figure(raw):
     runs = read_lines(os.path.join(raw, "paired_program.jsonl"))
-    p, r, q = side(runs, "programFps"), side(runs, "referenceFps"), side(runs, "ratio")
-    return {"unit": "frames per second, alternating blocks of 25 frames in the program's own window and context; "
-                    "the reference frame is the bare one, without the input reads",
-            "program": p, "reference": r, "ratio": q["median"], "ratios": q["runs"], "goal": "info",
-            "meetsGoal": None}
+    p, i, r = side(runs, "programFps"), side(runs, "inputFps"), side(runs, "referenceFps")
+    q, qb = side(runs, "ratio"), side(runs, "ratioToBare")
+    return {"unit": "frames per second, rotating blocks of 25 frames of the program's frame path, the input "
+                    "reference's frame and the bare frame in the program's own window and context; ratios are "
+                    "medians of the per-block ratios",
+            "program": p, "reference": i, "bareReference": r, "ratio": q["median"], "ratios": q["runs"],
+            "ratioToBare": qb["median"], "goal": "program / input reference >= 0.98",
+            "meetsGoal": at_least(q["median"], 0.98)}
 
 
 def parts_figure(raw):
@@ -321,6 +329,11 @@ def print_table(res):
         fmt(fr["ratioToBare"], 3), "info")
     row("  input reference / bare: the platform's input", fmt(fr["inputReference"]["median"]),
         fmt(fr["bareReference"]["median"]), fmt(fr["inputCost"], 3), "info")
+    pr = res["framePaired"]
+    row("Frame path beside the input reference, one process", fmt(pr["program"]["median"]),
+        fmt(pr["reference"]["median"]), fmt(pr["ratio"], 3), ">= 0.98", pr["meetsGoal"])
+    row("  beside the bare frame, same blocks (fps)", fmt(pr["program"]["median"]),
+        fmt(pr["bareReference"]["median"]), fmt(pr["ratioToBare"], 3), "info")
     of = res["frameOutside"]
     row("walkdemo.exe from outside (fps, Mesa HUD)", fmt(of["program"]["median"]), fmt(of["reference"]["median"]),
         fmt(of["ratio"], 3), ">= 0.98", of["meetsGoal"])
@@ -362,9 +375,6 @@ def print_table(res):
         for key, label in labels:
             refv = fmt(parts["referenceDrawFinishedUs"]) if key == "sceneDrawFinishedUs" else ""
             row(f"    {label}", fmt(parts[key]), refv, "", "info")
-    pr = res["framePaired"]
-    row("Frame path beside the bare frame, one process", fmt(pr["program"]["median"]),
-        fmt(pr["reference"]["median"]), fmt(pr["ratio"], 3), "info")
     al = res["allocations"]
     row(f"Heap allocations in {al.get('frames') or 1000} frames", str(al.get("count")), "0", "", "0",
         al["meetsGoal"])

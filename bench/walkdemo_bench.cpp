@@ -9,8 +9,9 @@
 //   walkdemo_bench allocs <warm-up> <count>        heap allocations over <count> frames
 //   walkdemo_bench parts <warm-up> <count>         each step of the frame path timed
 //                                                  alone, <count> calls, in the running program
-//   walkdemo_bench paired <warm-up> <blocks>       the frame path and the reference frame
-//                                                  in alternating blocks, in one process
+//   walkdemo_bench paired <warm-up> <blocks>       the frame path, the input reference's
+//                                                  frame and the bare frame in rotating
+//                                                  blocks, in one process
 //
 // Prints one JSON object on stdout.
 #include <stdio.h>
@@ -22,6 +23,7 @@
 
 #include "frame_driver.h"
 #include "input/input.h"
+#include "ref_input.h"
 #include "ref_scene.h"
 #include "scene/scene.h"
 #include "shell/app.h"
@@ -150,31 +152,57 @@ static void ReferenceFrame()
     DrawReferenceFrame();
 }
 
-// Frames per second of the program's frame path and of the bare frame, run in
-// alternating blocks of 25 frames in the same window and context, so that the
-// machine's changing load falls on both alike.
+// The input reference's frame: the bare frame after the same DirectInput
+// reads the program makes, through devices of the reference's own on the
+// program's window.
+static void InputReferenceFrame()
+{
+    MSG message;
+    if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        DispatchMessageA(&message);
+        return;
+    }
+    ReadReferenceInput();
+    DrawReferenceFrame();
+}
+
+// Frames per second of the program's frame path, the input reference's frame
+// and the bare frame, run in rotating blocks of 25 frames in the same window
+// and context, so that the machine's changing load falls on all three alike;
+// each ratio is the median of the per-block-triple ratios.
 static void ProbePaired()
 {
     enum { kFramesPerBlock = 25, kMaxBlocks = 200 };
     int blocks = pairedBlocks < kMaxBlocks ? pairedBlocks : kMaxBlocks;
     static double programFps[kMaxBlocks];
+    static double inputFps[kMaxBlocks];
     static double referenceFps[kMaxBlocks];
+    static double toInput[kMaxBlocks];
+    static double toBare[kMaxBlocks];
     if (!InitReferenceScene(appState.deviceContext, appState.screenWidth, appState.screenHeight))
         return;
+    if (!OpenReferenceInput(appState.instance, appState.window)) {
+        CloseReferenceInput();
+        CleanupReferenceScene();
+        return;
+    }
     // The reference's set-up repeats the scene's GL state; one frame of each first.
     ProgramFrame();
+    InputReferenceFrame();
     ReferenceFrame();
     for (int b = 0; b < blocks; ++b) {
         programFps[b] = 1e6 / TimeBlock(ProgramFrame, kFramesPerBlock);
+        inputFps[b] = 1e6 / TimeBlock(InputReferenceFrame, kFramesPerBlock);
         referenceFps[b] = 1e6 / TimeBlock(ReferenceFrame, kFramesPerBlock);
+        toInput[b] = programFps[b] / inputFps[b];
+        toBare[b] = programFps[b] / referenceFps[b];
     }
+    CloseReferenceInput();
     CleanupReferenceScene();
-    double programMedian = Median(programFps, blocks);
-    double referenceMedian = Median(referenceFps, blocks);
-    printf("{\"mode\":\"paired\",\"blocks\":%d,\"framesPerBlock\":%d,\"programFps\":%.3f,"
-           "\"referenceFps\":%.3f,\"ratio\":%.4f}\n",
-           blocks, (int)kFramesPerBlock, programMedian, referenceMedian,
-           referenceMedian > 0.0 ? programMedian / referenceMedian : 0.0);
+    printf("{\"mode\":\"paired\",\"blocks\":%d,\"framesPerBlock\":%d,\"programFps\":%.3f,\"inputFps\":%.3f,"
+           "\"referenceFps\":%.3f,\"ratio\":%.4f,\"ratioToBare\":%.4f}\n",
+           blocks, (int)kFramesPerBlock, Median(programFps, blocks), Median(inputFps, blocks),
+           Median(referenceFps, blocks), Median(toInput, blocks), Median(toBare, blocks));
 }
 
 // Runs inside the program's loop, after a presented frame, with its context
