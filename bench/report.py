@@ -330,7 +330,7 @@ def print_table(res):
     row("  input reference / bare: the platform's input", fmt(fr["inputReference"]["median"]),
         fmt(fr["bareReference"]["median"]), fmt(fr["inputCost"], 3), "info")
     pr = res["framePaired"]
-    row("Frame path beside the input reference, one process", fmt(pr["program"]["median"]),
+    row("Frame path beside input ref., one process", fmt(pr["program"]["median"]),
         fmt(pr["reference"]["median"]), fmt(pr["ratio"], 3), ">= 0.98", pr["meetsGoal"])
     row("  beside the bare frame, same blocks (fps)", fmt(pr["program"]["median"]),
         fmt(pr["bareReference"]["median"]), fmt(pr["ratioToBare"], 3), "info")
