@@ -1,10 +1,11 @@
-// The shipped program's hardening, read from walkdemo.exe on disk: ASLR
+// The shipped programs' hardening, read from the files on disk: ASLR
 // (dynamic base with a relocation table, high-entropy addresses), DEP (NX
-// compatible) and imports of Windows system DLLs only, so that it runs on a
+// compatible) and imports of Windows system DLLs only, so that they run on a
 // clean Windows with no MinGW runtime beside it. A fixture linked without any
 // of these shows that the reader and the checks see each fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -33,14 +34,37 @@ TEST(Hardening, WalkdemoHasAslrDepAndOnlySystemImports)
     EXPECT_TRUE(HardeningProblems(facts).empty()) << Joined(HardeningProblems(facts));
 }
 
-// The import list read is the program's own: it names the platform it calls.
-TEST(Hardening, WalkdemoImportsThePlatformItCalls)
+// The import lists read are the programs' own: they name the platform each
+// program calls at start-up, and leave out opengl32.dll and dinput8.dll,
+// which are delay-loaded so that they come from System32 only. The same
+// program linked with ordinary imports shows that the reader sees them.
+TEST(Hardening, ProgramsImportThePlatformButNotTheDelayLoadedDlls)
 {
-    PeFacts facts = ReadPeFacts(WALKDEMO_EXE_PATH);
-    ASSERT_TRUE(facts.readable);
-    std::string imports = Lower(Joined(facts.importedDlls));
-    for (const char* needed : {"kernel32.dll", "user32.dll", "gdi32.dll", "opengl32.dll", "dinput8.dll"})
-        EXPECT_NE(std::string::npos, imports.find(needed)) << imports;
+    struct Case {
+        const char* path;
+        bool delayLoaded;
+    };
+    const Case cases[] = {
+        {WALKDEMO_EXE_PATH, true},
+        {SHOWCASE_EXE_PATH, true},
+        {WALKDEMO_ORDINARY_IMPORTS_PATH, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        PeFacts facts = ReadPeFacts(c.path);
+        ASSERT_TRUE(facts.readable);
+        EXPECT_TRUE(HardeningProblems(facts).empty()) << Joined(HardeningProblems(facts));
+        std::vector<std::string> imports;
+        for (const std::string& dll : facts.importedDlls)
+            imports.push_back(Lower(dll));
+        auto imported = [&](const char* dll) {
+            return std::find(imports.begin(), imports.end(), dll) != imports.end();
+        };
+        for (const char* needed : {"kernel32.dll", "user32.dll", "gdi32.dll"})
+            EXPECT_TRUE(imported(needed)) << needed << " in " << Joined(imports);
+        for (const char* delayed : {"opengl32.dll", "dinput8.dll"})
+            EXPECT_EQ(!c.delayLoaded, imported(delayed)) << delayed << " in " << Joined(imports);
+    }
 }
 
 TEST(Hardening, ChecksCatchAnUnhardenedProgram)
