@@ -1,0 +1,21 @@
+# walkdemo_program_resources(TARGET "description"): gives a shipped program
+# its version information and application manifest, compiled by the resource
+# compiler (windres with MinGW, rc with MSVC) from templates in src/shell/resources.
+set(walkdemo_resource_dir ${CMAKE_CURRENT_LIST_DIR}/../src/shell/resources)
+
+function(walkdemo_program_resources target description)
+  set(WALKDEMO_PROGRAM ${target})
+  set(WALKDEMO_DESCRIPTION "${description}")
+  set(WALKDEMO_VERSION_QUAD "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+  set(WALKDEMO_VERSION_QUAD_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+  set(out ${CMAKE_BINARY_DIR}/resources/${target})
+  set(WALKDEMO_MANIFEST ${out}.manifest)
+  configure_file(${walkdemo_resource_dir}/program.manifest ${out}.manifest @ONLY)
+  configure_file(${walkdemo_resource_dir}/program.rc.in ${out}.rc @ONLY)
+  target_sources(${target} PRIVATE ${out}.rc)
+  set_source_files_properties(${out}.rc PROPERTIES OBJECT_DEPENDS ${out}.manifest)
+  if(MSVC)
+    # The manifest comes from the resource; the linker must not add another.
+    target_link_options(${target} PRIVATE /MANIFEST:NO)
+  endif()
+endfunction()
