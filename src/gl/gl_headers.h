@@ -1,9 +1,9 @@
 // The platform's OpenGL 1.1 headers with the extension declarations the
-// toolkit uses. windows.h comes first because GL/gl.h needs its calling
-// convention macros on Windows.
+// toolkit uses (gl/gl_ext.h). windows.h comes first because GL/gl.h needs its
+// calling convention macros on Windows.
 #pragma once
 
 #include <windows.h>
 #include <GL/gl.h>
-#include <GL/glext.h>
-#include <GL/wglext.h>
+
+#include "gl/gl_ext.h"

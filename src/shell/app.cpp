@@ -6,7 +6,7 @@
 
 #include "shell/context.h"
 
-#include <GL/glext.h>
+#include "gl/gl_ext.h"
 
 #include "input/input.h"
 #include "scene/scene.h"

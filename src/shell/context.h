@@ -4,7 +4,8 @@
 
 #include <windows.h>
 #include <GL/gl.h>
-#include <GL/wglext.h>
+
+#include "gl/gl_ext.h"
 
 // Index of the WGL_SAMPLES_ARB value in pixelFormatAttributes: the sample
 // count that the settings dialog stores and the retries lower.

@@ -7,7 +7,6 @@
 
 #include <windows.h>
 #include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <algorithm>
 #include <atomic>

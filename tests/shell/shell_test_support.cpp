@@ -3,7 +3,8 @@
 #include "shell_test_support.h"
 
 #include <GL/gl.h>
-#include <GL/wglext.h>
+
+#include "gl/gl_ext.h"
 #include <stdio.h>
 #include <string.h>
 
