@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test headless: the math tests natively under
-# ASan and UBSan, the product once more with clang (warnings are errors), then
-# every Windows test program under Wine on a private Xvfb display and a fresh
-# Wine prefix. Ends with CTest's summary.
+# ASan and UBSan, the release zip, the product once more with clang (warnings
+# are errors), then every Windows test program under Wine on a private Xvfb
+# display and a fresh Wine prefix. Ends with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -13,6 +13,7 @@ cmake --preset host-sanitize >/dev/null
 cmake --build --preset host-sanitize -j "$jobs"
 cmake --preset cross >/dev/null
 cmake --build --preset cross -j "$jobs"
+cpack --preset cross >/dev/null
 cmake --preset clang >/dev/null
 cmake --build --preset clang -j "$jobs"
 
