@@ -23,3 +23,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${walkdemo_gcc_dir} -static")
+# lld makes the delay-load imports itself (cmake/delay_load.cmake).
+set(WALKDEMO_LINKER_DELAYLOAD ON)

@@ -7,15 +7,20 @@
 # The libraries name the two DLLs through WALKDEMO_OPENGL32 and
 # WALKDEMO_DINPUT8 instead of opengl32 and dinput8. For a program whose
 # property WALKDEMO_DELAY_LOAD is ON (walkdemo_delay_load(target)) these stand
-# for the delay-load import library, which comes before MinGW's ordinary one on
+# for the import library made here, which comes before MinGW's ordinary one on
 # the link line, so it answers every function of the DLL; the ordinary one
 # still supplies the static data (c_dfDIKeyboard, c_dfDIMouse). Every other
 # program, the tests above all (their import-table patches need ordinary
 # imports), links the ordinary import library.
 #
-# With MinGW the delay-load import library is made at build time from MinGW's
-# own import library (a module-definition file naming its __imp_ symbols, then
-# dlltool); with MSVC the linker's /DELAYLOAD does the same.
+# With MinGW the import library is made at build time from MinGW's own one (a
+# module-definition file naming its __imp_ symbols). For GNU ld, dlltool
+# makes a delay-load import library of it. lld (the clang toolchain sets
+# WALKDEMO_LINKER_DELAYLOAD) puts import tables into read-only memory, where
+# the helper could not fill a dlltool import slot, and its own --delayload
+# takes only short import members, which MinGW's libraries lack: llvm-dlltool
+# makes an import library of those and lld makes the delay-load imports. With
+# MSVC the linker's /DELAYLOAD does it all.
 
 set(walkdemo_delay_dlls opengl32 dinput8)
 
@@ -28,9 +33,13 @@ if(MINGW)
   endif()
   find_program(WALKDEMO_DLLTOOL NAMES ${walkdemo_tool_prefix}-dlltool dlltool HINTS ${walkdemo_tool_dir} REQUIRED)
   find_program(WALKDEMO_NM NAMES ${walkdemo_tool_prefix}-nm nm HINTS ${walkdemo_tool_dir} REQUIRED)
-  find_program(WALKDEMO_AS NAMES ${walkdemo_tool_prefix}-as HINTS ${walkdemo_tool_dir} REQUIRED)
-  find_program(WALKDEMO_OBJCOPY NAMES ${walkdemo_tool_prefix}-objcopy HINTS ${walkdemo_tool_dir} REQUIRED)
-  find_program(WALKDEMO_AR NAMES ${walkdemo_tool_prefix}-ar HINTS ${walkdemo_tool_dir} REQUIRED)
+  if(WALKDEMO_LINKER_DELAYLOAD)
+    find_program(WALKDEMO_LLVM_DLLTOOL NAMES llvm-dlltool REQUIRED)
+  else()
+    find_program(WALKDEMO_AS NAMES ${walkdemo_tool_prefix}-as HINTS ${walkdemo_tool_dir} REQUIRED)
+    find_program(WALKDEMO_OBJCOPY NAMES ${walkdemo_tool_prefix}-objcopy HINTS ${walkdemo_tool_dir} REQUIRED)
+    find_program(WALKDEMO_AR NAMES ${walkdemo_tool_prefix}-ar HINTS ${walkdemo_tool_dir} REQUIRED)
+  endif()
 
   set(walkdemo_delay_dir ${CMAKE_BINARY_DIR}/delayload)
   file(MAKE_DIRECTORY ${walkdemo_delay_dir})
@@ -44,26 +53,34 @@ if(MINGW)
               -DOUTPUT=${def} -P ${CMAKE_SOURCE_DIR}/cmake/def_from_import_library.cmake
       DEPENDS ${WALKDEMO_IMPORT_${dll}} ${CMAKE_SOURCE_DIR}/cmake/def_from_import_library.cmake
       COMMENT "Listing the functions of ${dll}.dll")
-    # dlltool runs in the output folder with a bare file name, because it
-    # builds its symbol names from the output path. Its entry into the
-    # helper loses the float arguments of a function's first call, so it is
-    # renamed out of the way in the library's head member and one that keeps them joins the library
-    # (cmake/delay_load_tail_merge.s.in).
-    set(DLL ${dll})
-    configure_file(${CMAKE_SOURCE_DIR}/cmake/delay_load_tail_merge.s.in ${walkdemo_delay_dir}/${dll}_tail_merge.s @ONLY)
-    add_custom_command(
-      OUTPUT ${lib}
-      COMMAND ${CMAKE_COMMAND} -E rm -f lib${dll}_delay.a
-      COMMAND ${WALKDEMO_DLLTOOL} --input-def ${dll}.def --output-delaylib lib${dll}_delay.a --dllname ${dll}.dll
-      COMMAND ${WALKDEMO_AR} x lib${dll}_delay.a lib${dll}_delay_a_h.o
-      COMMAND ${WALKDEMO_OBJCOPY} --redefine-sym __tailMerge_lib${dll}_delay_a=__tailMerge_lib${dll}_delay_a_unused
-              lib${dll}_delay_a_h.o
-      COMMAND ${WALKDEMO_AR} r lib${dll}_delay.a lib${dll}_delay_a_h.o
-      COMMAND ${WALKDEMO_AS} ${dll}_tail_merge.s -o ${dll}_tail_merge.o
-      COMMAND ${WALKDEMO_AR} rcs lib${dll}_delay.a ${dll}_tail_merge.o
-      DEPENDS ${def} ${walkdemo_delay_dir}/${dll}_tail_merge.s
-      WORKING_DIRECTORY ${walkdemo_delay_dir}
-      COMMENT "Making the delay-load import library of ${dll}.dll")
+    if(WALKDEMO_LINKER_DELAYLOAD)
+      add_custom_command(
+        OUTPUT ${lib}
+        COMMAND ${WALKDEMO_LLVM_DLLTOOL} -m i386:x86-64 -d ${def} -l ${lib}
+        DEPENDS ${def}
+        COMMENT "Making the short import library of ${dll}.dll")
+    else()
+      # dlltool runs in the output folder with a bare file name, because it
+      # builds its symbol names from the output path. Its entry into the
+      # helper loses the float arguments of a function's first call, so it is
+      # renamed out of the way in the library's head member and one that keeps
+      # them joins the library (cmake/delay_load_tail_merge.s.in).
+      set(DLL ${dll})
+      configure_file(${CMAKE_SOURCE_DIR}/cmake/delay_load_tail_merge.s.in ${walkdemo_delay_dir}/${dll}_tail_merge.s @ONLY)
+      add_custom_command(
+        OUTPUT ${lib}
+        COMMAND ${CMAKE_COMMAND} -E rm -f lib${dll}_delay.a
+        COMMAND ${WALKDEMO_DLLTOOL} --input-def ${dll}.def --output-delaylib lib${dll}_delay.a --dllname ${dll}.dll
+        COMMAND ${WALKDEMO_AR} x lib${dll}_delay.a lib${dll}_delay_a_h.o
+        COMMAND ${WALKDEMO_OBJCOPY} --redefine-sym __tailMerge_lib${dll}_delay_a=__tailMerge_lib${dll}_delay_a_unused
+                lib${dll}_delay_a_h.o
+        COMMAND ${WALKDEMO_AR} r lib${dll}_delay.a lib${dll}_delay_a_h.o
+        COMMAND ${WALKDEMO_AS} ${dll}_tail_merge.s -o ${dll}_tail_merge.o
+        COMMAND ${WALKDEMO_AR} rcs lib${dll}_delay.a ${dll}_tail_merge.o
+        DEPENDS ${def} ${walkdemo_delay_dir}/${dll}_tail_merge.s
+        WORKING_DIRECTORY ${walkdemo_delay_dir}
+        COMMENT "Making the delay-load import library of ${dll}.dll")
+    endif()
     add_custom_target(delay_${dll}_files DEPENDS ${lib})
     add_library(delay_${dll} STATIC IMPORTED GLOBAL)
     # The ordinary import library follows the delay-load one on the link line.
@@ -86,5 +103,9 @@ function(walkdemo_delay_load target)
       target_link_options(${target} PRIVATE /DELAYLOAD:${dll}.dll)
     endforeach()
     target_link_libraries(${target} PRIVATE delayimp)
+  elseif(WALKDEMO_LINKER_DELAYLOAD)
+    foreach(dll IN LISTS walkdemo_delay_dlls)
+      target_link_options(${target} PRIVATE -Wl,--delayload=${dll}.dll)
+    endforeach()
   endif()
 endfunction()

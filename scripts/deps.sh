@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ python3
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 clang lld
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 clang lld llvm
   wine wine64 fonts-wine fonts-liberation
   xvfb xdotool x11-utils x11-apps imagemagick
   googletest libbenchmark-dev libglm-dev
