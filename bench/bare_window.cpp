@@ -128,3 +128,11 @@ double ProcessCpuMs()
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     return FileTimeMs(kernel) + FileTimeMs(user);
 }
+
+// FILETIME counts 100 ns from 1601; the Unix epoch lies 11,644,473,600 s later.
+double UnixNowMs()
+{
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    return FileTimeMs(now) - 11644473600000.0;
+}

@@ -28,3 +28,6 @@ void SetBareSwapInterval(int interval);
 double MsSinceProcessStart();
 // CPU time (user + kernel, all threads) of this process in milliseconds.
 double ProcessCpuMs();
+// Now on the Unix clock in milliseconds, the clock the scripts outside the
+// program read, so marks taken inside and outside can be compared.
+double UnixNowMs();

@@ -233,16 +233,6 @@ static double MarkNow()
     return MsSinceProcessStart();
 }
 
-static double UnixNowMs()
-{
-    FILETIME now;
-    GetSystemTimePreciseAsFileTime(&now);
-    ULARGE_INTEGER v;
-    v.LowPart = now.dwLowDateTime;
-    v.HighPart = now.dwHighDateTime;
-    return (double)v.QuadPart / 10000.0 - 11644473600000.0;
-}
-
 static double SecondsSince(const LARGE_INTEGER& start)
 {
     LARGE_INTEGER now;

@@ -14,26 +14,16 @@ static double WallMs()
     return (double)c.QuadPart * 1000.0 / (double)f.QuadPart;
 }
 
-static double UnixMs()
-{
-    FILETIME now;
-    GetSystemTimePreciseAsFileTime(&now);
-    ULARGE_INTEGER v;
-    v.LowPart = now.dwLowDateTime;
-    v.HighPart = now.dwHighDateTime;
-    return (double)v.QuadPart / 10000.0 - 11644473600000.0;
-}
-
 static DWORD WINAPI IdleProbeThread(void*)
 {
     Sleep(idleProbe.settleMs);
     double cpu0 = ProcessCpuMs();
     double wall0 = WallMs();
-    idleProbe.measureStartUnixMs = UnixMs();
+    idleProbe.measureStartUnixMs = UnixNowMs();
     InterlockedExchange(&idleProbe.measuring, 1);
     Sleep(idleProbe.measureMs);
     InterlockedExchange(&idleProbe.measuring, 0);
-    idleProbe.measureEndUnixMs = UnixMs();
+    idleProbe.measureEndUnixMs = UnixNowMs();
     idleProbe.cpuMs = ProcessCpuMs() - cpu0;
     idleProbe.wallMs = WallMs() - wall0;
     InterlockedExchange(&idleProbe.done, 1);

@@ -61,16 +61,6 @@ static void Frame()
     DrawReferenceFrame();
 }
 
-static double UnixNowMs()
-{
-    FILETIME now;
-    GetSystemTimePreciseAsFileTime(&now);
-    ULARGE_INTEGER v;
-    v.LowPart = now.dwLowDateTime;
-    v.HighPart = now.dwHighDateTime;
-    return (double)v.QuadPart / 10000.0 - 11644473600000.0;
-}
-
 static void PrintFrameTimes(int count)
 {
     printf(",\"frameTimesUs\":[");

@@ -160,22 +160,18 @@ def main(argv):
     except h.Failure as failure:
         log("FAILED:", failure)
         return 1
-    s = h.Session(tools, "dll-search-" + args.case, args.artefacts)
-    log("case %s with %s; pictures and logs in %s" % (args.case, exe, s.dir))
-    try:
+    log("running %s" % exe)
+
+    def body(s):
         h.use_virtual_desktop(s.registry, s.tools)
         with_overrides(overrides)
         case(s, folder)
-    except h.Failure as failure:
-        log("FAILED:", failure)
-        log("pictures and logs in", s.dir)
-        return 1
-    finally:
-        s.close()
+
+    def finish():
         if folder:
             shutil.rmtree(folder, ignore_errors=True)
-    log("passed; pictures and logs in", s.dir)
-    return 0
+
+    return h.run_case(tools, "dll-search-" + args.case, args.artefacts, body, finish)
 
 
 if __name__ == "__main__":

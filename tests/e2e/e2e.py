@@ -796,19 +796,11 @@ def main(argv):
     except h.Failure as failure:
         print("%s%s" % ('', failure), flush=True)
         return 1
-    s = h.Session(tools, args.case + ("-" + args.arg if args.arg else ""), args.artefacts)
-    s.seed = args.seed
-    log("case %s %s; pictures and logs in %s" % (args.case, args.arg or "", s.dir))
-    try:
+    def body(s):
+        s.seed = args.seed
         CASES[args.case](s, args.arg)
-    except h.Failure as failure:
-        log("FAILED:", failure)
-        log("pictures and logs in", s.dir)
-        return 1
-    finally:
-        s.close()
-    log("passed; pictures and logs in", s.dir)
-    return 0
+
+    return h.run_case(tools, args.case + ("-" + args.arg if args.arg else ""), args.artefacts, body)
 
 
 if __name__ == "__main__":

@@ -823,6 +823,27 @@ class Session:
         return wait_until(shown, timeout, 0.2, "the main window")
 
 
+def run_case(tools, name, artefacts, body, finish=None):
+    """Runs body(session) in a Session of its own and gives the script's exit
+    code: 0 when it passed, 1 on a Failure. The session is closed, and then
+    finish() called, however the case ended; the log names the folder of its
+    pictures and logs either way."""
+    s = Session(tools, name, artefacts)
+    log("case %s; pictures and logs in %s" % (name, s.dir))
+    try:
+        body(s)
+    except Failure as failure:
+        log("FAILED:", failure)
+        log("pictures and logs in", s.dir)
+        return 1
+    finally:
+        s.close()
+        if finish is not None:
+            finish()
+    log("passed; pictures and logs in", s.dir)
+    return 0
+
+
 def control(dialog, text=None, cls=None):
     for child in dialog["children"]:
         if (text is None or child.get("text") == text) and (cls is None or child["class"].lower() == cls.lower()):

@@ -412,18 +412,8 @@ def main(argv):
     except h.Failure as failure:
         log(failure)
         return 1
-    s = h.Session(tools, "showcase-" + args.case, args.artefacts or args.shots)
-    log("showcase case %s; pictures and logs in %s" % (args.case, s.dir))
-    try:
-        CASES[args.case](s, args)
-    except h.Failure as failure:
-        log("FAILED:", failure)
-        log("pictures and logs in", s.dir)
-        return 1
-    finally:
-        s.close()
-    log("passed; pictures and logs in", s.dir)
-    return 0
+    return h.run_case(tools, "showcase-" + args.case, args.artefacts or args.shots,
+                      lambda s: CASES[args.case](s, args))
 
 
 if __name__ == "__main__":
