@@ -561,6 +561,31 @@ def turns_on_motion(s, window, label, dx=20):
     return before, after
 
 
+def activate_until(s, hwnd, accept, what, timeout=15, again=2.0):
+    """Brings hwnd to the foreground, as a click on it would, and waits until
+    accept(state) holds; returns that state. A foreground request that Wine
+    drops (seen once in many runs, right after the switch to full screen) is
+    made again every `again` seconds, as a user clicks again when the first
+    click did not take; the state itself must still come about."""
+    asked = [time.monotonic(), 1]
+    s.probe.run(["activate", hwnd])
+
+    def reached():
+        st = state_of(s)
+        if accept(st):
+            return st
+        if time.monotonic() - asked[0] > again:
+            s.probe.run(["activate", hwnd])
+            asked[0] = time.monotonic()
+            asked[1] += 1
+        return None
+
+    st = h.wait_until(reached, timeout, 0.2, what)
+    if asked[1] > 1:
+        log("  note: %s after %d foreground requests" % (what, asked[1]))
+    return st
+
+
 def case_fullscreen_switching(s, arg):
     """Full screen in a virtual desktop, switched away (another window takes
     the foreground) and back (the window is restored and activated, as a
@@ -576,18 +601,15 @@ def case_fullscreen_switching(s, arg):
     wait_view(s, window, "start")
     idle_cpu, busy_cpu, turns = [], [], []
     for cycle in range(1, cycles + 1):
-        s.probe.run(["activate", hold])
-        away = h.wait_until(lambda: (lambda st: st if st[0][:2] == (1024, 768) and st[1] == (1024, 768) and st[2]
-                                     and st[2]["iconic"] == "1" else None)(state_of(s)), 10, 0.2,
-                            "cycle %d: the desktop mode back and the window minimized" % cycle)
+        activate_until(s, hold, lambda st: st[0][:2] == (1024, 768) and st[1] == (1024, 768) and st[2]
+                       and st[2]["iconic"] == "1",
+                       "cycle %d: the desktop mode back and the window minimized" % cycle)
         idle_cpu.append(cpu_over(demo, 0.5))
         check(idle_cpu[-1] <= 0.05, "cycle %d away: 1024 x 768, window minimized, %.2f s of CPU in 0.5 s" % (
             cycle, idle_cpu[-1]))
-        s.probe.run(["activate", window["hwnd"]])
-        back = h.wait_until(lambda: (lambda st: st if st[0][:2] == (800, 600) and st[1] == (800, 600) and st[2]
-                                     and st[2]["iconic"] == "0" and h.ints(st[2]["rect"]) == (0, 0, 800, 600)
-                                     else None)(state_of(s)), 10, 0.2,
-                            "cycle %d: 800 x 600 and the window over the screen again" % cycle)
+        back = activate_until(s, window["hwnd"], lambda st: st[0][:2] == (800, 600) and st[1] == (800, 600)
+                              and st[2] and st[2]["iconic"] == "0" and h.ints(st[2]["rect"]) == (0, 0, 800, 600),
+                              "cycle %d: 800 x 600 and the window over the screen again" % cycle)
         check(back[0][:3] == (800, 600, 32) and int(back[2]["exstyle"], 16) & 0x8,
               "cycle %d back: %d x %d x %d at %d Hz, window topmost at %s" % ((cycle,) + back[0] + (back[2]["rect"],)))
         busy_cpu.append(cpu_over(demo, 0.3))
