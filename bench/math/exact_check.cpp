@@ -207,27 +207,27 @@ int main(int argc, char** argv)
     if (exhaustive) {
         ExhaustiveAngles(failures);
     }
-    RandomCheck("Vec3RotateX", "random vectors and angles", n, 1, [](std::mt19937_64& rng) {
-        Vec3 v = RandomVec3(rng), r = v;
-        const float a = RandomAngle(rng, 720.0f);
-        Vec3RotateX(v, a);
-        exact::Vec3RotateX(r, a);
-        return Same(&v.x, &r.x, 3);
-    }, failures);
-    RandomCheck("Vec3RotateZ", "random vectors and angles", n, 2, [](std::mt19937_64& rng) {
-        Vec3 v = RandomVec3(rng), r = v;
-        const float a = RandomAngle(rng, 720.0f);
-        Vec3RotateZ(v, a);
-        exact::Vec3RotateZ(r, a);
-        return Same(&v.x, &r.x, 3);
-    }, failures);
-    RandomCheck("Vec3RotateY", "random vectors and angles", n, 3, [](std::mt19937_64& rng) {
-        Vec3 v = RandomVec3(rng), r = v;
-        const float a = RandomAngle(rng, 720.0f);
-        Vec3RotateY(v, a);
-        exact::Vec3RotateY(r, a);
-        return Same(&v.x, &r.x, 3);
-    }, failures);
+    // The three turns take the same inputs; each runs on its own seed.
+    struct Turn {
+        const char* name;
+        void (*product)(Vec3&, float);
+        void (*reference)(Vec3&, float);
+    };
+    const Turn turns[] = {
+        {"Vec3RotateX", Vec3RotateX, exact::Vec3RotateX},
+        {"Vec3RotateZ", Vec3RotateZ, exact::Vec3RotateZ},
+        {"Vec3RotateY", Vec3RotateY, exact::Vec3RotateY},
+    };
+    for (uint64_t i = 0; i < 3; ++i) {
+        const Turn turn = turns[i];
+        RandomCheck(turn.name, "random vectors and angles", n, i + 1, [turn](std::mt19937_64& rng) {
+            Vec3 v = RandomVec3(rng), r = v;
+            const float a = RandomAngle(rng, 720.0f);
+            turn.product(v, a);
+            turn.reference(r, a);
+            return Same(&v.x, &r.x, 3);
+        }, failures);
+    }
     RandomCheck("Vec3Normalize", "random vectors", n, 4, [](std::mt19937_64& rng) {
         const Vec3 v = RandomVec3(rng);
         Vec3 a, b;
