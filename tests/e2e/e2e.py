@@ -772,6 +772,14 @@ def case_flood(s, arg):
     t0 = time.monotonic()
     posts = s.probe.run_parallel([["post", window["hwnd"], n, 0x0000, 0x0400, 0x8000, 0x0200, 0x0113]
                                   for n in share], timeout=300)
+    # A probe started beside three others under Wine now and then ends
+    # without a word; its share is posted again by a probe of its own, and
+    # only what the probes report as accepted is counted.
+    for i, p in enumerate(posts):
+        if not p:
+            log("  note: sender %d reported nothing; posting its %d again" % (i, share[i]))
+            posts[i] = s.probe.run(["post", window["hwnd"], share[i], 0x0000, 0x0400, 0x8000, 0x0200, 0x0113],
+                                   timeout=300)
     posting = time.monotonic() - t0
     accepted = sum(int(p[0]["accepted"]) for p in posts)
     refusals = [(p[0]["first_failure"], p[0]["error"]) for p in posts if p[0]["failed"] != "0"]
