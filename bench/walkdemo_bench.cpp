@@ -26,7 +26,7 @@
 #include "ref_input.h"
 #include "ref_scene.h"
 #include "scene/scene.h"
-#include "shell/app.h"
+#include "core/app_state.h"
 
 static int partCalls;
 static int pairedBlocks;

@@ -5,7 +5,7 @@
 // and deletes the lists with DeleteFont while the context is current.
 #include "gl/fonts.h"
 
-#include "shell/app.h"
+#include "core/app_state.h"
 
 static const GLsizei kListCount = 256;
 static const DWORD kGlyphCount = 255;

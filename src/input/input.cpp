@@ -4,7 +4,7 @@
 // instance handle belong to the shell.
 #include "input/input.h"
 
-#include "shell/app.h"
+#include "core/app_state.h"
 
 static const DWORD kCooperativeLevel = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
 static const int kKeyCount = 256;

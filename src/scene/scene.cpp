@@ -10,7 +10,7 @@
 
 #include "gl/fonts.h"
 #include "input/input.h"
-#include "shell/app.h"
+#include "core/app_state.h"
 
 static const double kPi = 3.141592653589793;
 

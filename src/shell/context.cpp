@@ -6,7 +6,7 @@
 // window.cpp; releasing the context at the end is the tear-down's in app.cpp.
 #include "shell/context.h"
 
-#include "shell/app.h"
+#include "core/app_state.h"
 #include "shell/window.h"
 
 const double kFrustumHalfHeight = 0.0049999998882413;

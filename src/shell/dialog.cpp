@@ -5,7 +5,7 @@
 // program is AppMain's to decide.
 #include "shell/dialog.h"
 
-#include "shell/app.h"
+#include "core/app_state.h"
 #include "shell/context.h"
 
 static const DWORD kDialogStyle = WS_VISIBLE | DS_SETFOREGROUND | DS_NOIDLEMSG | DS_MODALFRAME | DS_3DLOOK;

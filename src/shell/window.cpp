@@ -6,7 +6,7 @@
 #include "shell/window.h"
 
 #include "input/input.h"
-#include "shell/app.h"
+#include "core/app_state.h"
 
 static const DWORD kFullScreenStyle = WS_POPUP;
 static const DWORD kFullScreenExStyle = WS_EX_TOPMOST;

@@ -10,7 +10,7 @@
 #include <string.h>
 
 #include "gl/textures.h"
-#include "shell/app.h"
+#include "core/app_state.h"
 
 enum { kCellSize = 32, kCompassTexels = 64 };
 

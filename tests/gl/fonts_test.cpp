@@ -8,7 +8,7 @@
 #include "gl/fonts.h"
 #include "gl/gl_test_support.h"
 #include "gl/overlay.h"
-#include "shell/app.h"
+#include "core/app_state.h"
 
 namespace {
 

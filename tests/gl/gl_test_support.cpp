@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "gl/extensions.h"
-#include "shell/app.h"
+#include "core/app_state.h"
 
 void GlContextTest::SetUp()
 {

@@ -9,7 +9,7 @@
 
 #include "input/input.h"
 #include "input/input_test_support.h"
-#include "shell/app.h"
+#include "core/app_state.h"
 
 namespace {
 

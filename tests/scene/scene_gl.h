@@ -13,7 +13,7 @@
 #include "gl/gl_headers.h"
 #include "input/input.h"
 #include "scene/scene.h"
-#include "shell/app.h"
+#include "core/app_state.h"
 #include "support/gl_window.h"
 
 namespace scenetest {

@@ -9,7 +9,7 @@
 
 #include "input/input.h"
 #include "scene/scene.h"
-#include "shell/app.h"
+#include "core/app_state.h"
 
 namespace {
 

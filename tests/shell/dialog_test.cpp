@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/app.h"
+#include "core/app_state.h"
 #include "shell/context.h"
 #include "shell/dialog.h"
 #include "shell_test_support.h"

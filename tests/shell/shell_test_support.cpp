@@ -13,7 +13,7 @@
 
 #include "input/input.h"
 #include "scene/scene.h"
-#include "shell/app.h"
+#include "core/app_state.h"
 #include "shell/context.h"
 #include "shell/dialog.h"
 #include "shell/window.h"

@@ -13,7 +13,7 @@
 #include <deque>
 #include <vector>
 
-#include "shell/app.h"
+#include "core/app_state.h"
 #include "shell/context.h"
 #include "shell/dialog.h"
 #include "shell/window.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/app.h"
+#include "core/app_state.h"
 #include "shell/window.h"
 #include "shell_test_support.h"
 #include "support/import_patch.h"

@@ -14,7 +14,7 @@
 #include "gl/extensions.h"
 #include "gl/gl_test_support.h"
 #include "input/input.h"
-#include "shell/app.h"
+#include "core/app_state.h"
 #include "shell/context.h"
 #include "showcase/showcase.h"
 #include "support/gl_window.h"

@@ -1,7 +1,7 @@
 // The frame timer (appState.lastCounter, counterFrequency) and the
 // frames-per-second counter (fpsSeconds, fpsFrames, fps). The timer is never
 // reset, so the first frame after a pause is handed the whole pause.
-#include "shell/app.h"
+#include "core/app_state.h"
 
 void TimerStart()
 {

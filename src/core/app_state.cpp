@@ -2,7 +2,7 @@
 // error-text slot shown at exit, the quit request and one-message pumping.
 // Kept apart from AppMain so that libraries and tests can use the record
 // without pulling in the whole program.
-#include "shell/app.h"
+#include "core/app_state.h"
 
 const char* const kWindowClassName = "ZAVN";
 const char* const kCaption = "Written by Quorvin.";
