@@ -73,6 +73,8 @@ ref_frame="$build/bench/ref_frame.exe"
 ref_startup="$build/bench/ref_startup.exe"
 program="$build/bench/walkdemo_bench.exe"
 shipped="$build/walkdemo.exe"
+# Each program with the Wine loader of its own width (see the script).
+wine_run="$PWD/scripts/wine-run.sh"
 
 # record <result file> <json line>: appends one result, or counts a failure.
 record() {
@@ -188,9 +190,9 @@ for i in $(seq 1 "$runs"); do
   [ $((i % 2)) -eq 0 ] && order=(bare input program)
   for who in "${order[@]}"; do
     case "$who" in
-      program) [ "$have_program" -eq 1 ] && run_one "$raw/frames_program.jsonl" wine "$program" frames "$warmup" "$frames" ;;
-      input) run_one "$raw/frames_input.jsonl" wine "$ref_frame" frames "$warmup" "$frames" input ;;
-      bare) run_one "$raw/frames_reference.jsonl" wine "$ref_frame" frames "$warmup" "$frames" ;;
+      program) [ "$have_program" -eq 1 ] && run_one "$raw/frames_program.jsonl" "$wine_run" "$program" frames "$warmup" "$frames" ;;
+      input) run_one "$raw/frames_input.jsonl" "$wine_run" "$ref_frame" frames "$warmup" "$frames" input ;;
+      bare) run_one "$raw/frames_reference.jsonl" "$wine_run" "$ref_frame" frames "$warmup" "$frames" ;;
     esac
   done
 done
@@ -198,19 +200,19 @@ done
 for i in $(seq 1 "$runs"); do
   echo "bench: start-up, round $i of $runs" >&2
   if [ $((i % 2)) -eq 1 ]; then
-    run_one "$raw/startup_reference.jsonl" wine "$ref_startup"
-    [ "$have_program" -eq 1 ] && run_one "$raw/startup_program.jsonl" wine "$program" startup
+    run_one "$raw/startup_reference.jsonl" "$wine_run" "$ref_startup"
+    [ "$have_program" -eq 1 ] && run_one "$raw/startup_program.jsonl" "$wine_run" "$program" startup
   else
-    [ "$have_program" -eq 1 ] && run_one "$raw/startup_program.jsonl" wine "$program" startup
-    run_one "$raw/startup_reference.jsonl" wine "$ref_startup"
+    [ "$have_program" -eq 1 ] && run_one "$raw/startup_program.jsonl" "$wine_run" "$program" startup
+    run_one "$raw/startup_reference.jsonl" "$wine_run" "$ref_startup"
   fi
   echo "bench: start-up from outside, round $i of $runs" >&2
   if [ $((i % 2)) -eq 1 ]; then
-    record "$raw/xstartup_reference.jsonl" "$(timeout 120 "$py" bench/x_startup.py -- wine "$ref_startup" hold 2>>"$raw/stderr.log" | tail -n 1)"
-    [ "$have_program" -eq 1 ] && record "$raw/xstartup_program.jsonl" "$(timeout 120 "$py" bench/x_startup.py --dialog -- wine "$shipped" 2>>"$raw/stderr.log" | tail -n 1)"
+    record "$raw/xstartup_reference.jsonl" "$(timeout 120 "$py" bench/x_startup.py -- "$wine_run" "$ref_startup" hold 2>>"$raw/stderr.log" | tail -n 1)"
+    [ "$have_program" -eq 1 ] && record "$raw/xstartup_program.jsonl" "$(timeout 120 "$py" bench/x_startup.py --dialog -- "$wine_run" "$shipped" 2>>"$raw/stderr.log" | tail -n 1)"
   else
-    [ "$have_program" -eq 1 ] && record "$raw/xstartup_program.jsonl" "$(timeout 120 "$py" bench/x_startup.py --dialog -- wine "$shipped" 2>>"$raw/stderr.log" | tail -n 1)"
-    record "$raw/xstartup_reference.jsonl" "$(timeout 120 "$py" bench/x_startup.py -- wine "$ref_startup" hold 2>>"$raw/stderr.log" | tail -n 1)"
+    [ "$have_program" -eq 1 ] && record "$raw/xstartup_program.jsonl" "$(timeout 120 "$py" bench/x_startup.py --dialog -- "$wine_run" "$shipped" 2>>"$raw/stderr.log" | tail -n 1)"
+    record "$raw/xstartup_reference.jsonl" "$(timeout 120 "$py" bench/x_startup.py -- "$wine_run" "$ref_startup" hold 2>>"$raw/stderr.log" | tail -n 1)"
   fi
 done
 
@@ -221,9 +223,9 @@ for i in $(seq 1 "$outside_rounds"); do
   [ $((i % 2)) -eq 0 ] && order=(bare input program)
   for who in "${order[@]}"; do
     case "$who" in
-      program) [ "$have_program" -eq 1 ] && outside "$raw/outside.jsonl" program "$i" --dialog -- wine "$shipped" ;;
-      input) outside "$raw/outside.jsonl" input "$i" -- wine "$ref_frame" run "$run_seconds" input ;;
-      bare) outside "$raw/outside.jsonl" bare "$i" -- wine "$ref_frame" run "$run_seconds" ;;
+      program) [ "$have_program" -eq 1 ] && outside "$raw/outside.jsonl" program "$i" --dialog -- "$wine_run" "$shipped" ;;
+      input) outside "$raw/outside.jsonl" input "$i" -- "$wine_run" "$ref_frame" run "$run_seconds" input ;;
+      bare) outside "$raw/outside.jsonl" bare "$i" -- "$wine_run" "$ref_frame" run "$run_seconds" ;;
     esac
   done
 done
@@ -231,20 +233,20 @@ done
 for i in $(seq 1 "$idle_runs"); do
   echo "bench: minimized for $((idle_ms / 1000)) s, round $i of $idle_runs" >&2
   if [ "$have_program" -eq 1 ]; then
-    run_sampled "$raw/idle_program.jsonl" "$raw/idle-program-$i.jsonl" wine "$program" idle 30 2000 "$idle_ms"
+    run_sampled "$raw/idle_program.jsonl" "$raw/idle-program-$i.jsonl" "$wine_run" "$program" idle 30 2000 "$idle_ms"
   fi
-  run_sampled "$raw/idle_reference.jsonl" "$raw/idle-reference-$i.jsonl" wine "$ref_frame" idle 30 2000 "$idle_ms" input
+  run_sampled "$raw/idle_reference.jsonl" "$raw/idle-reference-$i.jsonl" "$wine_run" "$ref_frame" idle 30 2000 "$idle_ms" input
 done
 
 if [ "$have_program" -eq 1 ]; then
   for i in 1 2; do
     echo "bench: frame path beside the bare frame in one process, round $i of 2" >&2
-    run_one "$raw/paired_program.jsonl" wine "$program" paired "$warmup" 40
+    run_one "$raw/paired_program.jsonl" "$wine_run" "$program" paired "$warmup" 40
     echo "bench: frame path step by step, round $i of 2" >&2
-    run_one "$raw/parts_program.jsonl" wine "$program" parts "$warmup" 2000
+    run_one "$raw/parts_program.jsonl" "$wine_run" "$program" parts "$warmup" 2000
   done
   echo "bench: allocations over $frames frames" >&2
-  run_one "$raw/allocs_program.jsonl" wine "$program" allocs "$warmup" "$frames"
+  run_one "$raw/allocs_program.jsonl" "$wine_run" "$program" allocs "$warmup" "$frames"
 fi
 stop_all
 trap - EXIT

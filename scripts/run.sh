@@ -43,7 +43,7 @@ if [ "$desktop" -eq 1 ]; then
   fi
   export WINEDEBUG="${WINEDEBUG:--all}"
   cd "$(dirname "$exe")"
-  exec wine "$exe"
+  exec scripts/wine-run.sh "$exe"
 fi
 
 echo "run: no display answers at DISPLAY='${DISPLAY:-}'; running $program on a private Xvfb display"

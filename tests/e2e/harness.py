@@ -76,6 +76,16 @@ class Tools:
             raise Failure("e2e_probe.exe not found at %r" % self.probe)
 
 
+# Starts a program with the Wine loader of its own width: through the other
+# width's loader it would run as a child of start.exe, in start.exe's desktop
+# rather than the virtual desktop chosen for it, and under another pid.
+WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "scripts", "wine-run.sh")
+
+
+def wine_command(path, *args):
+    return [WINE_RUN, path] + [str(a) for a in args]
+
+
 def wine_env():
     env = dict(os.environ)
     env.setdefault("WINEDEBUG", "-all")
@@ -83,7 +93,7 @@ def wine_env():
 
 
 def run_wine(args, timeout=60):
-    return subprocess.run(["wine"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    return subprocess.run(wine_command(*args), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           env=wine_env(), timeout=timeout, text=True, errors="replace")
 
 
@@ -134,7 +144,7 @@ class Probe:
 
     def run_parallel(self, command_list, timeout=60):
         """Runs each command in a probe process of its own, all at once."""
-        procs = [subprocess.Popen(["wine", self.path] + [str(a) for a in c], stdout=subprocess.PIPE,
+        procs = [subprocess.Popen(wine_command(self.path, *c), stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, env=wine_env(), text=True, errors="replace")
                  for c in command_list]
         results = []
@@ -249,17 +259,26 @@ def use_plain_wine(registry, tools):
 
 
 def pe_image_range(path):
-    """ImageBase and SizeOfImage of a PE32+ file: where Wine maps the
-    program (it keeps the preferred base of an executable)."""
+    """ImageBase and SizeOfImage of a PE32 or PE32+ file: where Wine maps
+    the program (it keeps the preferred base of an executable). PE32+
+    (magic 0x20b) holds an 8-byte ImageBase at 24, PE32 (0x10b) a 4-byte one
+    at 28; SizeOfImage is at 56 in both."""
     with open(path, "rb") as f:
         data = f.read(4096)
     optional = struct.unpack_from("<I", data, 0x3C)[0] + 24
-    return struct.unpack_from("<Q", data, optional + 24)[0], struct.unpack_from("<I", data, optional + 56)[0]
+    magic = struct.unpack_from("<H", data, optional)[0]
+    if magic == 0x20B:
+        base = struct.unpack_from("<Q", data, optional + 24)[0]
+    elif magic == 0x10B:
+        base = struct.unpack_from("<I", data, optional + 28)[0]
+    else:
+        raise Failure("%s: optional header magic 0x%x is neither PE32 nor PE32+" % (path, magic))
+    return base, struct.unpack_from("<I", data, optional + 56)[0]
 
 
 class Demo:
-    """One walkdemo.exe process started with `wine walkdemo.exe`; the Linux
-    pid is the Windows process's own (the wine script execs the loader)."""
+    """One walkdemo.exe process started with the loader of its width; the
+    Linux pid is the Windows process's own (wine-run.sh execs the loader)."""
 
     def __init__(self, tools, logdir, relay=False):
         self.tools = tools
@@ -268,7 +287,7 @@ class Demo:
         env = wine_env()
         if relay:
             env["WINEDEBUG"] = "-all,+relay"
-        self.process = subprocess.Popen(["wine", tools.exe], stdout=self.log_file, stderr=subprocess.STDOUT,
+        self.process = subprocess.Popen(wine_command(tools.exe), stdout=self.log_file, stderr=subprocess.STDOUT,
                                         env=env, cwd=os.path.dirname(tools.exe))
         self.started = time.monotonic()
 
@@ -780,7 +799,7 @@ class Session:
         """A window of the probe's own in the same desktop: it keeps the
         virtual desktop alive after walkdemo ends and is somewhere else to
         switch to."""
-        hold = subprocess.Popen(["wine", self.tools.probe, "hold", str(x), str(y), str(w), str(h), title],
+        hold = subprocess.Popen(wine_command(self.tools.probe, "hold", x, y, w, h, title),
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=wine_env(), text=True)
         self.holds.append(hold)
         line = hold.stdout.readline()

@@ -93,7 +93,7 @@ def near(p, q, tolerance):
 def load_glyphs(path):
     """{character: list of columns, each a tuple of booleans from the top}
     and the strip's height, from showcase_glyphs.exe."""
-    result = subprocess.run(["wine", path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=h.wine_env(),
+    result = subprocess.run(h.wine_command(path), stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=h.wine_env(),
                             timeout=60, text=True, errors="replace")
     glyphs, height = {}, None
     for line in result.stdout.splitlines():
