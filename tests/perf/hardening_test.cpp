@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "perf/pe_facts.h"
 
 static std::string Joined(const std::vector<std::string>& items)
@@ -27,11 +29,50 @@ static std::string Lower(std::string s)
     return s;
 }
 
+// The programs are built for the width of this test program.
+static const unsigned kBuildMachine = sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386;
+
 TEST(Hardening, WalkdemoHasAslrDepAndOnlySystemImports)
 {
     PeFacts facts = ReadPeFacts(WALKDEMO_EXE_PATH);
     ASSERT_TRUE(facts.readable) << WALKDEMO_EXE_PATH;
+    EXPECT_EQ(kBuildMachine, facts.machine);
+    EXPECT_EQ(sizeof(void*) == 8, facts.pe32Plus);
     EXPECT_TRUE(HardeningProblems(facts).empty()) << Joined(HardeningProblems(facts));
+}
+
+// High-entropy addresses are asked of a 64-bit image only, and the machine
+// must match the header's width.
+TEST(Hardening, RulesFollowTheImageWidth)
+{
+    const unsigned aslrDep = IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT;
+    struct Case {
+        unsigned machine;
+        bool pe32Plus;
+        unsigned dllCharacteristics;
+        const char* problems;
+    };
+    const Case cases[] = {
+        {IMAGE_FILE_MACHINE_AMD64, true, aslrDep | IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA, ""},
+        {IMAGE_FILE_MACHINE_AMD64, true, aslrDep, "no HIGH_ENTROPY_VA"},
+        {IMAGE_FILE_MACHINE_I386, false, aslrDep, ""},
+        {IMAGE_FILE_MACHINE_I386, false, IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, "no NX_COMPAT"},
+        {IMAGE_FILE_MACHINE_I386, true, aslrDep | IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA,
+         "neither an x86-64 PE32+ nor an x86 PE32 image"},
+        {IMAGE_FILE_MACHINE_AMD64, false, aslrDep, "neither an x86-64 PE32+ nor an x86 PE32 image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.machine);
+        SCOPED_TRACE(c.dllCharacteristics);
+        PeFacts facts;
+        facts.readable = true;
+        facts.machine = c.machine;
+        facts.pe32Plus = c.pe32Plus;
+        facts.dllCharacteristics = c.dllCharacteristics;
+        facts.relocationBytes = 12;
+        facts.importedDlls = {"KERNEL32.dll"};
+        EXPECT_EQ(c.problems, Joined(HardeningProblems(facts)));
+    }
 }
 
 // The import lists read are the programs' own: they name the platform each
@@ -73,14 +114,16 @@ TEST(Hardening, ChecksCatchAnUnhardenedProgram)
     ASSERT_TRUE(facts.readable) << UNHARDENED_FIXTURE_PATH;
     std::vector<std::string> problems = HardeningProblems(facts);
     std::string all = Joined(problems);
-    for (const char* expected : {"no DYNAMIC_BASE", "no HIGH_ENTROPY_VA", "no NX_COMPAT", "no base relocations",
+    EXPECT_EQ(kBuildMachine, facts.machine);
+    for (const char* expected : {"no DYNAMIC_BASE", "no NX_COMPAT", "no base relocations",
                                  "imports libunhardened_fixture_dll.dll, not a Windows system DLL"})
         EXPECT_NE(std::string::npos, all.find(expected)) << all;
+    EXPECT_EQ(facts.pe32Plus, all.find("no HIGH_ENTROPY_VA") != std::string::npos) << all;
 }
 
 TEST(Hardening, ReaderRefusesWhatIsNoProgram)
 {
     EXPECT_FALSE(ReadPeFacts(HARDENING_SOURCE_PATH).readable);
     EXPECT_FALSE(ReadPeFacts("Z:/no/such/file.exe").readable);
-    EXPECT_EQ(std::vector<std::string>{"not a readable x86-64 PE image"}, HardeningProblems(PeFacts()));
+    EXPECT_EQ(std::vector<std::string>{"not a readable PE image"}, HardeningProblems(PeFacts()));
 }

@@ -67,15 +67,34 @@ PeFacts ReadPeFacts(const std::string& path)
         !ReadAt(bytes, ntOffset + sizeof(DWORD), file))
         return facts;
     size_t optionalOffset = ntOffset + sizeof(DWORD) + sizeof(IMAGE_FILE_HEADER);
-    IMAGE_OPTIONAL_HEADER64 optional;
-    if (!ReadAt(bytes, optionalOffset, optional))
+    // PE32 (32-bit) and PE32+ (64-bit) optional headers differ in the width
+    // of ImageBase and the stack and heap sizes, so the fields after them,
+    // the data directories above all, lie at other offsets.
+    WORD magic = 0;
+    if (!ReadAt(bytes, optionalOffset, magic))
         return facts;
     facts.machine = file.Machine;
     facts.fileCharacteristics = file.Characteristics;
-    facts.pe32Plus = optional.Magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
-    if (!facts.pe32Plus)
+    facts.pe32Plus = magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+    DWORD directoryCount = 0;
+    const IMAGE_DATA_DIRECTORY* directories = nullptr;
+    IMAGE_OPTIONAL_HEADER64 optional64;
+    IMAGE_OPTIONAL_HEADER32 optional32;
+    if (facts.pe32Plus) {
+        if (!ReadAt(bytes, optionalOffset, optional64))
+            return facts;
+        facts.dllCharacteristics = optional64.DllCharacteristics;
+        directoryCount = optional64.NumberOfRvaAndSizes;
+        directories = optional64.DataDirectory;
+    } else if (magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
+        if (!ReadAt(bytes, optionalOffset, optional32))
+            return facts;
+        facts.dllCharacteristics = optional32.DllCharacteristics;
+        directoryCount = optional32.NumberOfRvaAndSizes;
+        directories = optional32.DataDirectory;
+    } else {
         return facts;
-    facts.dllCharacteristics = optional.DllCharacteristics;
+    }
 
     Sections sections;
     size_t sectionOffset = optionalOffset + file.SizeOfOptionalHeader;
@@ -85,10 +104,12 @@ PeFacts ReadPeFacts(const std::string& path)
             return facts;
         sections.headers.push_back(s);
     }
-    if (optional.NumberOfRvaAndSizes > IMAGE_DIRECTORY_ENTRY_BASERELOC)
-        facts.relocationBytes = optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_BASERELOC].Size;
+    if (directoryCount > IMAGE_DIRECTORY_ENTRY_BASERELOC)
+        facts.relocationBytes = directories[IMAGE_DIRECTORY_ENTRY_BASERELOC].Size;
 
-    IMAGE_DATA_DIRECTORY imports = optional.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    IMAGE_DATA_DIRECTORY imports = {};
+    if (directoryCount > IMAGE_DIRECTORY_ENTRY_IMPORT)
+        imports = directories[IMAGE_DIRECTORY_ENTRY_IMPORT];
     size_t descriptorOffset = imports.VirtualAddress ? sections.Offset(imports.VirtualAddress) : 0;
     for (IMAGE_IMPORT_DESCRIPTOR d; descriptorOffset != 0 && ReadAt(bytes, descriptorOffset, d) && d.Name != 0;
          descriptorOffset += sizeof(d)) {
@@ -128,22 +149,29 @@ std::vector<std::string> HardeningProblems(const PeFacts& facts)
 {
     std::vector<std::string> problems;
     if (!facts.readable) {
-        problems.push_back("not a readable x86-64 PE image");
+        problems.push_back("not a readable PE image");
         return problems;
     }
-    if (facts.machine != IMAGE_FILE_MACHINE_AMD64)
-        problems.push_back("machine is not x86-64");
+    // An x86-64 image is PE32+, an x86 one PE32; anything else is no program
+    // of this project.
+    if (!(facts.machine == IMAGE_FILE_MACHINE_AMD64 && facts.pe32Plus) &&
+        !(facts.machine == IMAGE_FILE_MACHINE_I386 && !facts.pe32Plus))
+        problems.push_back("neither an x86-64 PE32+ nor an x86 PE32 image");
     struct Flag {
         unsigned bit;
         const char* name;
+        bool pe32PlusOnly;
     };
+    // High-entropy (64-bit) addresses exist only in a 64-bit address space;
+    // Windows ignores the flag on a PE32 image and the 32-bit linker cannot
+    // set it.
     static const Flag kRequired[] = {
-        {IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, "DYNAMIC_BASE"},
-        {IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA, "HIGH_ENTROPY_VA"},
-        {IMAGE_DLLCHARACTERISTICS_NX_COMPAT, "NX_COMPAT"},
+        {IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, "DYNAMIC_BASE", false},
+        {IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA, "HIGH_ENTROPY_VA", true},
+        {IMAGE_DLLCHARACTERISTICS_NX_COMPAT, "NX_COMPAT", false},
     };
     for (const Flag& f : kRequired)
-        if ((facts.dllCharacteristics & f.bit) == 0)
+        if ((facts.dllCharacteristics & f.bit) == 0 && (facts.pe32Plus || !f.pe32PlusOnly))
             problems.push_back(std::string("no ") + f.name);
     // Without relocations the loader cannot move the image, whatever the flag says.
     if ((facts.fileCharacteristics & IMAGE_FILE_RELOCS_STRIPPED) != 0 || facts.relocationBytes == 0)

@@ -1,6 +1,7 @@
-// Reads what the hardening checks need from a PE file on disk: machine, the
-// DLL characteristics, whether it carries base relocations, and the names of
-// the DLLs it imports. Reads the file, so it works on programs never started.
+// Reads what the hardening checks need from a PE32 or PE32+ file on disk:
+// machine and header width, the DLL characteristics, whether it carries base
+// relocations, and the names of the DLLs it imports. Reads the file, so it
+// works on programs never started.
 #pragma once
 
 #include <string>
@@ -19,6 +20,6 @@ struct PeFacts {
 PeFacts ReadPeFacts(const std::string& path);
 
 // Every way the image falls short of ASLR (dynamic base with relocations,
-// high-entropy addresses), DEP (NX compatible) and system-only imports; empty
+// high-entropy addresses on a 64-bit image), DEP (NX compatible) and system-only imports; empty
 // when it is sound.
 std::vector<std::string> HardeningProblems(const PeFacts& facts);
