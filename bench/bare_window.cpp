@@ -1,8 +1,9 @@
 // One window, its device context and one rendering context, made with the
 // same requests as the demo's windowed start, released in reverse order.
+// opengl32.dll is loaded as the demo loads it, into glEntryPoints.
 #include "bare_window.h"
 
-#include <GL/gl.h>
+#include "gl/entry_points.h"
 
 BareWindow bareWindow;
 
@@ -47,6 +48,8 @@ static int ChooseAndSetPixelFormat(HDC dc)
 
 int OpenBareWindow(int width, int height)
 {
+    if (!LoadOpenGl())
+        return 0;
     bareWindow.instance = GetModuleHandleA(NULL);
     WNDCLASSEXA wc;
     ZeroMemory(&wc, sizeof(wc));

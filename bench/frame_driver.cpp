@@ -7,8 +7,10 @@
 #include <string.h>
 
 #include "bare_window.h"
+#include "gl/entry_points.h"
 #include "idle_probe.h"
 #include "shell/app.h"
+#include "support/entry_patch.h"
 #include "support/import_patch.h"
 
 #if defined(_MSC_VER)
@@ -480,16 +482,19 @@ int RunDriven(const DriverOptions& options, DriverResults& results)
     run.probeStarted = 0;
     QueryPerformanceFrequency(&run.frequency);
 
+    // Loaded before its entry is swapped; AppMain then leaves the record as it is.
+    if (!LoadOpenGl())
+        return 0;
     ImportPatch dialog("USER32.dll", "DialogBoxIndirectParamA", (void*)&HookDialogBox);
     ImportPatch swap("GDI32.dll", "SwapBuffers", (void*)&HookSwapBuffers);
     ImportPatch font("GDI32.dll", "CreateFontA", (void*)&HookCreateFont);
-    ImportPatch bitmaps("OPENGL32.dll", "wglUseFontBitmapsA", (void*)&HookUseFontBitmaps);
+    EntryPatch bitmaps(glEntryPoints.wglUseFontBitmapsA, &HookUseFontBitmaps);
     ImportPatch deleteObject("GDI32.dll", "DeleteObject", (void*)&HookDeleteObject);
     ImportPatch frequency("KERNEL32.dll", "QueryPerformanceFrequency", (void*)&HookQueryFrequency);
     realDialogBox = dialog.original<DialogBoxIndirectParamAProc>();
     realSwapBuffers = swap.original<SwapBuffersProc>();
     realCreateFont = font.original<CreateFontAProc>();
-    realUseFontBitmaps = bitmaps.original<UseFontBitmapsProc>();
+    realUseFontBitmaps = bitmaps.original();
     realDeleteObject = deleteObject.original<DeleteObjectProc>();
     realQueryFrequency = frequency.original<QueryFrequencyProc>();
     if (!dialog.ok() || !swap.ok() || !font.ok() || !bitmaps.ok() || !deleteObject.ok() ||

@@ -1,10 +1,13 @@
 // The DirectInput object, both devices and the buffers they are read into,
 // for the input reference. The calls follow the demo's input module one for
-// one; the buffers are plain statics because the reference keeps no state.
+// one, DirectInput8Create taken from it as loaded there; the buffers are plain
+// statics because the reference keeps no state.
 #define DIRECTINPUT_VERSION 0x0800
 #include "ref_input.h"
 
 #include <dinput.h>
+
+#include "input/input.h"
 
 struct ReferenceInput {
     IDirectInput8A* directInput;
@@ -40,8 +43,8 @@ static void ReadDevice(IDirectInputDevice8A* device, DWORD size, void* target)
 
 int OpenReferenceInput(HINSTANCE instance, HWND window)
 {
-    if (FAILED(DirectInput8Create(instance, DIRECTINPUT_VERSION, IID_IDirectInput8A,
-                                  (void**)&referenceInput.directInput, NULL))) {
+    if (!LoadDirectInput() || FAILED(inputState.DirectInput8Create(instance, DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                                                                    (void**)&referenceInput.directInput, NULL))) {
         referenceInput.directInput = NULL;
         return 0;
     }

@@ -1,10 +1,11 @@
-// Keyboard and system mouse through DirectInput 8. Owns the DirectInput
-// object, the two devices and the two 256-byte key buffers (global memory),
-// all held in inputState. The window the devices are bound to and the
+// Keyboard and system mouse through DirectInput 8. Owns dinput8.dll, loaded
+// from System32 at run time, the DirectInput object, the two devices and the
+// two 256-byte key buffers (global memory), all held in inputState. The window the devices are bound to and the
 // instance handle belong to the shell.
 #include "input/input.h"
 
 #include "core/app_state.h"
+#include "core/system_library.h"
 
 static const DWORD kCooperativeLevel = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
 static const int kKeyCount = 256;
@@ -73,10 +74,30 @@ static void ReleaseDevice(IDirectInputDevice8A** device)
     }
 }
 
+int LoadDirectInput()
+{
+    if (inputState.DirectInput8Create != NULL)
+        return 1;
+    HMODULE module = LoadSystemLibrary(L"dinput8.dll");
+    if (module == NULL)
+        return 0;
+    // GetProcAddress gives every entry point as FARPROC; the parameterless
+    // function type in between says that the real type is restored here.
+    inputState.DirectInput8Create = reinterpret_cast<decltype(inputState.DirectInput8Create)>(
+        reinterpret_cast<void (*)(void)>(GetProcAddress(module, "DirectInput8Create")));
+    if (inputState.DirectInput8Create == NULL) {
+        FreeLibrary(module);
+        return 0;
+    }
+    inputState.dinput8 = module;
+    return 1;
+}
+
 int InitInput(HWND window)
 {
-    if (FAILED(DirectInput8Create(appState.instance, DIRECTINPUT_VERSION, IID_IDirectInput8A,
-                                  reinterpret_cast<void**>(&inputState.directInput), NULL))) {
+    if (!LoadDirectInput() ||
+        FAILED(inputState.DirectInput8Create(appState.instance, DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                                             reinterpret_cast<void**>(&inputState.directInput), NULL))) {
         inputState.directInput = NULL;
         return 1;
     }
@@ -90,7 +111,8 @@ int InitInput(HWND window)
 }
 
 // The devices are released without a preceding Unacquire. The acquired flags
-// go back to 0 with the devices, so the record is as it was at start.
+// go back to 0 with the devices, so the record is as it was at start but for
+// dinput8.dll, which stays loaded for the next InitInput.
 void ReleaseInput()
 {
     ReleaseDevice(&inputState.mouse);

@@ -1,6 +1,7 @@
 // Keyboard and system mouse through DirectInput 8: the module's one record
-// InputState, the per-frame polls, acquisition as the window gains or loses
-// the user, key queries and the bounded accumulator used by scenes.
+// InputState with DirectInput8Create from dinput8.dll, the per-frame polls,
+// acquisition as the window gains or loses the user, key queries and the
+// bounded accumulator used by scenes.
 #pragma once
 
 #ifndef DIRECTINPUT_VERSION
@@ -21,6 +22,11 @@ struct MouseSnapshot {
 };
 
 struct InputState {
+    // dinput8.dll from System32, loaded by the first LoadDirectInput and kept
+    // for the process; no program imports it.
+    HMODULE dinput8;
+    decltype(&::DirectInput8Create) DirectInput8Create;
+
     IDirectInput8A* directInput;
     IDirectInputDevice8A* keyboard;
     IDirectInputDevice8A* mouse;
@@ -42,6 +48,9 @@ enum {
     KEY_RIGHT = 205
 };
 
+// 1 when DirectInput8Create is at hand (also when an earlier call found it),
+// 0 when dinput8.dll cannot be had. InitInput calls it first.
+int LoadDirectInput();
 // Failure mask: 0 ready, 1 no DirectInput at all (fatal), +2 keyboard, +4 mouse.
 int InitInput(HWND window);
 void ReleaseInput();

@@ -6,7 +6,7 @@
 
 #include "shell/context.h"
 
-#include "gl/gl_ext.h"
+#include "gl/entry_points.h"
 
 #include "input/input.h"
 #include "scene/scene.h"
@@ -118,6 +118,14 @@ static void RunMainLoop()
 
 int AppMain()
 {
+    // First of all: nothing is made yet that would need releasing, and the
+    // pixel-format calls of gdi32.dll load opengl32.dll by name themselves,
+    // which must then find the one already loaded from System32.
+    if (!LoadOpenGl()) {
+        SetErrorText("Can't load OpenGL");
+        ReportingExit();
+        return 0;
+    }
     appState.instance = GetModuleHandleA(NULL);
     appState.screenWidth = kRequestedWidth;
     appState.screenHeight = kRequestedHeight;

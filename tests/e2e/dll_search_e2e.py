@@ -1,19 +1,29 @@
 #!/usr/bin/env python3
-"""Where the shipped programs take opengl32.dll and dinput8.dll from, under
-Wine with real X input.
+"""Where the programs take opengl32.dll and dinput8.dll from, under Wine
+with real X input.
 
     dll_search_e2e.py --exe X.exe --probe e2e_probe.exe
                       --lookalikes DIR [DIR ...] CASE
 
-planted    the program is copied into a fresh folder beside look-alikes of
-           both DLLs (each leaves "<dll>.loaded" beside itself when it is
-           loaded), with both DLLs set native-first so that Wine searches the
-           program's folder first as Windows does: no look-alike may be
-           loaded, and the program runs (dialog, frames, Escape, exit 0).
-loads      the same with a program linked with ordinary imports: both
-           look-alikes must be loaded, so that "planted" can fail.
-no_dinput8 dinput8.dll cannot be loaded at all: the program shows "Can't open
-           direct input" and ends with exit code 0 when the box is answered.
+planted          the program is copied into a fresh folder beside look-alikes
+                 of both DLLs (each leaves "<dll>.loaded" beside itself when it
+                 is loaded), with both DLLs set native-first so that Wine
+                 searches the program's folder first as Windows does: no
+                 look-alike may be loaded, and the program runs (dialog,
+                 frames, Escape, exit 0).
+planted_fallback the same with the copy of walkdemo that finds no
+                 SetDefaultDllDirectories: it must say so by its mark and
+                 still load both DLLs from System32 only.
+loads_opengl32   the copy that loads with Windows' default search loads the
+                 planted opengl32.dll, finds none of its entry points and shows
+                 "Can't load OpenGL": so "planted" can fail.
+loads_dinput8    the same copy beside a planted dinput8.dll alone loads it
+                 after the dialog and shows "Can't open direct input".
+no_opengl32      opengl32.dll cannot be loaded at all: the program shows "Can't
+                 load OpenGL" before any window, Enter closes the box, exit 0.
+no_dinput8       dinput8.dll cannot be loaded at all: the program shows "Can't
+                 open direct input" and ends with exit code 0 when the box is
+                 answered.
 """
 
 import argparse
@@ -39,16 +49,17 @@ def with_overrides(extra):
     log("WINEDLLOVERRIDES=%s" % os.environ["WINEDLLOVERRIDES"])
 
 
-def plant(exe, lookalike_dirs):
-    """A fresh folder holding a copy of the program and the look-alikes."""
+def plant(exe, lookalike_dirs, dlls):
+    """A fresh folder holding a copy of the program and the look-alikes of
+    the DLLs named."""
     folder = tempfile.mkdtemp(prefix="walkdemo-planted-")
     shutil.copy2(exe, folder)
     for directory in lookalike_dirs:
         for name in os.listdir(directory):
-            if name.lower() in DLLS:
+            if name.lower() in dlls:
                 shutil.copy2(os.path.join(directory, name), os.path.join(folder, name.lower()))
     planted = sorted(n for n in os.listdir(folder) if n in DLLS)
-    if planted != sorted(DLLS):
+    if planted != sorted(dlls):
         raise h.Failure("look-alikes missing from %s: found %s" % (lookalike_dirs, planted))
     log("planted %s beside %s in %s" % (planted, os.path.basename(exe), folder))
     return folder, os.path.join(folder, os.path.basename(exe))
@@ -106,6 +117,26 @@ def run_to_escape(s, demo):
     check(code == 0, "%s ended with exit code %d" % (os.path.basename(demo.tools.exe), code))
 
 
+def answer_box(s, demo, text, by_enter=False):
+    """Waits for the one box with the text, answers it (its OK button, or
+    Enter) and expects exit code 0."""
+    box = h.wait_until(lambda: demo.require_alive() or error_box(s, text), 30, 0.3, "the box \"%s\"" % text)
+    s.save(h.screenshot(), "error-box")
+    buttons = [c for c in box["children"] if c["class"] == "Button"]
+    check([b.get("text") for b in buttons] == ["OK"], "the box \"%s\" has one OK button" % text)
+    if by_enter:
+        h.click(*h.centre(box))
+        h.key_hold(["Return"], 0.1)
+    else:
+        h.click(*h.centre(buttons[0]))
+    code = demo.wait_exit(15)
+    check(code == 0, "the program ended with exit code %d after the box" % code)
+
+
+def fallback_mark(folder):
+    return os.path.exists(os.path.join(folder, "SetDefaultDllDirectories.hidden"))
+
+
 def case_planted(s, folder):
     demo = s.start_demo()
     run_to_escape(s, demo)
@@ -113,32 +144,50 @@ def case_planted(s, folder):
     check(not found, "no look-alike was loaded (marks: %s)" % found)
 
 
-def case_loads(s, folder):
+def case_planted_fallback(s, folder):
+    case_planted(s, folder)
+    check(fallback_mark(folder), "the program asked for SetDefaultDllDirectories and was answered null")
+
+
+def case_loads_opengl32(s, folder):
     demo = s.start_demo()
-    found = h.wait_until(lambda: marks(folder) == sorted(DLLS) and marks(folder), 30, 0.2,
-                         "both look-alikes to be loaded (marks so far: %s)" % marks(folder))
-    check(found == sorted(DLLS), "the program with ordinary imports loaded both look-alikes: %s" % found)
-    demo.stop()
+    answer_box(s, demo, "Can't load OpenGL")
+    check(marks(folder) == ["opengl32.dll"], "the program with the default search loaded the planted "
+          "opengl32.dll (marks: %s)" % marks(folder))
+    check(fallback_mark(folder), "the program asked for SetDefaultDllDirectories and was answered null")
+
+
+def case_loads_dinput8(s, folder):
+    demo = s.start_demo()
+    dialog = open_dialog(s, demo)
+    check(marks(folder) == [], "nothing planted is loaded before the dialog (marks: %s)" % marks(folder))
+    h.click(*h.centre(h.control(dialog, "Ok")))
+    answer_box(s, demo, "Can't open direct input")
+    check(marks(folder) == ["dinput8.dll"], "the program with the default search loaded the planted "
+          "dinput8.dll (marks: %s)" % marks(folder))
+
+
+def case_no_opengl32(s, _folder):
+    demo = s.start_demo()
+    answer_box(s, demo, "Can't load OpenGL", by_enter=True)
+    check(not s.find("ZAVN"), "no main window was made")
 
 
 def case_no_dinput8(s, _folder):
     demo = s.start_demo()
     dialog = open_dialog(s, demo)
     h.click(*h.centre(h.control(dialog, "Ok")))
-    box = h.wait_until(lambda: demo.require_alive() or error_box(s, "Can't open direct input"), 30, 0.3,
-                       "the box \"Can't open direct input\"")
-    s.save(h.screenshot(), "error-box")
-    buttons = [c for c in box["children"] if c["class"] == "Button"]
-    check([b.get("text") for b in buttons] == ["OK"], "the box \"Can't open direct input\" has one OK button")
-    h.click(*h.centre(buttons[0]))
-    code = demo.wait_exit(15)
-    check(code == 0, "the program ended with exit code %d after the box" % code)
+    answer_box(s, demo, "Can't open direct input")
 
 
+# case: (procedure, WINEDLLOVERRIDES, look-alikes planted)
 CASES = {
-    "planted": (case_planted, "opengl32,dinput8=n,b"),
-    "loads": (case_loads, "opengl32,dinput8=n,b"),
-    "no_dinput8": (case_no_dinput8, "dinput8=d"),
+    "planted": (case_planted, "opengl32,dinput8=n,b", DLLS),
+    "planted_fallback": (case_planted_fallback, "opengl32,dinput8=n,b", DLLS),
+    "loads_opengl32": (case_loads_opengl32, "opengl32,dinput8=n,b", DLLS),
+    "loads_dinput8": (case_loads_dinput8, "opengl32,dinput8=n,b", ("dinput8.dll",)),
+    "no_opengl32": (case_no_opengl32, "opengl32=d", ()),
+    "no_dinput8": (case_no_dinput8, "dinput8=d", ()),
 }
 
 
@@ -150,12 +199,12 @@ def main(argv):
     parser.add_argument("--artefacts", help="folder for pictures and logs")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args(argv)
-    case, overrides = CASES[args.case]
+    case, overrides, planted = CASES[args.case]
     folder = None
     exe = os.path.abspath(args.exe)
     try:
-        if args.case != "no_dinput8":
-            folder, exe = plant(exe, args.lookalikes)
+        if planted:
+            folder, exe = plant(exe, args.lookalikes, planted)
         tools = h.Tools(exe, args.probe)
     except h.Failure as failure:
         log("FAILED:", failure)

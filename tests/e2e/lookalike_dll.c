@@ -1,7 +1,7 @@
-/* A look-alike of a system DLL, for the planting test: it exports every name
-   of the real one (each an alias of one stub, from a module-definition file
-   made at build time) and, when it is loaded into a process, leaves a mark
-   beside itself: an empty file "<its own path>.loaded". */
+/* A look-alike of a system DLL, for the planting test: a DLL of the same name
+   that exports nothing (a program that loaded it would find none of its entry
+   points and report that) and, when it is loaded into a process, leaves a
+   mark beside itself: an empty file "<its own path>.loaded". */
 #include <windows.h>
 
 static void LeaveMark(HINSTANCE self)
@@ -23,9 +23,4 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved)
     if (reason == DLL_PROCESS_ATTACH)
         LeaveMark(self);
     return TRUE;
-}
-
-INT_PTR LookalikeStub(void)
-{
-    return 0;
 }

@@ -76,13 +76,13 @@ int WINAPI FakeReleaseDC(HWND window, HDC dc)
 class SubstituteLists {
 public:
     SubstituteLists(const char* glList, const char* wglList)
-        : getString_("OPENGL32.dll", "glGetString", reinterpret_cast<void*>(&FakeGetString)),
-          getProcAddress_("OPENGL32.dll", "wglGetProcAddress", reinterpret_cast<void*>(&FakeGetProcAddress)),
+        : getString_(glEntryPoints.glGetString, &FakeGetString),
+          getProcAddress_(glEntryPoints.wglGetProcAddress, &FakeGetProcAddress),
           getDC_("USER32.dll", "GetDC", reinterpret_cast<void*>(&FakeGetDC)),
           releaseDC_("USER32.dll", "ReleaseDC", reinterpret_cast<void*>(&FakeReleaseDC))
     {
-        realGetString = getString_.original<GetStringProc>();
-        realGetProcAddress = getProcAddress_.original<GetProcAddressProc>();
+        realGetString = getString_.original();
+        realGetProcAddress = getProcAddress_.original();
         realGetDC = getDC_.original<GetDCProc>();
         realReleaseDC = releaseDC_.original<ReleaseDCProc>();
         substituteGlList = glList;
@@ -102,8 +102,8 @@ public:
     }
 
 private:
-    ImportPatch getString_;
-    ImportPatch getProcAddress_;
+    EntryPatch<decltype(glEntryPoints.glGetString)> getString_;
+    EntryPatch<decltype(glEntryPoints.wglGetProcAddress)> getProcAddress_;
     ImportPatch getDC_;
     ImportPatch releaseDC_;
 };

@@ -238,9 +238,9 @@ TEST_F(FontsTest, InkedGlyphsThatDoNotAdvanceAreRebuiltFromGdi)
 
     GLuint base = 0;
     {
-        ImportPatch broken("OPENGL32.dll", "wglUseFontBitmapsA", reinterpret_cast<void*>(&BrokenInkedGlyphs));
+        EntryPatch broken(glEntryPoints.wglUseFontBitmapsA, &BrokenInkedGlyphs);
         ASSERT_TRUE(broken.ok());
-        realUseFontBitmaps = broken.original<UseFontBitmapsProc>();
+        realUseFontBitmaps = broken.original();
         base = BitmapFont();
         ASSERT_NE(0u, base);
     }
@@ -473,15 +473,15 @@ public:
     WatchedFontCalls()
         : createFont_("GDI32.dll", "CreateFontA", reinterpret_cast<void*>(&FakeCreateFont)),
           deleteObject_("GDI32.dll", "DeleteObject", reinterpret_cast<void*>(&FakeDeleteObject)),
-          genLists_("OPENGL32.dll", "glGenLists", reinterpret_cast<void*>(&FakeGenLists)),
-          deleteLists_("OPENGL32.dll", "glDeleteLists", reinterpret_cast<void*>(&FakeDeleteLists)),
-          useFontOutlines_("OPENGL32.dll", "wglUseFontOutlinesA", reinterpret_cast<void*>(&FakeUseFontOutlines))
+          genLists_(glEntryPoints.glGenLists, &FakeGenLists),
+          deleteLists_(glEntryPoints.glDeleteLists, &FakeDeleteLists),
+          useFontOutlines_(glEntryPoints.wglUseFontOutlinesA, &FakeUseFontOutlines)
     {
         realCreateFont = createFont_.original<CreateFontProc>();
         realDeleteObject = deleteObject_.original<DeleteObjectProc>();
-        realGenLists = genLists_.original<GenListsProc>();
-        realDeleteLists = deleteLists_.original<DeleteListsProc>();
-        realUseFontOutlines = useFontOutlines_.original<UseFontOutlinesProc>();
+        realGenLists = genLists_.original();
+        realDeleteLists = deleteLists_.original();
+        realUseFontOutlines = useFontOutlines_.original();
         createFontFails = false;
         genListsFails = false;
         fontRequests.clear();
@@ -500,9 +500,9 @@ public:
 private:
     ImportPatch createFont_;
     ImportPatch deleteObject_;
-    ImportPatch genLists_;
-    ImportPatch deleteLists_;
-    ImportPatch useFontOutlines_;
+    EntryPatch<decltype(glEntryPoints.glGenLists)> genLists_;
+    EntryPatch<decltype(glEntryPoints.glDeleteLists)> deleteLists_;
+    EntryPatch<decltype(glEntryPoints.wglUseFontOutlinesA)> useFontOutlines_;
 };
 
 }  // namespace

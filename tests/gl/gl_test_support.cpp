@@ -62,8 +62,7 @@ std::vector<unsigned char> PixelAt(int x, int y)
 
 namespace {
 
-typedef void(APIENTRY* GenTexturesProc)(GLsizei, GLuint*);
-GenTexturesProc realGenTextures = NULL;
+decltype(glEntryPoints.glGenTextures) realGenTextures = NULL;
 int genTexturesCalls = 0;
 int genTexturesFailFrom = 0;
 
@@ -108,11 +107,11 @@ HGLOBAL WINAPI FakeGlobalFree(HGLOBAL block)
     return realGlobalFree(block);
 }
 
-void* ResetGenTextures(int failFrom)
+decltype(glEntryPoints.glGenTextures) ResetGenTextures(int failFrom)
 {
     genTexturesCalls = 0;
     genTexturesFailFrom = failFrom;
-    return reinterpret_cast<void*>(&FakeGenTextures);
+    return &FakeGenTextures;
 }
 
 void* ResetGlobalAlloc(int failAt)
@@ -127,9 +126,9 @@ void* ResetGlobalAlloc(int failAt)
 }  // namespace
 
 FailingGenTextures::FailingGenTextures(int failFrom)
-    : guard_("OPENGL32.dll", "glGenTextures", ResetGenTextures(failFrom))
+    : guard_(glEntryPoints.glGenTextures, ResetGenTextures(failFrom))
 {
-    realGenTextures = guard_.original<GenTexturesProc>();
+    realGenTextures = guard_.original();
 }
 
 int FailingGenTextures::calls() const

@@ -1,8 +1,8 @@
 // Test-only helpers shared by the toolkit's tests: a fixture with a current
 // context on a hidden window of its own (also handed to the toolkit as the
 // main window's device context), read-back helpers, and stand-ins that make
-// glGenTextures or GlobalAlloc fail for real through the import table while
-// counting what the product code asked for and gave back.
+// glGenTextures fail for real through glEntryPoints and GlobalAlloc through
+// the import table while counting what the product code asked for and gave back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "gl/gl_headers.h"
+#include "gl/entry_points.h"
+#include "support/entry_patch.h"
 #include "support/gl_window.h"
 #include "support/import_patch.h"
 
@@ -37,7 +39,7 @@ public:
     int calls() const;
 
 private:
-    ImportPatch guard_;
+    EntryPatch<decltype(glEntryPoints.glGenTextures)> guard_;
 };
 
 // GlobalAlloc that returns null on its failAt-th call (counting from 1; 0

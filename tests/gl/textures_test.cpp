@@ -330,7 +330,7 @@ TEST_F(TexturesTest, MaxTextureUnitsIsTheDriversValueOrZero)
     EXPECT_GE(driver, 2);
     EXPECT_EQ(driver, GetMaxTextureUnits());
     printf("GL_MAX_TEXTURE_UNITS_ARB = %d\n", driver);
-    ImportPatch unsupported("OPENGL32.dll", "glGetIntegerv", reinterpret_cast<void*>(&IgnoreGetIntegerv));
+    EntryPatch unsupported(glEntryPoints.glGetIntegerv, &IgnoreGetIntegerv);
     ASSERT_TRUE(unsupported.ok());
     EXPECT_EQ(0, GetMaxTextureUnits());
 }

@@ -1,8 +1,8 @@
 // Set-up, failure masks, polls and acquisition of the input module against
-// the real DirectInput 8 of the platform. Failures are made real: the import
-// of DirectInput8Create and GlobalAlloc is redirected, and the vtables of the
-// real DirectInput objects are patched so that a chosen method fails for one
-// device. The window stays hidden, so the devices are never granted here.
+// the real DirectInput 8 of the platform. Failures are made real: the entry
+// inputState.DirectInput8Create and the import of GlobalAlloc are redirected,
+// and the vtables of the real DirectInput objects are patched so that a
+// chosen method fails for one device. The window stays hidden, so the devices are never granted here.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -10,6 +10,7 @@
 #include "input/input.h"
 #include "input/input_test_support.h"
 #include "core/app_state.h"
+#include "support/entry_patch.h"
 #include "support/import_patch.h"
 
 namespace {
@@ -180,11 +181,12 @@ struct AllocationSpy {
 TEST_F(InputDevices, NoDirectInputIsFatalAndAttemptsNoDevice)
 {
     {
-        ImportPatch create("DINPUT8.dll", "DirectInput8Create", reinterpret_cast<void*>(&CreateWithRefusedVersion));
+        ASSERT_EQ(1, LoadDirectInput());
+        EntryPatch create(inputState.DirectInput8Create, &CreateWithRefusedVersion);
         AllocationSpy allocations(0);
         ASSERT_TRUE(create.ok());
         ASSERT_TRUE(allocations.ok());
-        realCreate = create.original<CreateFn>();
+        realCreate = create.original();
         EXPECT_EQ(1, InitInput(window));
         EXPECT_TRUE(FAILED(lastCreateResult));
     }

@@ -46,8 +46,9 @@ int CreateReference()
 {
     if (reference.mouse != NULL)
         return 1;
-    if (FAILED(DirectInput8Create(GetModuleHandleA(NULL), DIRECTINPUT_VERSION, IID_IDirectInput8A,
-                                  reinterpret_cast<void**>(&reference.directInput), NULL)))
+    if (!LoadDirectInput() ||
+        FAILED(inputState.DirectInput8Create(GetModuleHandleA(NULL), DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                                             reinterpret_cast<void**>(&reference.directInput), NULL)))
         return 0;
     if (FAILED(reference.directInput->CreateDevice(GUID_SysKeyboard, &reference.keyboard, NULL)))
         return 0;

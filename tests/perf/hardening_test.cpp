@@ -77,22 +77,13 @@ TEST(Hardening, RulesFollowTheImageWidth)
 
 // The import lists read are the programs' own: they name the platform each
 // program calls at start-up, and leave out opengl32.dll and dinput8.dll,
-// which are delay-loaded so that they come from System32 only. The same
-// program linked with ordinary imports shows that the reader sees them.
-TEST(Hardening, ProgramsImportThePlatformButNotTheDelayLoadedDlls)
+// which the programs load from System32 themselves. That the reader sees an
+// imported DLL at all is shown by the unhardened fixture below.
+TEST(Hardening, ProgramsImportThePlatformButNotTheDllsTheyLoad)
 {
-    struct Case {
-        const char* path;
-        bool delayLoaded;
-    };
-    const Case cases[] = {
-        {WALKDEMO_EXE_PATH, true},
-        {SHOWCASE_EXE_PATH, true},
-        {WALKDEMO_ORDINARY_IMPORTS_PATH, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        PeFacts facts = ReadPeFacts(c.path);
+    for (const char* path : {WALKDEMO_EXE_PATH, SHOWCASE_EXE_PATH}) {
+        SCOPED_TRACE(path);
+        PeFacts facts = ReadPeFacts(path);
         ASSERT_TRUE(facts.readable);
         EXPECT_TRUE(HardeningProblems(facts).empty()) << Joined(HardeningProblems(facts));
         std::vector<std::string> imports;
@@ -103,8 +94,8 @@ TEST(Hardening, ProgramsImportThePlatformButNotTheDelayLoadedDlls)
         };
         for (const char* needed : {"kernel32.dll", "user32.dll", "gdi32.dll"})
             EXPECT_TRUE(imported(needed)) << needed << " in " << Joined(imports);
-        for (const char* delayed : {"opengl32.dll", "dinput8.dll"})
-            EXPECT_EQ(!c.delayLoaded, imported(delayed)) << delayed << " in " << Joined(imports);
+        for (const char* loaded : {"opengl32.dll", "dinput8.dll"})
+            EXPECT_FALSE(imported(loaded)) << loaded << " in " << Joined(imports);
     }
 }
 

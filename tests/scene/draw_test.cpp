@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "gl/entry_points.h"
+#include "support/entry_patch.h"
 #include "support/import_patch.h"
 
 using namespace scenetest;
@@ -80,26 +82,35 @@ GLuint APIENTRY FailingGenLists(GLsizei)
     return 0;
 }
 
+// SceneInit's result with the one call failing; -1 when it could not be made
+// to fail.
+int InitWithoutGdiFont()
+{
+    ImportPatch patch("gdi32.dll", "CreateFontA", reinterpret_cast<void*>(&FailingCreateFontA));
+    return patch.ok() ? SceneInit() : -1;
+}
+
+int InitWithoutDisplayLists()
+{
+    EntryPatch patch(glEntryPoints.glGenLists, &FailingGenLists);
+    return patch.ok() ? SceneInit() : -1;
+}
+
 TEST_F(SceneDrawTest, InitReportsAFontThatCannotBeMade)
 {
     struct Case {
-        const char* dll;
         const char* function;
-        void* fake;
+        int (*initFailing)();
     };
     const Case cases[] = {
-        {"gdi32.dll", "CreateFontA", reinterpret_cast<void*>(&FailingCreateFontA)},
-        {"opengl32.dll", "glGenLists", reinterpret_cast<void*>(&FailingGenLists)},
+        {"CreateFontA", &InitWithoutGdiFont},
+        {"glGenLists", &InitWithoutDisplayLists},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
         SceneCleanup();
         appState.errorText = nullptr;
-        {
-            ImportPatch patch(c.dll, c.function, c.fake);
-            ASSERT_TRUE(patch.ok());
-            EXPECT_EQ(0, SceneInit());
-        }
+        EXPECT_EQ(0, c.initFailing());
         EXPECT_EQ(0u, sceneState.readoutFont);
         ASSERT_NE(nullptr, appState.errorText);
         EXPECT_STREQ("Can't create font", appState.errorText);

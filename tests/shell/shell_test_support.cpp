@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <map>
 
+#include "gl/entry_points.h"
 #include "input/input.h"
 #include "scene/scene.h"
 #include "core/app_state.h"
 #include "shell/context.h"
 #include "shell/dialog.h"
 #include "shell/window.h"
+#include "support/entry_patch.h"
 #include "support/import_patch.h"
 
 Recorder rec;
@@ -466,9 +468,27 @@ static void Install(std::vector<std::unique_ptr<ImportPatch>>& patches, std::str
         missing += std::string(" ") + name;
 }
 
+// An entry of glEntryPoints, swapped in the record that the product calls
+// through.
+template <typename F>
+static void InstallEntry(std::vector<std::shared_ptr<void>>& patches, std::string& missing, const char* name,
+                         F& entry, F fake, F& original)
+{
+    std::shared_ptr<EntryPatch<F>> patch = std::make_shared<EntryPatch<F>>(entry, fake);
+    if (patch->ok())
+        original = patch->original();
+    else
+        missing += std::string(" ") + name;
+    patches.push_back(patch);
+}
+
 PlatformPatches::PlatformPatches()
 {
     mainDCs.clear();
+    // Loaded before its entries are swapped: AppMain then finds it loaded and
+    // leaves the record as it is.
+    if (!LoadOpenGl())
+        missing_ += " opengl32.dll";
     Install(patches_, missing_, "USER32.dll", "RegisterClassExA", &FakeRegisterClassExA, real.registerClassEx);
     Install(patches_, missing_, "USER32.dll", "UnregisterClassA", &FakeUnregisterClassA, real.unregisterClass);
     Install(patches_, missing_, "USER32.dll", "CreateWindowExA", &FakeCreateWindowExA, real.createWindowEx);
@@ -488,11 +508,15 @@ PlatformPatches::PlatformPatches()
     Install(patches_, missing_, "GDI32.dll", "ChoosePixelFormat", &FakeChoosePixelFormat, real.choosePixelFormat);
     Install(patches_, missing_, "GDI32.dll", "SetPixelFormat", &FakeSetPixelFormat, real.setPixelFormat);
     Install(patches_, missing_, "GDI32.dll", "SwapBuffers", &FakeSwapBuffers, real.swapBuffers);
-    Install(patches_, missing_, "OPENGL32.dll", "wglCreateContext", &FakeWglCreateContext, real.createContext);
-    Install(patches_, missing_, "OPENGL32.dll", "wglMakeCurrent", &FakeWglMakeCurrent, real.makeCurrent);
-    Install(patches_, missing_, "OPENGL32.dll", "wglDeleteContext", &FakeWglDeleteContext, real.deleteContext);
-    Install(patches_, missing_, "OPENGL32.dll", "wglGetProcAddress", &FakeWglGetProcAddress, real.getProcAddress);
-    Install(patches_, missing_, "OPENGL32.dll", "glEnable", &FakeGlEnable, real.enable);
+    InstallEntry(entryPatches_, missing_, "wglCreateContext", glEntryPoints.wglCreateContext, &FakeWglCreateContext,
+                 real.createContext);
+    InstallEntry(entryPatches_, missing_, "wglMakeCurrent", glEntryPoints.wglMakeCurrent, &FakeWglMakeCurrent,
+                 real.makeCurrent);
+    InstallEntry(entryPatches_, missing_, "wglDeleteContext", glEntryPoints.wglDeleteContext, &FakeWglDeleteContext,
+                 real.deleteContext);
+    InstallEntry(entryPatches_, missing_, "wglGetProcAddress", glEntryPoints.wglGetProcAddress,
+                 &FakeWglGetProcAddress, real.getProcAddress);
+    InstallEntry(entryPatches_, missing_, "glEnable", glEntryPoints.glEnable, &FakeGlEnable, real.enable);
     // The dialog fake is installed last, so that real.destroyWindow is known.
     decltype(&DialogBoxIndirectParamA) unusedDialogBox = nullptr;
     Install(patches_, missing_, "USER32.dll", "DialogBoxIndirectParamA", &FakeDialogBoxIndirectParamA,
@@ -503,6 +527,8 @@ PlatformPatches::~PlatformPatches()
 {
     while (!patches_.empty())
         patches_.pop_back();
+    while (!entryPatches_.empty())
+        entryPatches_.pop_back();
 }
 
 void CleanUpAfterRun()

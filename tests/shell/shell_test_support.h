@@ -88,6 +88,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<class ImportPatch>> patches_;
+    std::vector<std::shared_ptr<void>> entryPatches_;  // EntryPatch of glEntryPoints, each of its own type
     std::string missing_;
 };
 

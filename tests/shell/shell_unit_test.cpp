@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "gl/entry_points.h"
 #include "shell/context.h"
 #include "shell/dialog.h"
 #include "shell/window.h"
 #include "shell_test_support.h"
 #include "support/gl_window.h"
+#include "support/entry_patch.h"
 #include "support/import_patch.h"
 
 namespace {
@@ -475,9 +477,9 @@ TEST_F(ShellUnit, ViewportAndProjectionFromTheRequestedSize)
 {
     TestGlWindow w;
     ASSERT_EQ(1, CreateTestGlWindow(w, 64, 64, 0));
-    ImportPatch frustum("OPENGL32.dll", "glFrustum", reinterpret_cast<void*>(&RecordFrustum));
+    EntryPatch frustum(glEntryPoints.glFrustum, &RecordFrustum);
     ASSERT_TRUE(frustum.ok());
-    realFrustum = frustum.original<decltype(&glFrustum)>();
+    realFrustum = frustum.original();
     const double top = 0.0049999998882413;
     const struct {
         int width, height;

@@ -368,7 +368,8 @@ HBITMAP WINAPI NoDib(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD)
 
 struct FailureCase {
     const char* what;
-    int failTexture;  // the glGenTextures call that hands out no name, 0 for none
+    int failTexture;                             // the glGenTextures call that hands out no name, 0 for none
+    decltype(glEntryPoints.glGenLists) genLists;  // stands in for glGenLists, or null
     const char* dll;
     const char* function;
     void* replacement;
@@ -380,15 +381,15 @@ struct FailureCase {
 TEST_F(ShowcaseGlTest, EachStartUpFailureRecordsItsOneText)
 {
     const FailureCase cases[] = {
-        {"first sky face", 1, nullptr, nullptr, nullptr, "Can't create sky"},
-        {"last sky face", 6, nullptr, nullptr, nullptr, "Can't create sky"},
-        {"clouds", 7, nullptr, nullptr, nullptr, "Can't create sky"},
-        {"normal map", 8, nullptr, nullptr, nullptr, "Can't create floor"},
-        {"normalization cube map", 9, nullptr, nullptr, nullptr, "Can't create floor"},
-        {"crates", 10, nullptr, nullptr, nullptr, "Can't create crates"},
-        {"first glyph", 11, nullptr, nullptr, nullptr, "Can't create HUD"},
-        {"title lists", 0, "OPENGL32.dll", "glGenLists", reinterpret_cast<void*>(&NoLists), "Can't create title"},
-        {"glyph strip bitmap", 0, "GDI32.dll", "CreateDIBSection", reinterpret_cast<void*>(&NoDib),
+        {"first sky face", 1, nullptr, nullptr, nullptr, nullptr, "Can't create sky"},
+        {"last sky face", 6, nullptr, nullptr, nullptr, nullptr, "Can't create sky"},
+        {"clouds", 7, nullptr, nullptr, nullptr, nullptr, "Can't create sky"},
+        {"normal map", 8, nullptr, nullptr, nullptr, nullptr, "Can't create floor"},
+        {"normalization cube map", 9, nullptr, nullptr, nullptr, nullptr, "Can't create floor"},
+        {"crates", 10, nullptr, nullptr, nullptr, nullptr, "Can't create crates"},
+        {"first glyph", 11, nullptr, nullptr, nullptr, nullptr, "Can't create HUD"},
+        {"title lists", 0, &NoLists, nullptr, nullptr, nullptr, "Can't create title"},
+        {"glyph strip bitmap", 0, nullptr, "GDI32.dll", "CreateDIBSection", reinterpret_cast<void*>(&NoDib),
          "Can't create HUD"},
     };
     for (const FailureCase& c : cases) {
@@ -399,6 +400,7 @@ TEST_F(ShowcaseGlTest, EachStartUpFailureRecordsItsOneText)
         {
             FailingGenTextures textures(c.failTexture);
             ASSERT_TRUE(textures.ok());
+            EntryPatch lists(glEntryPoints.glGenLists, c.genLists ? c.genLists : glEntryPoints.glGenLists);
             if (c.dll) {
                 ImportPatch patch(c.dll, c.function, c.replacement);
                 ASSERT_TRUE(patch.ok()) << c.what;

@@ -2,6 +2,8 @@
 // context made current on the calling thread.
 #include "gl_window.h"
 
+#include "gl/entry_points.h"
+
 static LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(window, message, wParam, lParam);
@@ -10,6 +12,8 @@ static LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam,
 int CreateTestGlWindow(TestGlWindow& w, int width, int height, int visible)
 {
     ZeroMemory(&w, sizeof(w));
+    if (!LoadOpenGl())
+        return 0;
     HINSTANCE instance = GetModuleHandleA(NULL);
     WNDCLASSEXA wc;
     ZeroMemory(&wc, sizeof(wc));

@@ -1,6 +1,7 @@
 // Test-only: a window of the test's own with a plain double-buffered pixel
 // format and a current OpenGL context, for GL code read back with glGet* and
-// glReadPixels.
+// glReadPixels. It loads opengl32.dll into glEntryPoints first, as the
+// program's start-up does.
 #pragma once
 
 #include <windows.h>

@@ -1,11 +1,14 @@
 // Checks the ground every GL test stands on: a context on a hidden window of
-// the test's own renders and reads back, and the import patch really
-// redirects a platform call made through this program's import table.
+// the test's own renders and reads back, the import patch really redirects a
+// platform call made through this program's import table, and the entry
+// patch one made through glEntryPoints.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <GL/gl.h>
 
+#include "gl/entry_points.h"
+#include "support/entry_patch.h"
 #include "support/gl_window.h"
 #include "support/import_patch.h"
 
@@ -42,4 +45,24 @@ TEST(Harness, ImportPatchRedirectsAndRestores)
     }
     EXPECT_EQ(before, ScreenWidthFromElsewhere());
     EXPECT_EQ(1024, before);
+}
+
+GLenum GlErrorFromElsewhere();
+
+static GLenum APIENTRY MadeUpGlError()
+{
+    return 0x1234;
+}
+
+TEST(Harness, EntryPatchRedirectsAndRestores)
+{
+    TestGlWindow w;
+    ASSERT_EQ(1, CreateTestGlWindow(w, 16, 16, 0));
+    {
+        EntryPatch patch(glEntryPoints.glGetError, &MadeUpGlError);
+        ASSERT_TRUE(patch.ok());
+        EXPECT_EQ(0x1234u, GlErrorFromElsewhere());
+    }
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), GlErrorFromElsewhere());
+    DestroyTestGlWindow(w);
 }
