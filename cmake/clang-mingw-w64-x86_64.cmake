@@ -11,7 +11,6 @@ set(CMAKE_C_COMPILER_TARGET ${triple})
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_COMPILER_TARGET ${triple})
 set(CMAKE_RC_COMPILER ${triple}-windres)
-set(WALKDEMO_TOOL_PREFIX ${triple})
 
 file(GLOB walkdemo_gcc_dirs /usr/lib/gcc/${triple}/*-posix)
 list(SORT walkdemo_gcc_dirs)
@@ -23,5 +22,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${walkdemo_gcc_dir} -static")
-# lld makes the delay-load imports itself (cmake/delay_load.cmake).
-set(WALKDEMO_LINKER_DELAYLOAD ON)
