@@ -69,8 +69,10 @@ GLuint CreateTexture2D(const void* pixels, int size, int filtered, GLenum format
                               internalFormat);
 }
 
-// Level bytes: whole 4x4 blocks, 8 bytes each for DXT1 and 16 for the other
-// compressed formats; a size that is not a multiple of 4 rounds up.
+// Level bytes: whole 4x4 blocks, 8 bytes each for both DXT1 formats (with
+// and without the one-bit alpha) and 16 for DXT3 and DXT5, which add 8 bytes
+// of alpha; a size that is not a multiple of 4 rounds up. A driver checks
+// the size against the format and refuses a level whose size is wrong.
 GLuint CreateCompressedTexture(const CompressedImage* image, int filtered)
 {
     // Without the entry point nothing could be uploaded; making no texture
@@ -89,7 +91,8 @@ GLuint CreateCompressedTexture(const CompressedImage* image, int filtered)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 
-    unsigned int blockBytes = image->format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT ? 8u : 16u;
+    int dxt1 = image->format == GL_COMPRESSED_RGB_S3TC_DXT1_EXT || image->format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    unsigned int blockBytes = dxt1 ? 8u : 16u;
     unsigned int width = image->size;
     unsigned int offset = 0;
     unsigned int level = 0;

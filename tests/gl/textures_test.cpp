@@ -208,15 +208,19 @@ struct CompressedCase {
 };
 
 const GLenum kDxt1 = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+const GLenum kDxt1Rgb = GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
+const GLenum kDxt3 = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
 const GLenum kDxt5 = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
 
+// Both DXT1 formats take 8 bytes a 4x4 block, DXT3 and DXT5 16.
 const CompressedCase kCompressedCases[] = {
     {256, 9, kDxt1, {256, 128, 64, 32, 16, 8, 4, 2, 1}, {32768, 8192, 2048, 512, 128, 32, 8, 8, 8}},
+    {256, 9, kDxt1Rgb, {256, 128, 64, 32, 16, 8, 4, 2, 1}, {32768, 8192, 2048, 512, 128, 32, 8, 8, 8}},
+    {256, 9, kDxt3, {256, 128, 64, 32, 16, 8, 4, 2, 1}, {65536, 16384, 4096, 1024, 256, 64, 16, 16, 16}},
     {256, 9, kDxt5, {256, 128, 64, 32, 16, 8, 4, 2, 1}, {65536, 16384, 4096, 1024, 256, 64, 16, 16, 16}},
-    {256, 9, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, {256, 128, 64, 32, 16, 8, 4, 2, 1},
-     {65536, 16384, 4096, 1024, 256, 64, 16, 16, 16}},
     {6, 1, kDxt1, {6}, {32}},
-    {6, 2, kDxt1, {6, 3}, {32, 8}},
+    {6, 2, kDxt1Rgb, {6, 3}, {32, 8}},
+    {6, 2, kDxt3, {6, 3}, {64, 16}},
     {16, 0, kDxt1, {16}, {128}},
     {2, 4, kDxt1, {2, 1, 0, 0}, {8, 8, 0, 0}},
 };
@@ -286,36 +290,46 @@ TEST_F(TexturesTest, CompressedTextureWithoutTheEntryPointMakesNoTexture)
     EXPECT_EQ(0, Integer(GL_TEXTURE_BINDING_2D));
 }
 
+// Both DXT1 formats through the driver, which checks each level's size
+// against the format: a level of the wrong size is refused and never made.
 TEST_F(TexturesTest, CompressedDxt1DecodesThroughTheDriver)
 {
     LoadExtensions();
     ASSERT_NE(nullptr, reinterpret_cast<void*>(glExtensions.glCompressedTexImage2DARB));
     // Three DXT1 blocks for levels 4, 2 and 1: colour 0 red, colour 1 blue
-    // (565); level 0 takes colour 0 in its first row and colour 1 below.
-    unsigned char blocks[24];
+    // (565); level 0 takes colour 0 in its first row and colour 1 below. The
+    // buffer has room for twice that, so a wrong size reads nothing foreign.
+    unsigned char blocks[48] = {0};
     for (int level = 0; level < 3; ++level) {
         unsigned char* b = blocks + level * 8;
         b[0] = 0x00, b[1] = 0xF8, b[2] = 0x1F, b[3] = 0x00;
         b[4] = 0x00, b[5] = 0x55, b[6] = 0x55, b[7] = 0x55;
     }
-    CompressedImage image = {blocks, 4, 0, 0, 3, kDxt1};
-    GLuint name = CreateCompressedTexture(&image, 0);
-    ASSERT_NE(0u, name);
-    EXPECT_EQ(static_cast<GLint>(kDxt1), TexLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT));
-    for (int level = 0; level < 3; ++level) {
-        EXPECT_EQ(4 >> level, TexLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH));
-        EXPECT_EQ(8, TexLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE_ARB));
-    }
-    std::vector<unsigned char> texels = TexImage(GL_TEXTURE_2D, 4);
-    for (int t = 0; t < 4; ++t) {
-        for (int s = 0; s < 4; ++s) {
-            const unsigned char* p = &texels[(t * 4 + s) * 4];
-            std::vector<unsigned char> expected =
-                t == 0 ? std::vector<unsigned char>{255, 0, 0, 255} : std::vector<unsigned char>{0, 0, 255, 255};
-            EXPECT_EQ(expected, std::vector<unsigned char>(p, p + 4)) << "texel " << s << ", " << t;
+    for (GLenum format : {kDxt1, kDxt1Rgb}) {
+        SCOPED_TRACE(testing::Message() << "format 0x" << std::hex << format);
+        while (glGetError() != GL_NO_ERROR) {
         }
+        CompressedImage image = {blocks, 4, 0, 0, 3, format};
+        GLuint name = CreateCompressedTexture(&image, 0);
+        ASSERT_NE(0u, name);
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+        glBindTexture(GL_TEXTURE_2D, name);
+        EXPECT_EQ(static_cast<GLint>(format), TexLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT));
+        for (int level = 0; level < 3; ++level) {
+            EXPECT_EQ(4 >> level, TexLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH));
+            EXPECT_EQ(8, TexLevelParameter(GL_TEXTURE_2D, level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE_ARB));
+        }
+        std::vector<unsigned char> texels = TexImage(GL_TEXTURE_2D, 4);
+        for (int t = 0; t < 4; ++t) {
+            for (int s = 0; s < 4; ++s) {
+                const unsigned char* p = &texels[(t * 4 + s) * 4];
+                std::vector<unsigned char> expected = t == 0 ? std::vector<unsigned char>{255, 0, 0, 255}
+                                                             : std::vector<unsigned char>{0, 0, 255, 255};
+                EXPECT_EQ(expected, std::vector<unsigned char>(p, p + 4)) << "texel " << s << ", " << t;
+            }
+        }
+        DeleteTexture(name);
     }
-    DeleteTexture(name);
 }
 
 namespace {
