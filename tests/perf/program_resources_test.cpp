@@ -96,8 +96,10 @@ TEST(ProgramResources, VersionInformationNamesTheProductAndItsVersion)
 }
 
 // asInvoker: no elevation prompt and no installer detection; the supported
-// Windows versions up to 10 and 11 switch off the compatibility shims; the
-// program draws in pixels, so the system must not scale its window.
+// Windows versions up to 10 and 11 switch off the compatibility shims. No
+// DPI awareness is declared: the program lays out an 800 x 600 client area,
+// a 12-pixel readout and a dialog in pixels, so on a high-DPI display the
+// system scales window and dialog up instead of showing them at half size.
 TEST(ProgramResources, ManifestRunsAsInvokerOnEverySupportedWindows)
 {
     const char* expected[] = {
@@ -107,7 +109,6 @@ TEST(ProgramResources, ManifestRunsAsInvokerOnEverySupportedWindows)
         "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // Windows 8
         "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // Windows 8.1
         "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // Windows 10 and 11
-        ">true</dpiAware>",
         "processorArchitecture=\"amd64\"",
     };
     for (const Program& program : kPrograms) {
@@ -117,6 +118,8 @@ TEST(ProgramResources, ManifestRunsAsInvokerOnEverySupportedWindows)
         EXPECT_EQ(0u, manifest.find("<?xml")) << manifest;
         for (const char* text : expected)
             EXPECT_NE(std::string::npos, manifest.find(text)) << text << "\n" << manifest;
+        for (const char* text : {"dpiAware", "dpiAwareness"})
+            EXPECT_EQ(std::string::npos, manifest.find(text)) << text << "\n" << manifest;
     }
 }
 
