@@ -102,9 +102,12 @@ int ShowSettingsDialog(int x, int y, int width, int height, DLGPROC dialogProc, 
         header.style |= DS_CENTER;
     header.cdit = 0;
 
-    HWND owner = GetForegroundWindow();
+    // No owner: the window in the foreground when the program starts belongs
+    // to whatever launched it (Explorer's, say), and a modal dialog owned by
+    // it would disable that window and tie both programs' input together
+    // while the dialog is up.
     settingsDialog.dialogResult = 0;
-    DialogBoxIndirectParamA(appState.instance, &header, owner, dialogProc, 0);
+    DialogBoxIndirectParamA(appState.instance, &header, NULL, dialogProc, 0);
     return settingsDialog.dialogResult;
 }
 

@@ -313,6 +313,46 @@ def case_dialog_exit(s, how):
     check(names == ["UnregisterClassA"], "the quiet exit only unregisters the class: no box, no cursor change")
 
 
+def case_dialog_beside_another_program(s, _arg):
+    """Another program's window is in the foreground when walkdemo starts, as
+    Explorer's is when the user starts it from there. The settings dialog has
+    no owner: that window stays enabled while the dialog is up, and the
+    dialog still shows centred, active and focused, so Enter answers it."""
+    h.use_virtual_desktop(s.registry, s.tools)
+    other = s.start_hold(40, 40, 320, 200, "e2e launcher")
+    answer = s.probe.run(["activate", other])[0]
+    check(answer["foreground"] == "1", "the other program's window %d is in the foreground" % other)
+    demo, dialog = open_dialog(s)
+    state = {}
+
+    def settled():
+        for w in s.probe.windows():
+            state[w["hwnd"]] = w
+        d = s.find("#32770")
+        return d if d and d["foreground"] == "1" else None
+    dialog = h.wait_until(settled, 10, 0.2, "the dialog in the foreground")
+    launcher = state.get(str(other))
+    log("dialog %s owner %s; other window enabled=%s" % (dialog["rect"], dialog["owner"],
+                                                          launcher and launcher["enabled"]))
+    check(launcher is not None and launcher["enabled"] == "1",
+          "the other program's window stays enabled while the dialog is up")
+    check(dialog["owner"] == "0", "the dialog has no owner")
+    dx, dy, dw, dh = h.ints(dialog["rect"])
+    check(abs(dx + dw / 2 - 512) <= 1 and abs(dy + dh / 2 - 384) <= 1, "the dialog is centred on the screen")
+    focus = s.probe.run(["focus", dialog["tid"]])[0]
+    check(focus["active"] == dialog["hwnd"], "the dialog is its thread's active window (focus %s)" % focus["focus"])
+    s.save(h.screenshot(), "dialog")
+    h.key_hold(["Return"], 0.1)
+    window = s.wait_main_window()
+    check(h.ints(window["rect"]) == WINDOW_AT, "Enter in the dialog is Ok: the window opens at (112, 84)")
+    wait_view(s, window, "running")
+    launcher = next((w for w in s.probe.windows() if w["hwnd"] == str(other)), None)
+    check(launcher is not None and launcher["enabled"] == "1", "the other window is still enabled")
+    pointer_to_client_centre(window)
+    h.key_hold(["Escape"], 0.1)
+    expect_exit(demo)
+
+
 def close_box(s, window):
     x, y, w, hgt = h.ints(window["rect"])
     point = (x + w - 3 - 9, y + 3 + 9)
@@ -801,6 +841,7 @@ def case_flood(s, arg):
 CASES = {
     "walk": case_walk,
     "dialog_exit": case_dialog_exit,
+    "dialog_beside_another_program": case_dialog_beside_another_program,
     "exit": case_exit,
     "fullscreen": case_fullscreen,
     "plain_fullscreen": case_plain_fullscreen,

@@ -1,10 +1,11 @@
 // e2e_probe: the end-to-end harness's eyes and hands inside Wine. It runs in
 // the same Wine desktop as the program under test and reports what Win32 sees
-// there (top-level windows with their classes, geometry and children, the
-// display mode, the cursor, process handle counts, the readout font's glyph
-// bitmaps), and does what X input cannot: post messages to a window or a
-// thread, switch the foreground, and set and restore the prefix's registry
-// values that put programs into a virtual desktop.
+// there (top-level windows with their classes, geometry, owners and children,
+// the display mode, the cursor, a thread's active and focus windows, process
+// handle counts, the readout font's glyph bitmaps), and does what X input
+// cannot: post messages to a window or a thread, switch the foreground, and
+// set and restore the prefix's registry values that put programs into a
+// virtual desktop.
 // `hold` keeps a window of its own open (to keep a virtual desktop alive and
 // to have another window to switch to) until it is closed or killed.
 // Output is one record a line, fields as name=value, for tests/e2e/harness.py.
@@ -56,9 +57,10 @@ void PrintWindow(const char* kind, HWND w) {
     LONG style = GetWindowLongA(w, GWL_STYLE);
     LONG exStyle = GetWindowLongA(w, GWL_EXSTYLE);
     std::printf("%s hwnd=%llu pid=%lu tid=%lu class=%s", kind, (unsigned long long)(UINT_PTR)w, pid, tid, cls);
-    std::printf(" visible=%d iconic=%d enabled=%d foreground=%d style=0x%08lx exstyle=0x%08lx",
+    std::printf(" visible=%d iconic=%d enabled=%d foreground=%d style=0x%08lx exstyle=0x%08lx owner=%llu",
                 IsWindowVisible(w) ? 1 : 0, IsIconic(w) ? 1 : 0, IsWindowEnabled(w) ? 1 : 0,
-                GetForegroundWindow() == w ? 1 : 0, (unsigned long)style, (unsigned long)exStyle);
+                GetForegroundWindow() == w ? 1 : 0, (unsigned long)style, (unsigned long)exStyle,
+                (unsigned long long)(UINT_PTR)GetWindow(w, GW_OWNER));
     PrintRect("rect", wr);
     std::printf(" client=%ld,%ld,%ld,%ld", origin.x, origin.y, cr.right, cr.bottom);
     if (std::strcmp(cls, "Button") == 0 || std::strcmp(cls, "BUTTON") == 0) {
@@ -108,6 +110,19 @@ int PrintCursor() {
     std::printf("cursor ok=%d showing=%d handle=%llu pos=%ld,%ld\n", ok ? 1 : 0,
                 (info.flags & CURSOR_SHOWING) ? 1 : 0, (unsigned long long)(UINT_PTR)info.hCursor,
                 info.ptScreenPos.x, info.ptScreenPos.y);
+    return 0;
+}
+
+// The active window and the keyboard focus of a thread's input, as the
+// thread itself would see them with GetActiveWindow and GetFocus.
+int PrintFocus(DWORD tid) {
+    GUITHREADINFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.cbSize = sizeof(info);
+    BOOL ok = GetGUIThreadInfo(tid, &info);
+    std::printf("focus ok=%d active=%llu focus=%llu foreground=%llu\n", ok ? 1 : 0,
+                (unsigned long long)(UINT_PTR)info.hwndActive, (unsigned long long)(UINT_PTR)info.hwndFocus,
+                (unsigned long long)(UINT_PTR)GetForegroundWindow());
     return 0;
 }
 
@@ -301,7 +316,7 @@ int RegDeleteKeyTree(const char* key) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: e2e_probe COMMAND [-- COMMAND ...], a command being one of\n"
-                 "  windows [all] | mode | cursor | process PID | post HWND COUNT MSG... |\n"
+                 "  windows [all] | mode | cursor | focus TID | process PID | post HWND COUNT MSG... |\n"
                  "  postthread TID MSG | activate HWND | hittest HWND X Y | sleep MS |\n"
                  "  glyphs FACE HEIGHT WEIGHT | hold X Y W H TITLE |\n"
                  "  regquery KEY VALUE | regset KEY VALUE DATA | regdelete KEY VALUE | regdeletetree KEY\n"
@@ -315,6 +330,7 @@ int RunCommand(int argc, char** argv) {
     if (cmd == "windows") return ListWindows(argc > 1 && std::strcmp(argv[1], "all") == 0);
     if (cmd == "mode") return PrintMode();
     if (cmd == "cursor") return PrintCursor();
+    if (cmd == "focus" && argc == 2) return PrintFocus((DWORD)std::strtoul(argv[1], nullptr, 0));
     if (cmd == "process" && argc == 2) return PrintProcess((DWORD)std::strtoul(argv[1], nullptr, 0));
     if (cmd == "post" && argc >= 4) return PostMany(ParseWindow(argv[1]), std::atoi(argv[2]), argc - 3, argv + 3);
     if (cmd == "postthread" && argc == 3)

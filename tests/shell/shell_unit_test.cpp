@@ -272,11 +272,6 @@ INT_PTR WINAPI CaptureDialogBox(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
     return -1;
 }
 
-HWND WINAPI FakeForegroundWindow()
-{
-    return reinterpret_cast<HWND>(0x1234);
-}
-
 struct TemplateFields {
     DWORD style, exStyle;
     WORD cdit;
@@ -301,6 +296,8 @@ TemplateFields ReadTemplate(const std::vector<unsigned char>& bytes)
 }
 
 // A dialog that cannot be made never runs the procedure: the result is 0.
+// The dialog has no owner (the foreground window at start is another
+// program's; the end-to-end dialog case shows that window stays enabled).
 TEST_F(ShellUnit, DialogTemplateInDialogUnitsAndUnshownResult)
 {
     fakeMetrics = {1024, 768, 3, 3, 19};
@@ -308,8 +305,7 @@ TEST_F(ShellUnit, DialogTemplateInDialogUnitsAndUnshownResult)
     ImportPatch metrics("USER32.dll", "GetSystemMetrics", reinterpret_cast<void*>(&FakeGetSystemMetrics));
     ImportPatch units("USER32.dll", "GetDialogBaseUnits", reinterpret_cast<void*>(&FakeGetDialogBaseUnits));
     ImportPatch box("USER32.dll", "DialogBoxIndirectParamA", reinterpret_cast<void*>(&CaptureDialogBox));
-    ImportPatch foreground("USER32.dll", "GetForegroundWindow", reinterpret_cast<void*>(&FakeForegroundWindow));
-    ASSERT_TRUE(metrics.ok() && units.ok() && box.ok() && foreground.ok());
+    ASSERT_TRUE(metrics.ok() && units.ok() && box.ok());
     appState.instance = GetModuleHandleA(NULL);
     settingsDialog.dialogResult = 7;
 
@@ -331,7 +327,7 @@ TEST_F(ShellUnit, DialogTemplateInDialogUnitsAndUnshownResult)
     EXPECT_EQ(0, t.title);
     EXPECT_EQ(0u, centred.address % 4);
     EXPECT_EQ(appState.instance, centred.instance);
-    EXPECT_EQ(reinterpret_cast<HWND>(0x1234), centred.owner);
+    EXPECT_EQ(NULL, centred.owner);
     EXPECT_EQ(&SettingsDialogProc, centred.proc);
     EXPECT_EQ(0, centred.param);
 
