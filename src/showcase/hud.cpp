@@ -40,7 +40,8 @@ static int BuildFont(ShowcaseHud* hud)
 }
 
 // North (+t on screen) in red, south in white, on a dark disc; transparent
-// outside the disc, so the turned tile's corners never show.
+// outside the disc and along every edge, so the turned tile's corners never
+// show.
 static void CompassTexel(int row, int column, unsigned char* p)
 {
     double s = (column + 0.5) / kCompassTexels - 0.5;
@@ -76,6 +77,14 @@ static GLuint CreateCompass()
             CompassTexel(row, column, pixels + (row * kCompassTexels + column) * 4);
     GLuint name = CreateTexture2D(pixels, kCompassTexels, 0, GL_RGBA, GL_RGBA);
     GlobalFree(pixels);
+    if (name == 0)
+        return 0;
+    // Turned by the texture matrix, the tile's corners reach past [0, 1];
+    // repeated, they would show pieces of the next tile's disc and ring
+    // there. Clamped, they take the transparent edge texels. The new texture
+    // is still bound.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return name;
 }
 

@@ -5,6 +5,7 @@
 // happen for real through the import table.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -293,6 +294,44 @@ TEST_F(ShowcaseGlTest, SkyFacesMeetWithoutSeamsAndIgnoreTheWalker)
         EXPECT_EQ(here, PixelAt(c.x0, c.y0)) << c.where << ": the sky moved with the walker";
     }
     ExpectStateHandedOn("after the sky frames");
+}
+
+// The compass tile drawn over a green field at several headings: the turned
+// tile shows its disc and nothing outside it. Window rows run up from the
+// bottom; the tile's centre lies at overlay (744, 44), its disc's radius is
+// 0.45 of 64 pixels.
+TEST_F(ShowcaseGlTest, CompassShowsItsDiscAloneAtEveryHeading)
+{
+    ASSERT_EQ(1, SceneInit());
+    const float centreX = kCompassLeft + kCompassSize / 2.0f;
+    const float centreY = 600.0f - (kCompassTop + kCompassSize / 2.0f);
+    const float radius = 0.45f * kCompassSize;
+    for (float heading : {0.0f, 30.0f, 45.0f, 60.0f, 135.0f, -100.0f}) {
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawHud(&showcaseState.hud, heading);
+        const int size = static_cast<int>(kCompassSize);
+        std::vector<unsigned char> tile(size * size * 4);
+        glReadPixels(static_cast<int>(kCompassLeft), 600 - static_cast<int>(kCompassTop) - size, size, size, GL_RGBA,
+                     GL_UNSIGNED_BYTE, tile.data());
+        int outside = 0, missing = 0;
+        for (int row = 0; row < size; ++row)
+            for (int column = 0; column < size; ++column) {
+                const unsigned char* p = &tile[(row * size + column) * 4];
+                bool field = p[0] == 0 && p[1] == 255 && p[2] == 0;
+                float dx = kCompassLeft + column + 0.5f - centreX;
+                float dy = 600.0f - kCompassTop - size + row + 0.5f - centreY;
+                float r = sqrtf(dx * dx + dy * dy);
+                if (r > radius + 1.5f && !field)
+                    ++outside;
+                if (r < radius - 1.5f && field)
+                    ++missing;
+            }
+        EXPECT_EQ(0, outside) << "heading " << heading << ": pixels drawn outside the disc";
+        EXPECT_EQ(0, missing) << "heading " << heading << ": pixels of the disc not drawn";
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    ExpectStateHandedOn("after the compass frames");
 }
 
 // Counting stand-ins for the program's own heap calls: each counts and
