@@ -1,9 +1,9 @@
 // The sky: six face textures whose every texel is coloured by the direction
 // it stands for (a gradient from the horizon band to the zenith, a haze below
-// the horizon, a sun disc), so the faces meet without seams at their clamped
-// edges. Owns showcaseState.sky.faces and .box; drawn first every frame under
-// the camera rotation alone, so it turns with the view and never moves with
-// the walker.
+// the horizon, a sun disc with a soft rim), so the faces meet without seams
+// at their clamped edges. Owns showcaseState.sky.faces and .box; drawn first
+// every frame under the camera rotation alone, so it turns with the view and
+// never moves with the walker.
 #include "showcase/showcase.h"
 
 #include <math.h>
@@ -11,9 +11,16 @@
 
 #include "gl/textures.h"
 
-static const double kSunCosine = 0.99619469809174553;  // cos 5 degrees
-static const double kSunY = 0.17364817766693033;       // sin 10 degrees
-static const double kSunZ = 0.98480775301220802;       // cos 10 degrees; the sun stands over +z
+static const double kSunY = 0.17364817766693033;  // sin 10 degrees
+static const double kSunZ = 0.98480775301220802;  // cos 10 degrees; the sun stands over +z
+// The half-bright rim lies 5 degrees from the sun's centre. A texel of a
+// 128-texel face spans about 0.7 degrees, so a hard edge would show the
+// texel grid as a blocky outline; faded over 3 degrees (four texels), the rim
+// comes out round under linear filtering.
+static const double kSunFull = 3.5;   // degrees from the centre: full sun inside
+static const double kSunClear = 6.5;  // degrees: clear sky outside
+static const double kDegreesPerRadian = 57.295779513082321;
+static const double kSunColour[3] = {255.0, 240.0, 200.0};
 
 static unsigned char Byte(double v)
 {
@@ -22,6 +29,20 @@ static unsigned char Byte(double v)
     if (v > 255.0)
         v = 255.0;
     return static_cast<unsigned char>(v + 0.5);
+}
+
+// How much of the sun's colour a direction takes, from the cosine of its
+// angle to the sun's centre: 1 inside the full disc, 0 in clear sky, and a
+// smoothstep across the rim in between.
+static double SunShare(double cosine)
+{
+    double degrees = acos(cosine > 1.0 ? 1.0 : cosine) * kDegreesPerRadian;
+    if (degrees <= kSunFull)
+        return 1.0;
+    if (degrees >= kSunClear)
+        return 0.0;
+    double u = (kSunClear - degrees) / (kSunClear - kSunFull);
+    return u * u * (3.0 - 2.0 * u);
 }
 
 // The horizon band is tinted by the compass direction (red towards +x, blue
@@ -44,12 +65,10 @@ void SkyColour(const Vec3& direction, unsigned char* rgba)
     double t = elevation >= 0.0 ? elevation / 1.2 : -elevation / 0.08;
     if (t > 1.0)
         t = 1.0;
-    for (int k = 0; k < 3; ++k)
-        rgba[k] = Byte(horizon[k] + (away[k] - horizon[k]) * t);
-    if (y * kSunY + z * kSunZ >= kSunCosine) {
-        rgba[0] = 255;
-        rgba[1] = 240;
-        rgba[2] = 200;
+    double sun = SunShare(y * kSunY + z * kSunZ);
+    for (int k = 0; k < 3; ++k) {
+        double sky = horizon[k] + (away[k] - horizon[k]) * t;
+        rgba[k] = Byte(sky + (kSunColour[k] - sky) * sun);
     }
     rgba[3] = 255;
 }

@@ -54,7 +54,8 @@ def sky_colour(d):
     """The sky's colour for a direction, as the showcase paints its faces:
     the horizon band tinted by the compass direction (red to +x, blue to +z),
     blending to the zenith above and to the haze just below the horizon, and
-    the sun 10 degrees up over +z, 5 degrees across."""
+    the sun 10 degrees up over +z: full within 3.5 degrees of its centre,
+    fading into the sky by a smoothstep out to 6.5 degrees."""
     x, y, z = d
     n = math.sqrt(x * x + y * y + z * z)
     x, y, z = x / n, y / n, z / n
@@ -66,9 +67,12 @@ def sky_colour(d):
         away, t = (30, 60, 150), min(1.0, elevation / 1.2)
     else:
         away, t = (70, 85, 100), min(1.0, -elevation / 0.08)
-    if y * math.sin(math.radians(10)) + z * math.cos(math.radians(10)) >= math.cos(math.radians(5)):
-        return SUN
-    return tuple(int(round(horizon[k] + (away[k] - horizon[k]) * t)) for k in range(3))
+    cosine = y * math.sin(math.radians(10)) + z * math.cos(math.radians(10))
+    degrees = math.degrees(math.acos(min(1.0, cosine)))
+    u = min(1.0, max(0.0, (6.5 - degrees) / 3.0))
+    sun = u * u * (3 - 2 * u)
+    sky = [horizon[k] + (away[k] - horizon[k]) * t for k in range(3)]
+    return tuple(int(round(sky[k] + (SUN[k] - sky[k]) * sun)) for k in range(3))
 
 
 def view_direction(px, py, heading, pitch):

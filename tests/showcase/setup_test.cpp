@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,54 @@ TEST_F(ShowcaseGlTest, CompassShowsItsDiscAloneAtEveryHeading)
     }
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     ExpectStateHandedOn("after the compass frames");
+}
+
+// The sun seen straight on (heading 180 looks along +z, pitch -10 up to its
+// 10 degrees), read along 16 rays from its centre: full sun colour in the
+// middle, then a smooth falloff across the rim into the sky. A texel of the
+// 128-texel faces covers about 8 pixels here; a hard edge falls from sun to
+// sky within one texel, in steps of 8 to 15 levels between neighbouring
+// pixels, at a radius that wanders by the texel grid (a blocky octagon).
+TEST_F(ShowcaseGlTest, SunFadesSmoothlyIntoTheSky)
+{
+    ASSERT_EQ(1, SceneInit());
+    showcaseState.view.heading = 180.0f;
+    showcaseState.view.pitch = -10.0f;
+    SceneDraw();
+    std::vector<unsigned char> centre = PixelAt(400, 300);
+    EXPECT_NEAR(255, centre[0], 2);
+    EXPECT_NEAR(240, centre[1], 2);
+    EXPECT_NEAR(200, centre[2], 2);
+    const int reach = 90;
+    int smallestHalf = reach, largestHalf = 0;
+    for (int ray = 0; ray < 16; ++ray) {
+        double a = ray * 3.141592653589793 / 8.0;
+        std::vector<int> red;
+        for (int d = 0; d <= reach; ++d)
+            red.push_back(PixelAt(400 + static_cast<int>(lround(d * cos(a))),
+                                  300 + static_cast<int>(lround(d * sin(a))))[0]);
+        // Red tells sun (255) from sky (about 160 to 200 here) best.
+        int sky = red[reach];
+        int largestStep = 0, lastNearSun = 0, firstNearSky = -1, half = -1;
+        for (int d = 0; d <= reach; ++d) {
+            if (d > 0)
+                largestStep = std::max(largestStep, abs(red[d] - red[d - 1]));
+            if (red[d] >= 255 - (255 - sky) / 10)
+                lastNearSun = d;
+            if (firstNearSky < 0 && red[d] <= sky + (255 - sky) / 10)
+                firstNearSky = d;
+            if (half < 0 && red[d] <= (255 + sky) / 2)
+                half = d;
+        }
+        EXPECT_LE(largestStep, 7) << "ray " << ray << ": a hard step at the rim";
+        EXPECT_GE(firstNearSky - lastNearSun, 16)
+            << "ray " << ray << ": the rim runs from " << lastNearSun << " to " << firstNearSky << " pixels";
+        smallestHalf = std::min(smallestHalf, half);
+        largestHalf = std::max(largestHalf, half);
+    }
+    EXPECT_LE(largestHalf - smallestHalf, 3) << "the half-bright rim lies " << smallestHalf << " to " << largestHalf
+                                             << " pixels from the centre";
+    ExpectStateHandedOn("after the sun frame");
 }
 
 // Counting stand-ins for the program's own heap calls: each counts and
