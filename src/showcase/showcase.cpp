@@ -13,43 +13,48 @@
 #include "core/app_state.h"
 
 static const double kPi = 3.141592653589793;
-static const float kMouseSensitivity = 0.5f;
-static const float kMoveStep = 0.1f;
+// Degrees per mouse count.
+static const double kMouseSensitivity = 0.5;
+// World units a second: 0.1 a frame at 60 frames a second.
+static const double kWalkSpeed = 6.0;
+// A frame after a pause (minimized, or the window in the background) gets
+// the whole pause as its time; it walks as far as a quarter of a second.
+static const double kLongestWalkSeconds = 0.25;
 
 ShowcaseState showcaseState;
 
-static int RoundHalfEven(double value)
-{
-    return static_cast<int>(nearbyint(value));
-}
-
 // position is the world's translation, so it moves against the viewer along
 // the horizontal line of sight (sin h, 0, -cos h) and its right (cos h, 0, sin h).
-static void Walk(ShowcaseView* view)
+// The step is the frame's time at the walking speed, so the walk keeps its
+// pace at every frame rate.
+static void Walk(ShowcaseView* view, float frameSeconds)
 {
+    double seconds = frameSeconds < kLongestWalkSeconds ? frameSeconds : kLongestWalkSeconds;
+    double step = kWalkSpeed * seconds;
     double a = view->heading * kPi / 180.0;
     double forward = 0.0, right = 0.0;
     if (KeyDown(KEY_UP))
-        forward += kMoveStep;
+        forward += step;
     if (KeyDown(KEY_DOWN))
-        forward -= kMoveStep;
+        forward -= step;
     if (KeyDown(KEY_RIGHT))
-        right += kMoveStep;
+        right += step;
     if (KeyDown(KEY_LEFT))
-        right -= kMoveStep;
+        right -= step;
     view->position.x = static_cast<float>(view->position.x - sin(a) * forward - cos(a) * right);
     view->position.z = static_cast<float>(view->position.z + cos(a) * forward - sin(a) * right);
 }
 
+// Mouse counts are summed whole and halved exactly (a half degree is exact
+// in a float), so no count is lost to rounding however finely the frames
+// divide a motion: the same motion turns as far at every frame rate.
 static void Turn(ShowcaseView* view)
 {
     const MouseSnapshot& mouse = inputState.mouseSnapshot;
-    int dx = RoundHalfEven(static_cast<double>(mouse.deltaX) * kMouseSensitivity);
-    int dy = RoundHalfEven(static_cast<double>(mouse.deltaY) * kMouseSensitivity);
-    ClampAccumulate(dy, view->mouseY, -90, 90);
+    ClampAccumulate(mouse.deltaY, view->mouseY, -180, 180);
     ClampAccumulate(mouse.deltaZ, view->mouseZ, -1000, 1000);
-    view->heading = static_cast<float>(static_cast<double>(view->heading) + dx);
-    view->pitch = static_cast<float>(view->mouseY);
+    view->heading = static_cast<float>(view->heading + mouse.deltaX * kMouseSensitivity);
+    view->pitch = static_cast<float>(view->mouseY * kMouseSensitivity);
 }
 
 static int Fail(const char* text)
@@ -99,7 +104,7 @@ void SceneUpdate(float frameSeconds)
 {
     ShowcaseState& s = showcaseState;
     Turn(&s.view);
-    Walk(&s.view);
+    Walk(&s.view, frameSeconds);
     s.view.seconds += frameSeconds;
     s.floor.light = LightPosition(s.view.seconds, LightHeight(s.view.mouseZ));
     UpdateHud(&s.hud, frameSeconds, &s);

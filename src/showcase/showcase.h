@@ -16,7 +16,7 @@ enum { kHudLineCount = 5, kHudLineSize = 40 };
 
 struct ShowcaseView {
     Vec3 position;  // the world's translation: the viewer's location negated
-    int mouseY;     // -90 ... 90, the pitch
+    int mouseY;     // -180 ... 180 mouse counts; the pitch is half of them
     int mouseZ;     // -1000 ... 1000, the wheel: raises and lowers the light
     float pitch;    // degrees, positive looks down
     float heading;  // degrees, positive turns right, never wrapped
