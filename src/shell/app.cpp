@@ -142,7 +142,8 @@ int AppMain()
     ComputeWindowGeometry();
     contextState.pixelFormatDescriptor.cColorBits = (BYTE)(appState.screenDepth & 0xFF);
     // A failure from here on leaves what still exists to the end of the
-    // process, which releases it.
+    // process, which releases it; only a display switched to full screen
+    // and the hidden cursor are given back before the box.
     if (!CreateWindowAndContext()) {
         ReportingExit();
         return 0;
@@ -156,6 +157,11 @@ int AppMain()
     }
     if (InitInput(appState.window) == 1) {
         SetErrorText("Can't open direct input");
+        // The box would come up under the topmost full-screen window, on a
+        // screen in the program's mode with the cursor hidden: in full-screen
+        // mode everything goes first, as at the normal end.
+        if (appState.fullScreen == 1)
+            FullTearDown();
         ReportingExit();
         return 0;
     }

@@ -149,6 +149,20 @@ static int OpenMainWindow(int secondPass)
     return 1;
 }
 
+// A failure after the first window hid the cursor and, in full-screen mode,
+// switched the display; the failing step has already taken the window down.
+// In full-screen mode the desktop gets its own mode back and the cursor is
+// shown before the box, which would otherwise come up on a screen still in
+// the program's mode, with no pointer to answer it with.
+static int FailAfterModeSwitch()
+{
+    if (appState.fullScreen == 1) {
+        ChangeDisplaySettingsA(NULL, 0);
+        ShowCursor(TRUE);
+    }
+    return 0;
+}
+
 // No wglChoosePixelFormatARB even with a context current: the first window's
 // single-sampled context serves on, and the window, created hidden in
 // expectation of a second one, is shown.
@@ -186,13 +200,13 @@ int CreateWindowAndContext()
                 mainWindow.style |= WS_VISIBLE;
                 secondPass = 1;
                 if (!OpenMainWindow(secondPass))
-                    return 0;
+                    return FailAfterModeSwitch();
             } else if (secondPass) {
                 return KeepFirstWindow();
             }
         }
         if (!CreateContextForWindow())
-            return 0;
+            return FailAfterModeSwitch();
         if (appState.multisample == 1 && secondPass == 0) {
             secondPass = 1;
             continue;

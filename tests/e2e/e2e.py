@@ -504,6 +504,97 @@ def case_plain_fullscreen(s, _arg):
           "before the box nothing is released: the window stays and the cursor stays hidden")
 
 
+def error_box(s, text):
+    """The message box that shows text, or None."""
+    for w in s.probe.windows():
+        if w["class"] == "#32770" and w.get("text") == h.CAPTION and any(
+                c["class"] == "Static" and c.get("text") == text for c in w["children"]):
+            return w
+    return None
+
+
+def with_overrides(extra):
+    """WINEDLLOVERRIDES of the environment with extra appended, for the
+    processes started from here on."""
+    current = os.environ.get("WINEDLLOVERRIDES", "")
+    os.environ["WINEDLLOVERRIDES"] = current + ";" + extra if current else extra
+    log("WINEDLLOVERRIDES=%s" % os.environ["WINEDLLOVERRIDES"])
+
+
+# The failures that come after the switch to full screen: the box's text and
+# what makes it happen (dinput8.dll not loadable; no pixel format in the copy
+# of walkdemo that hides them, given as --exe).
+FULLSCREEN_FAILURES = {
+    "direct_input": ("Can't open direct input", "dinput8=d"),
+    "opengl_context": ("Can't create opengl context", None),
+}
+
+
+def box_face(image, box):
+    """The colour that covers most of the box's client area, and its share."""
+    x, y, w, hgt = h.client_of(box)
+    counts = {}
+    for py in range(y, y + hgt, 2):
+        for px in range(x, x + w, 2):
+            p = image.pixel(px, py)
+            counts[p] = counts.get(p, 0) + 1
+    face = max(counts, key=counts.get)
+    return face, counts[face] / sum(counts.values())
+
+
+def case_fullscreen_failure(s, which):
+    """Full Screen in a 1024 x 768 virtual desktop, and a start-up failure
+    after the display switched to 800 x 600: the box shows on top, on the
+    desktop back in its own mode, with the main window gone and the cursor
+    shown; Enter answers it and the program ends with exit code 0."""
+    text, overrides = FULLSCREEN_FAILURES[which]
+    if overrides:
+        with_overrides(overrides)
+    h.use_virtual_desktop(s.registry, s.tools)
+    s.start_hold(0, 0, 160, 90)
+    before = desktop_mode(s)
+    demo, dialog = open_dialog(s)
+    tick(s, dialog, "Full Screen")
+    h.click(*h.centre(h.control(dialog, "Ok")))
+    box = h.wait_until(lambda: demo.require_alive() or error_box(s, text), 30, 0.3, "the box \"%s\"" % text)
+    seen = []
+
+    def settled():
+        mode, x_size = desktop_mode(s)
+        windows = s.probe.windows()
+        mains = [w for w in windows if w["class"] == "ZAVN"]
+        shown = error_box(s, text)
+        seen[:] = ["mode %s, X desktop %s, main windows %s, box foreground %s" % (
+            mode, x_size, [w["rect"] for w in mains], shown and shown["foreground"])]
+        if mode[:3] == before[0][:3] and x_size == before[1] and not mains and shown and shown["foreground"] == "1":
+            return shown
+        return None
+    try:
+        box = h.wait_until(settled, 10, 0.3, "the desktop's own mode with the box in front")
+    except h.Failure as failure:
+        s.save(h.screenshot(), "box-hidden")
+        raise h.Failure("%s; last seen: %s" % (failure, seen[0] if seen else "nothing"))
+    log("box at %s over %s" % (box["rect"], seen[0]))
+    check(True, "the desktop is back at %d x %d x %d, the main window is gone and the box is in front"
+          % before[0][:3])
+    cursor = s.probe.run(["cursor"])[0]
+    check(cursor["showing"] == "1", "the cursor is shown while the box is up")
+    image = h.screenshot()
+    s.save(image, "error-box")
+    face, share = box_face(image, box)
+    log("the box's client area shows %s over %.0f %% of its pixels" % (face, 100 * share))
+    check(min(face) >= 150 and share >= 0.6, "the box is on the screen: its light face %s, not the black "
+          "of a full-screen window, covers %.0f %% of it" % (face, 100 * share))
+    label = next(c for c in box["children"] if c["class"] == "Static" and c.get("text") == text)
+    lx, ly, lw, lh = h.ints(label["rect"])
+    ink = sum(1 for py in range(ly, ly + lh) for px in range(lx, lx + lw) if max(image.pixel(px, py)) < 100)
+    check(ink >= 30, "the text \"%s\" is drawn in it (%d dark pixels)" % (text, ink))
+    h.key_hold(["Return"], 0.1)
+    expect_exit(demo)
+    after = desktop_mode(s)
+    check(after[0][:3] == before[0][:3], "the desktop stays at %d x %d x %d" % after[0][:3])
+
+
 def blended_pixels(view):
     """Pixels whose colour is none of the flat colours a frame without
     anti-aliasing draws: black, floor, readout and the six face colours."""
@@ -845,6 +936,7 @@ CASES = {
     "exit": case_exit,
     "fullscreen": case_fullscreen,
     "plain_fullscreen": case_plain_fullscreen,
+    "fullscreen_failure": case_fullscreen_failure,
     "multisample": case_multisample,
     "fullscreen_switching": case_fullscreen_switching,
     "soak": case_soak,

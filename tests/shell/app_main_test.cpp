@@ -242,6 +242,54 @@ TEST_F(AppMainTest, FullScreenSwitchFailureReleasesNothing)
     EXPECT_TRUE(GetClassInfoExA(GetModuleHandleA(NULL), "ZAVN", &info));
 }
 
+// A failure after the display switched to full screen: the desktop's mode
+// comes back, the cursor is shown and no window is left before the box, so
+// the box is not hidden under the topmost window on a screen in the
+// program's mode with no pointer. (Destroying the active full-screen window
+// resets the mode from WindowProc too; the cursor and the window show the
+// difference.)
+TEST_F(AppMainTest, FailureAfterTheFullScreenSwitchGivesTheDesktopBackFirst)
+{
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* boxText;
+    } cases[] = {
+        {"no pixel format", [] { rec.failChoosePixelFormatDepths = {24, 32, 16}; }, "Can't create opengl context"},
+        {"GetDC fails", [] { rec.failGetDC = true; }, "Can't create opengl context"},
+        {"wglMakeCurrent fails", [] { rec.failMakeCurrent = true; }, "Can't create opengl context"},
+        {"the multisample window cannot be made",
+         [] {
+             SelectOk(2);
+             rec.dialogFullScreen = 1;
+             rec.failCreateWindowNumber = 2;
+         },
+         "Can't create window"},
+        {"InitInput cannot have DirectInput", [] { doubles.initInputResult = 1; }, "Can't open direct input"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        rec.questionAnswer = IDYES;
+        c.arrange();
+        EXPECT_EQ(0, AppMain());
+        EXPECT_EQ(1, appState.fullScreen);
+        ExpectOneErrorBox(c.boxText);
+        ASSERT_FALSE(rec.log.empty());
+        EXPECT_EQ(std::string("MessageBoxA ") + c.boxText, rec.log.back());
+        Log modes = Only(rec.log, {"ChangeDisplaySettingsA"});
+        ASSERT_FALSE(modes.empty());
+        EXPECT_EQ("ChangeDisplaySettingsA 800x600x32@60", modes.front());
+        EXPECT_EQ("ChangeDisplaySettingsA reset", modes.back());
+        EXPECT_EQ(0, rec.cursorNet) << "the cursor is shown again before the box";
+        for (HWND window : rec.mainWindows)
+            EXPECT_FALSE(IsWindow(window)) << "a main window is left behind the box";
+        EXPECT_EQ(rec.contexts.size(), rec.deletedContexts.size());
+        EXPECT_EQ(0, CountOf(rec.log, "ReleaseInput"));
+    }
+}
+
 // ---- Runs that reach the main loop.
 
 TEST_F(AppMainTest, NormalRunStartsLoopsAndTearsDownInOrder)
