@@ -1,7 +1,8 @@
 // Logic of the shell with exact figures: window geometry, the dialog's
 // template and unit conversion, the pixel-format choice with its retries, the
-// projection, the display-mode record, the frame timer and frame counter.
-// Platform answers are substituted through the import table where a figure
+// projection, the display-mode record, the frame timer and frame counter,
+// and where LoadSystemLibrary asks for a DLL. Platform answers are
+// substituted through the import table or glEntryPoints where a figure
 // depends on them.
 #include <gtest/gtest.h>
 
