@@ -1,6 +1,7 @@
 // The platform's OpenGL 1.1 headers with the extension declarations the
 // toolkit uses (gl/gl_ext.h). windows.h comes first because GL/gl.h needs its
-// calling convention macros on Windows.
+// calling convention macros on Windows. The GL and WGL functions the program
+// calls are defined in gl/entry_points.cpp, through glEntryPoints.
 #pragma once
 
 #include <windows.h>

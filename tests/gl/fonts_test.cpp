@@ -1,7 +1,8 @@
 // Display-list fonts on the real WGL conversion: which lists exist, how far
 // text moves the raster position (a space included, which Wine's own lists
 // do not advance), what draws and what does not, the GDI font request and
-// its release, and the failure paths made real through the import table.
+// its release, and the failure paths made real through the import table
+// (GDI) and glEntryPoints (GL, WGL).
 #include <stdio.h>
 #include <string.h>
 

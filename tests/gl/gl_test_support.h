@@ -2,7 +2,8 @@
 // context on a hidden window of its own (also handed to the toolkit as the
 // main window's device context), read-back helpers, and stand-ins that make
 // glGenTextures fail for real through glEntryPoints and GlobalAlloc through
-// the import table while counting what the product code asked for and gave back.
+// the import table while counting what the product code asked for and gave
+// back.
 #pragma once
 
 #include <gtest/gtest.h>

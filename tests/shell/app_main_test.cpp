@@ -16,11 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "gl/entry_points.h"
 #include "shell/app.h"
 #include "shell/context.h"
 #include "shell/window.h"
 #include "shell_test_support.h"
 #include "support/gl_window.h"
+#include "support/import_patch.h"
 
 namespace {
 
@@ -218,6 +220,31 @@ TEST_F(AppMainTest, EveryFailureReleasesWhatItMustAndReportsOnce)
         }
         EXPECT_EQ(0, CountOf(rec.log, "ReleaseInput"));
     }
+}
+
+static HMODULE WINAPI RefuseLoadLibraryExW(LPCWSTR, HANDLE, DWORD)
+{
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return NULL;
+}
+
+// opengl32.dll cannot be had: AppMain ends in its one box before anything is
+// made, and leaves glEntryPoints empty.
+TEST_F(AppMainTest, NoOpenGlEndsInOneBoxBeforeAnythingIsMade)
+{
+    GlEntryPoints loaded = glEntryPoints;
+    glEntryPoints = GlEntryPoints{};
+    {
+        ImportPatch refuse("KERNEL32.dll", "LoadLibraryExW", reinterpret_cast<void*>(&RefuseLoadLibraryExW));
+        ASSERT_TRUE(refuse.ok());
+        EXPECT_EQ(0, AppMain());
+    }
+    EXPECT_EQ(nullptr, glEntryPoints.module);
+    EXPECT_EQ(nullptr, glEntryPoints.glBegin);
+    glEntryPoints = loaded;
+    EXPECT_EQ((Log{"MessageBoxA Can't load OpenGL"}), rec.log);
+    ExpectOneErrorBox("Can't load OpenGL");
+    EXPECT_FALSE(QuitPending());
 }
 
 // The display refuses the mode: the window stays, the cursor stays hidden,

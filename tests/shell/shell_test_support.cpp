@@ -1,5 +1,6 @@
 // Doubles of the scene and input operations, the recording patches on the
-// shell's platform imports, and the reset of the shell's records.
+// shell's platform imports and its entries of glEntryPoints, and the reset of
+// the shell's records.
 #include "shell_test_support.h"
 
 #include <GL/gl.h>

@@ -1,7 +1,8 @@
 // Logic of the shell with exact figures: window geometry, the dialog's
 // template and unit conversion, the pixel-format choice with its retries, the
-// projection, the display-mode record, the frame timer and frame counter.
-// Platform answers are substituted through the import table where a figure
+// projection, the display-mode record, the frame timer and frame counter,
+// and where LoadSystemLibrary asks for a DLL. Platform answers are
+// substituted through the import table or glEntryPoints where a figure
 // depends on them.
 #include <gtest/gtest.h>
 
@@ -11,9 +12,11 @@
 
 #include <cmath>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/system_library.h"
 #include "gl/entry_points.h"
 #include "shell/context.h"
 #include "shell/dialog.h"
@@ -620,3 +623,65 @@ TEST_F(ShellUnit, RecordStartsWithVsyncOnAndEverythingElseZero)
 }
 
 }  // namespace
+
+// LoadSystemLibrary's two ways to System32, as LoadLibraryExW is asked: the
+// bare name searched in System32 alone where SetDefaultDllDirectories exists,
+// else the full System32 path with the DLL's own folder searched for what it
+// imports.
+struct LoadRequest {
+    std::wstring name;
+    DWORD flags;
+};
+static std::vector<LoadRequest> loadRequests;
+static decltype(&LoadLibraryExW) realLoadLibraryExW;
+static decltype(&GetProcAddress) realGetProcAddress;
+
+static HMODULE WINAPI RecordLoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags)
+{
+    loadRequests.push_back(LoadRequest{name, flags});
+    return realLoadLibraryExW(name, file, flags);
+}
+
+static FARPROC WINAPI WithoutDefaultDllDirectories(HMODULE module, LPCSTR name)
+{
+    if (HIWORD(reinterpret_cast<ULONG_PTR>(name)) != 0 && strcmp(name, "SetDefaultDllDirectories") == 0)
+        return NULL;
+    return realGetProcAddress(module, name);
+}
+
+TEST(SystemLibrary, ComesFromSystem32WithAndWithoutDefaultDllDirectories)
+{
+    wchar_t system[MAX_PATH];
+    ASSERT_NE(0u, GetSystemDirectoryW(system, MAX_PATH));
+    const std::wstring systemPath = std::wstring(system) + L"\\dinput8.dll";
+    const struct {
+        bool hidden;
+        std::wstring name;
+        DWORD flags;
+    } cases[] = {
+        {false, L"dinput8.dll", static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32)},
+        {true, systemPath, static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hidden ? "without SetDefaultDllDirectories" : "with SetDefaultDllDirectories");
+        loadRequests.clear();
+        HMODULE module = NULL;
+        {
+            ImportPatch load("KERNEL32.dll", "LoadLibraryExW", reinterpret_cast<void*>(&RecordLoadLibraryExW));
+            ImportPatch hide("KERNEL32.dll", "GetProcAddress",
+                             reinterpret_cast<void*>(c.hidden ? &WithoutDefaultDllDirectories : GetProcAddress));
+            ASSERT_TRUE(load.ok() && hide.ok());
+            realLoadLibraryExW = load.original<decltype(&LoadLibraryExW)>();
+            realGetProcAddress = hide.original<decltype(&GetProcAddress)>();
+            module = LoadSystemLibrary(L"dinput8.dll");
+        }
+        ASSERT_NE(nullptr, module);
+        ASSERT_EQ(1u, loadRequests.size());
+        EXPECT_TRUE(loadRequests[0].name == c.name);
+        EXPECT_EQ(c.flags, loadRequests[0].flags);
+        wchar_t loaded[MAX_PATH];
+        ASSERT_NE(0u, GetModuleFileNameW(module, loaded, MAX_PATH));
+        EXPECT_EQ(0, lstrcmpiW(systemPath.c_str(), loaded));
+        FreeLibrary(module);
+    }
+}

@@ -2,7 +2,7 @@
 // window prepared as the shell leaves it (ResizeViewport): the textures,
 // units and env modes that SceneInit makes, the state handed back after a
 // frame, no GL error left, and the one text of each start-up failure made to
-// happen for real through the import table.
+// happen for real through the import table or glEntryPoints.
 #include <gtest/gtest.h>
 
 #include <math.h>
