@@ -1,6 +1,7 @@
-// The platform's OpenGL 1.1 headers with the extension declarations the
-// toolkit uses (gl/gl_ext.h). windows.h comes first because GL/gl.h needs its
-// calling convention macros on Windows.
+/// @file
+/// The platform's OpenGL 1.1 headers with the extension declarations the
+/// toolkit uses (gl/gl_ext.h). windows.h comes first because GL/gl.h needs its
+/// calling convention macros on Windows. Include this rather than GL/gl.h.
 #pragma once
 
 #include <windows.h>
