@@ -13,9 +13,9 @@
 /// position outside the clip volume is invalid and the text is silently not
 /// drawn. In the overlay (gl/overlay.h, near plane 0.1) that is the case at
 /// z = 0, so DrawTextAt there draws nothing unless the modelview has moved
-/// into depth first; glRasterPos3f(x, y, -1) followed by DrawListText draws
-/// at overlay point (x, y). (x, y) is the left end of the baseline: glyphs
-/// rise above it, towards smaller y in the overlay.
+/// into depth first; the overlay's DrawOverlayText draws at overlay point
+/// (x, y) as it is. (x, y) is the left end of the baseline: glyphs rise
+/// above it, towards smaller y in the overlay.
 #pragma once
 
 #include "gl/gl_headers.h"
@@ -54,5 +54,5 @@ void DeleteFont(GLuint listBase);
 void DrawListText(GLuint listBase, const char* text, int count);
 /// glRasterPos2f(x, y), then DrawListText: set the colour before the call.
 /// The raster position has z = 0, which the overlay clips (see the file
-/// comment).
+/// comment): in the overlay, use DrawOverlayText (gl/overlay.h).
 void DrawTextAt(float x, float y, GLuint listBase, const char* text, int count);

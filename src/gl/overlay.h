@@ -1,16 +1,16 @@
 /// @file
 /// The skybox, the 2D overlay mode (origin top-left, y down) and textured
-/// squares drawn in it. No state of its own: every effect is on OpenGL state.
+/// squares and display-list text drawn in it. No state of its own: every
+/// effect is on OpenGL state.
 ///
 /// Where things show in the overlay: BeginOrtho2D's projection has its near
 /// plane at 0.1 and its far plane at 100, so only eye depths from -0.1 to
 /// -100 are visible and anything at z = 0 is clipped without a GL error.
-/// DrawTexturedQuad draws at z = -1 by itself. Raster text does not: a
-/// raster position at z = 0 is invalid and the text is silently not drawn.
-/// Give it a depth inside the range, either with glRasterPos3f(x, y, -1)
-/// followed by DrawListText (gl/fonts.h), or by translating the overlay's
-/// identity modelview by (0, 0, -1) between a glPushMatrix and a
-/// glPopMatrix on GL_MODELVIEW before DrawTextAt (as the demo's readout
+/// DrawTexturedQuad and DrawOverlayText draw at z = -1 by themselves. The
+/// fonts' DrawTextAt (gl/fonts.h) does not: its raster position at z = 0 is
+/// invalid there and the text is silently not drawn, unless the overlay's
+/// identity modelview is first translated by (0, 0, -1) between a
+/// glPushMatrix and a glPopMatrix on GL_MODELVIEW (as the demo's readout
 /// does). Inside the overlay the projection is the current matrix mode, and
 /// its stack is guaranteed only 2 deep, one level of which BeginOrtho2D
 /// takes: push and translate on the modelview, not on the projection.
@@ -58,3 +58,11 @@ void EndOrtho2D();
 /// GL_NEAREST for good. Uses no matrix stack. Colour, texture environment,
 /// blending and alpha test are the caller's.
 void DrawTexturedQuad(float x, float y, float size, GLuint texture);
+/// Draws count bytes of text with the display-list font listBase
+/// (gl/fonts.h) with the left end of its baseline at overlay point (x, y):
+/// the raster position is set at (x, y, -1), inside the overlay's depth
+/// range, then DrawListText draws, so glyphs rise above y. A bitmap font
+/// draws in the colour current at the call (set it first) and leaves the
+/// raster position past the text; the list base stays set to listBase. Uses
+/// no matrix stack and changes no matrix.
+void DrawOverlayText(float x, float y, GLuint listBase, const char* text, int count);
