@@ -11,9 +11,9 @@
 
 /// Makes everything the scene draws with; called once, after the window, the
 /// rendering context, the viewport (the requested 800 x 600), the shell's
-/// perspective projection (near plane 0.01, far 500), multisampling (on when
-/// the dialog asked for it) and the swap interval are set up, and before the
-/// input devices are opened. The modelview matrix is the identity and the
+/// perspective projection (near plane 0.01, far 500), GL_MULTISAMPLE_ARB (on
+/// when a multisample pixel format was had) and the swap interval are set
+/// up, and before the input devices are opened (no key reads as down yet). The modelview matrix is the identity and the
 /// current mode; everything else is OpenGL's default state, so the scene
 /// enables depth testing, culling and the rest here.
 /// @return 1 when the scene is ready; 0 when something could not be made,

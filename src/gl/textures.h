@@ -34,7 +34,8 @@ struct CompressedImage {
 };
 
 /// The number of texture units (GL_MAX_TEXTURE_UNITS_ARB), or 0 when the
-/// driver does not know the query. Needs the context current.
+/// driver does not know the query (which leaves GL_INVALID_ENUM pending).
+/// Needs the context current.
 int GetMaxTextureUnits();
 /// A GL_TEXTURE_2D texture with GL_REPEAT on S and T; see the file's conventions.
 GLuint CreateTexture2D(const void* pixels, int size, int filtered, GLenum format, GLenum internalFormat);

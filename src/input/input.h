@@ -93,10 +93,12 @@ void AcquireInput();
 /// does nothing without devices.
 void UnacquireInput();
 /// The state byte of DirectInput scan code key (KEY_ESCAPE, DIK_ values):
-/// non-zero while it is down. 0 for codes outside 0..255 and without a keyboard.
+/// non-zero while it is down. 0 for codes outside 0..255 and when the
+/// keyboard or its buffers could not be had.
 unsigned int KeyDown(int key);
 /// 1 on the first query that finds key down, 0 on later queries until a
-/// query finds it up again; 0 for codes outside 0..255 and without a keyboard.
+/// query finds it up again; 0 for codes outside 0..255 and when the keyboard
+/// or its buffers could not be had.
 int KeyPressedOnce(int key);
 /// accumulator = clamp(clamp(accumulator, low, high) + delta, low, high),
 /// bounds inclusive (low <= high); the sum is formed in 64 bits, so no delta

@@ -50,8 +50,9 @@ struct ContextState {
 extern ContextState contextState;
 
 /// Creates the main window and a current rendering context into `appState`
-/// (window, deviceContext, renderContext, pixelFormat, multisampleFormat),
-/// switching the display mode first in full-screen mode. With multisampling
+/// (window, deviceContext, renderContext, pixelFormat, multisampleFormat);
+/// in full-screen mode the display mode is switched once the first window
+/// exists, before its context is made. With multisampling
 /// asked for, a hidden first window gets a plain context so that
 /// wglChoosePixelFormatARB can be looked up, and is then made anew with a
 /// multisample format (kept as it is when the entry point is missing).
