@@ -8,6 +8,15 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 
+# Doxygen lists a header's functions, and warns about those without a
+# comment, only when the header itself is documented: a public header
+# without its `/// @file` block would drop out of the check unseen.
+undocumented=$(grep -L '^/// @file' src/core/*.h src/shell/*.h src/input/*.h src/gl/*.h src/math/*.h || true)
+if [ -n "$undocumented" ]; then
+  echo "docs: public headers without a /// @file comment:" $undocumented >&2
+  exit 1
+fi
+
 rm -rf build/docs
 mkdir -p build/docs
 doxygen docs/Doxyfile
