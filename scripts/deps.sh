@@ -9,6 +9,7 @@ packages=(
   wine wine64 fonts-wine fonts-liberation
   xvfb xdotool x11-utils x11-apps imagemagick
   googletest libbenchmark-dev libglm-dev
+  doxygen
 )
 
 missing=()

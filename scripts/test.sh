@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test headless: the math tests natively under
-# ASan and UBSan, the release zip, the product once more with clang (warnings
-# are errors), then every Windows test program under Wine on a private Xvfb
+# Builds everything and runs every test headless: the reference of the public
+# headers (Doxygen, any warning fails), the math tests natively under ASan and
+# UBSan, the release zip, the product once more with clang (warnings are
+# errors), then every Windows test program under Wine on a private Xvfb
 # display and a fresh Wine prefix. Ends with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +10,7 @@ jobs="$(nproc)"
 
 scripts/deps.sh
 
+scripts/docs.sh
 cmake --preset host-sanitize >/dev/null
 cmake --build --preset host-sanitize -j "$jobs"
 cmake --preset cross >/dev/null

@@ -1,53 +1,107 @@
-// The bottom layer every module may use: the shell's record AppState, read by
-// the other modules, with the error-text slot, the quit request, one-message
-// pumping, the frame timer and the frame counter. It calls nothing above it;
-// AppMain, which runs the whole program, is the shell's (shell/app.h).
+/// @file
+/// The bottom layer every module may use: the shell's record AppState, read by
+/// the other modules, with the error-text slot, the quit request, one-message
+/// pumping, the frame timer and the frame counter. It calls nothing above it;
+/// AppMain, which runs the whole program, is the shell's (shell/app.h).
+///
+/// Everything here runs on the program's one thread. The record is zero at
+/// process start except `vsync` (1), and lives for the whole process.
 #pragma once
 
 #include <windows.h>
 
+/// The shell's record: the handles it made, the settings asked for and the
+/// state of the running program. The shell writes it; scenes, input and the
+/// toolkit read `window`, `deviceContext` and `instance`.
 struct AppState {
     // What was made, and what the others read.
+    /// Text shown in the error box at exit, or null; set with SetErrorText.
     const char* errorText;
+    /// The main window; valid from before SceneInit until the tear-down.
     HWND window;
+    /// The main window's own device context (class style CS_OWNDC), valid as
+    /// long as `window`; fonts are made on it.
     HDC deviceContext;
+    /// The rendering context, current on the one thread while a scene runs.
     HGLRC renderContext;
+    /// The program's module handle, set first thing in AppMain.
     HINSTANCE instance;
 
     // What was requested.
+    /// Requested client width in pixels: 800.
     int screenWidth;
+    /// Requested client height in pixels: 600.
     int screenHeight;
+    /// Requested colour depth in bits: 32.
     int screenDepth;
+    /// 1 for full-screen mode, as the settings dialog or the question box set it.
     int fullScreen;
-    int vsync;  // 1 from process start until the settings dialog says otherwise
+    int vsync;  ///< 1 from process start until the settings dialog says otherwise
+    /// 1 when the dialog asked for anti-aliasing.
     int multisample;
 
     // What is going on.
+    /// 1 while frames are rendered; 0 while minimized or, in full-screen
+    /// mode, while another program has the user.
     int active;
+    /// 1 while the cursor is shown (over the frame or caption), 0 over the client area.
     int cursorShown;
+    /// 1 skips SwapBuffers after SceneDraw; the shell itself never sets it.
     int skipSwap;
+    /// The display's refresh rate in Hz, as EnumDisplaySettingsA reports it
+    /// after set-up and after each display change.
     int refreshRate;
+    /// Index of the pixel format set on the window.
     int pixelFormat;
+    /// 1 when that format came from wglChoosePixelFormatARB with multisampling.
     int multisampleFormat;
 
     // Frame timer and frames-per-second counter.
+    /// Performance-counter reading of the previous TimerStart or TimerDelta.
     long long lastCounter;
+    /// Performance-counter ticks per second.
     long long counterFrequency;
+    /// Seconds summed towards the current second (32-bit float).
     float fpsSeconds;
+    /// Frames counted in the current second.
     int fpsFrames;
+    /// Frames of the last whole second, as CountFrames returns it.
     int fps;
 };
 
+/// The one AppState of the process.
 extern AppState appState;
 
-extern const char* const kWindowClassName;  // "ZAVN"
-extern const char* const kCaption;          // "Written by Quorvin."
+/// The main window's class name, "ZAVN".
+extern const char* const kWindowClassName;
+/// The caption of the main window, the dialog and every message box,
+/// "Written by Quorvin.".
+extern const char* const kCaption;
 
-// The text must live until the process ends; callers pass literals.
+/// Records the one text shown in the error box when AppMain ends; a later
+/// call replaces an earlier one and nothing clears it. The pointer is kept,
+/// not the text, so the text must live until the process ends: pass a literal.
+/// May be called at any time; scenes call it from SceneInit before returning 0.
 void SetErrorText(const char* text);
+/// Asks the main loop to end: posts WM_QUIT to `appState.window`. The frame
+/// being drawn still finishes and is presented. Scenes call it from
+/// SceneUpdate (the demo and the showcase on Escape); the window procedure
+/// calls it when the window is closed.
 void PostQuit();
+/// Removes and dispatches at most one waiting message of the thread, without
+/// waiting and without translating it (keys come through DirectInput).
 void PumpOneMessage();
 
+/// Starts the frame timer: reads the performance counter's frequency and
+/// value. AppMain calls it once before the main loop.
 void TimerStart();
+/// Seconds since the previous TimerStart or TimerDelta, as a 32-bit float,
+/// and restarts the interval. The timer is never reset, so the first frame
+/// after a pause is handed the whole pause. Needs a TimerStart first.
 float TimerDelta();
+/// Counts one frame of frameSeconds and returns the number of frames in the
+/// last completed second (0 until one has passed). The time beyond each
+/// second is dropped, not carried over. In full-screen mode it counts
+/// nothing and returns the last figure unchanged. Call it once per frame from
+/// SceneUpdate with the frame time the scene was given.
 int CountFrames(float frameSeconds);

@@ -81,6 +81,7 @@ int LoadOpenGl()
     found &= Load(module, "glPushClientAttrib", glEntryPoints.glPushClientAttrib);
     found &= Load(module, "glPushMatrix", glEntryPoints.glPushMatrix);
     found &= Load(module, "glRasterPos2f", glEntryPoints.glRasterPos2f);
+    found &= Load(module, "glRasterPos3f", glEntryPoints.glRasterPos3f);
     found &= Load(module, "glReadPixels", glEntryPoints.glReadPixels);
     found &= Load(module, "glRenderMode", glEntryPoints.glRenderMode);
     found &= Load(module, "glRotatef", glEntryPoints.glRotatef);
@@ -198,6 +199,7 @@ void APIENTRY glPushAttrib(GLbitfield mask) { glEntryPoints.glPushAttrib(mask); 
 void APIENTRY glPushClientAttrib(GLbitfield mask) { glEntryPoints.glPushClientAttrib(mask); }
 void APIENTRY glPushMatrix(void) { glEntryPoints.glPushMatrix(); }
 void APIENTRY glRasterPos2f(GLfloat x, GLfloat y) { glEntryPoints.glRasterPos2f(x, y); }
+void APIENTRY glRasterPos3f(GLfloat x, GLfloat y, GLfloat z) { glEntryPoints.glRasterPos3f(x, y, z); }
 void APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                            GLvoid* pixels)
 {

@@ -1,20 +1,30 @@
-// opengl32.dll, loaded at run time from System32: the one record of the
-// OpenGL 1.1 and WGL entry points that the program calls, and LoadOpenGl,
-// which fills it. The calls keep their own names everywhere else: glBegin,
-// wglCreateContext and the rest are defined in entry_points.cpp and call
-// through this record, so no program imports opengl32.dll.
-//
-// Every target that links glentrypoints is compiled with _GDI32_, the
-// platform headers' own switch (wingdi.h, in the Windows SDK and in
-// MinGW-w64 alike) that declares the WINGDIAPI functions without
-// dllimport; GL/gl.h declares its functions with the same WINGDIAPI. The
-// GDI functions among them still come from gdi32.dll's import library.
+/// @file
+/// opengl32.dll, loaded at run time from System32: the one record of the
+/// OpenGL 1.1 and WGL entry points that the program calls, and LoadOpenGl,
+/// which fills it. The calls keep their own names everywhere else: glBegin,
+/// wglCreateContext and the rest are defined in entry_points.cpp and call
+/// through this record, so no program imports opengl32.dll.
+///
+/// Every target that links glentrypoints is compiled with _GDI32_, the
+/// platform headers' own switch (wingdi.h, in the Windows SDK and in
+/// MinGW-w64 alike) that declares the WINGDIAPI functions without
+/// dllimport; GL/gl.h declares its functions with the same WINGDIAPI. The
+/// GDI functions among them still come from gdi32.dll's import library.
+///
+/// Programs and tests call OpenGL as usual; AppMain calls LoadOpenGl before
+/// anything else, and a test program calls it before its first GL call.
 #pragma once
 
 #include "gl/gl_headers.h"
 
+/// The OpenGL 1.1 and WGL entry points of opengl32.dll that the program
+/// calls, zero at process start; one record for the process.
 struct GlEntryPoints {
-    HMODULE module;  // null until LoadOpenGl succeeded
+    HMODULE module;  ///< null until LoadOpenGl succeeded
+    /// @name Entry points
+    /// @{
+
+    /// The entry point of that name in opengl32.dll, or null before LoadOpenGl.
     decltype(&::glAlphaFunc) glAlphaFunc;
     decltype(&::glBegin) glBegin;
     decltype(&::glBindTexture) glBindTexture;
@@ -71,6 +81,7 @@ struct GlEntryPoints {
     decltype(&::glPushClientAttrib) glPushClientAttrib;
     decltype(&::glPushMatrix) glPushMatrix;
     decltype(&::glRasterPos2f) glRasterPos2f;
+    decltype(&::glRasterPos3f) glRasterPos3f;
     decltype(&::glReadPixels) glReadPixels;
     decltype(&::glRenderMode) glRenderMode;
     decltype(&::glRotatef) glRotatef;
@@ -92,11 +103,16 @@ struct GlEntryPoints {
     decltype(&::wglMakeCurrent) wglMakeCurrent;
     decltype(&::wglUseFontBitmapsA) wglUseFontBitmapsA;
     decltype(&::wglUseFontOutlinesA) wglUseFontOutlinesA;
+    /// @}
 };
 
+/// The one GlEntryPoints of the process.
 extern GlEntryPoints glEntryPoints;
 
-// 1 when opengl32.dll is loaded and every entry point above was found, also
-// when an earlier call loaded it already (the record is then left as it is).
-// 0 when it cannot be had; the record then stays empty.
+/// Loads opengl32.dll from System32 (LoadSystemLibrary) and fills
+/// glEntryPoints; the DLL then stays loaded for the process. 1 when it is
+/// loaded and every entry point above was found, also when an earlier call
+/// loaded it already (the record is then left as it is). 0 when it cannot be
+/// had or an entry point is missing; the record then stays empty and the
+/// DLL is let go.
 int LoadOpenGl();

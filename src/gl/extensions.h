@@ -1,22 +1,44 @@
-// Extension discovery: whether the driver advertises a name (OpenGL string
-// first, then the WGL string), and the one record of optional entry points and
-// support flags that texture and multitexture code relies on.
+/// @file
+/// Extension discovery: whether the driver advertises a name (OpenGL string
+/// first, then the WGL string), and the one record of optional entry points and
+/// support flags that texture and multitexture code relies on.
+///
+/// Both need the rendering context current: call LoadExtensions once from
+/// SceneInit, before the texture operations that read the record.
 #pragma once
 
 #include "gl/gl_headers.h"
 
+/// Optional entry points and support flags, zero at process start and filled
+/// by LoadExtensions. They belong to the context that was current then;
+/// flags are only ever raised.
 struct GlExtensions {
-    PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB;
-    PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB;
-    PFNGLACTIVETEXTUREARBPROC glActiveTextureARB;
+    PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB;  ///< or null
+    PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB;  ///< or null
+    PFNGLACTIVETEXTUREARBPROC glActiveTextureARB;      ///< or null
+    /// Or null; CreateCompressedTexture makes nothing without it.
     PFNGLCOMPRESSEDTEXIMAGE2DARBPROC glCompressedTexImage2DARB;
+    /// 1 with GL_SGIS_generate_mipmap: filtered textures get generated mipmaps.
     int hasGenerateMipmap;
+    /// 1 when the three multitexture entry points above were all found (the
+    /// extension string is not read).
     int hasMultitexture;
+    /// 1 with GL_ARB_texture_compression; whether S3TC formats are there is
+    /// the caller's to ask (HasExtension("GL_EXT_texture_compression_s3tc")).
     int hasTextureCompression;
+    /// 1 with GL_ARB_texture_cube_map; CreateCubeMapTexture does not test it.
     int hasCubeMap;
 };
 
+/// The one GlExtensions of the process.
 extern GlExtensions glExtensions;
 
+/// 1 when name is a whole, case-sensitive token of the OpenGL extension
+/// string, or else of the WGL string (wglGetExtensionsStringARB of the
+/// screen's device context); 0 otherwise, for a null or empty name, and when
+/// no context is current (no OpenGL string).
 int HasExtension(const char* name);
+/// Fetches the entry points into glExtensions and raises its flags; with
+/// GL_SGIS_generate_mipmap also sets GL_GENERATE_MIPMAP_HINT_SGIS to
+/// GL_NICEST. No other GL state changes. Needs the context current.
 void LoadExtensions();

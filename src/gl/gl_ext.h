@@ -1,26 +1,33 @@
-// The optional OpenGL and WGL pieces the program uses beyond OpenGL 1.1:
-// constants, and the types of the entry points fetched with
-// wglGetProcAddress. Declared here so that the product and its tests need only
-// the headers every Windows compiler has (windows.h, GL/gl.h); the values are
-// those of the OpenGL registry. Each constant is defined only when no other
-// header has, and the types are the same as the registry headers' (a repeated
-// typedef of one type is allowed), so GL/glext.h and GL/wglext.h may be
-// included beside this one, before it or after it.
+/// @file
+/// The optional OpenGL and WGL pieces the program uses beyond OpenGL 1.1:
+/// constants, and the types of the entry points fetched with
+/// wglGetProcAddress. Declared here so that the product and its tests need only
+/// the headers every Windows compiler has (windows.h, GL/gl.h); the values are
+/// those of the OpenGL registry. Each constant is defined only when no other
+/// header has, and the types are the same as the registry headers' (a repeated
+/// typedef of one type is allowed), so GL/glext.h and GL/wglext.h may be
+/// included beside this one, before it or after it. Which of them the driver
+/// offers is asked with HasExtension and LoadExtensions (gl/extensions.h).
 #pragma once
 
 #include <windows.h>
 #include <GL/gl.h>
 
-// OpenGL 1.2, and the extensions the toolkit looks for.
+/// @name OpenGL 1.2
+/// @{
 #ifndef GL_TEXTURE_WRAP_R
+/// Registry values of OpenGL 1.2 that the toolkit uses on 1.1 drivers.
 #define GL_TEXTURE_WRAP_R 0x8072
 #endif
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
 #endif
+/// @}
 
-// GL_ARB_multitexture
+/// @name GL_ARB_multitexture
+/// @{
 #ifndef GL_TEXTURE0_ARB
+/// Registry values and entry-point types of GL_ARB_multitexture.
 #define GL_TEXTURE0_ARB 0x84C0
 #define GL_TEXTURE1_ARB 0x84C1
 #define GL_TEXTURE2_ARB 0x84C2
@@ -31,15 +38,21 @@
 typedef void(APIENTRY* PFNGLACTIVETEXTUREARBPROC)(GLenum texture);
 typedef void(APIENTRY* PFNGLMULTITEXCOORD2FARBPROC)(GLenum target, GLfloat s, GLfloat t);
 typedef void(APIENTRY* PFNGLMULTITEXCOORD3FARBPROC)(GLenum target, GLfloat s, GLfloat t, GLfloat r);
+/// @}
 
-// GL_ARB_multisample
+/// @name GL_ARB_multisample
+/// @{
 #ifndef GL_MULTISAMPLE_ARB
+/// Registry values and entry-point types of GL_ARB_multisample.
 #define GL_MULTISAMPLE_ARB 0x809D
 #define GL_SAMPLES_ARB 0x80A9
 #endif
+/// @}
 
-// GL_ARB_texture_cube_map
+/// @name GL_ARB_texture_cube_map
+/// @{
 #ifndef GL_TEXTURE_CUBE_MAP_ARB
+/// Registry values and entry-point types of GL_ARB_texture_cube_map.
 #define GL_TEXTURE_CUBE_MAP_ARB 0x8513
 #define GL_TEXTURE_BINDING_CUBE_MAP_ARB 0x8514
 #define GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB 0x8515
@@ -49,15 +62,21 @@ typedef void(APIENTRY* PFNGLMULTITEXCOORD3FARBPROC)(GLenum target, GLfloat s, GL
 #define GL_TEXTURE_CUBE_MAP_POSITIVE_Z_ARB 0x8519
 #define GL_TEXTURE_CUBE_MAP_NEGATIVE_Z_ARB 0x851A
 #endif
+/// @}
 
-// GL_SGIS_generate_mipmap
+/// @name GL_SGIS_generate_mipmap
+/// @{
 #ifndef GL_GENERATE_MIPMAP_SGIS
+/// Registry values and entry-point types of GL_SGIS_generate_mipmap.
 #define GL_GENERATE_MIPMAP_SGIS 0x8191
 #define GL_GENERATE_MIPMAP_HINT_SGIS 0x8192
 #endif
+/// @}
 
-// GL_ARB_texture_compression and GL_EXT_texture_compression_s3tc
+/// @name GL_ARB_texture_compression and GL_EXT_texture_compression_s3tc
+/// @{
 #ifndef GL_TEXTURE_COMPRESSED_IMAGE_SIZE_ARB
+/// Registry values and entry-point types of GL_ARB_texture_compression and GL_EXT_texture_compression_s3tc.
 #define GL_TEXTURE_COMPRESSED_IMAGE_SIZE_ARB 0x86A0
 #define GL_TEXTURE_COMPRESSED_ARB 0x86A1
 #endif
@@ -70,9 +89,12 @@ typedef void(APIENTRY* PFNGLCOMPRESSEDTEXIMAGE2DARBPROC)(GLenum target, GLint le
 #define GL_COMPRESSED_RGBA_S3TC_DXT3_EXT 0x83F2
 #define GL_COMPRESSED_RGBA_S3TC_DXT5_EXT 0x83F3
 #endif
+/// @}
 
-// GL_ARB_texture_env_combine and GL_ARB_texture_env_dot3
+/// @name GL_ARB_texture_env_combine and GL_ARB_texture_env_dot3
+/// @{
 #ifndef GL_COMBINE_ARB
+/// Registry values and entry-point types of GL_ARB_texture_env_combine and GL_ARB_texture_env_dot3.
 #define GL_COMBINE_ARB 0x8570
 #define GL_COMBINE_RGB_ARB 0x8571
 #define GL_PRIMARY_COLOR_ARB 0x8577
@@ -85,11 +107,15 @@ typedef void(APIENTRY* PFNGLCOMPRESSEDTEXIMAGE2DARBPROC)(GLenum target, GLint le
 #ifndef GL_DOT3_RGB_ARB
 #define GL_DOT3_RGB_ARB 0x86AE
 #endif
+/// @}
 
-// WGL_ARB_extensions_string, WGL_ARB_pixel_format with WGL_ARB_multisample,
-// WGL_EXT_swap_control
+/// @name WGL_ARB_extensions_string, WGL_ARB_pixel_format with WGL_ARB_multisample, WGL_EXT_swap_control
+/// @{
+/// Registry values and entry-point types of WGL_ARB_extensions_string,
+/// WGL_ARB_pixel_format with WGL_ARB_multisample, and WGL_EXT_swap_control.
 typedef const char*(WINAPI* PFNWGLGETEXTENSIONSSTRINGARBPROC)(HDC hdc);
 #ifndef WGL_DRAW_TO_WINDOW_ARB
+/// Pixel-format attributes of WGL_ARB_pixel_format and WGL_ARB_multisample.
 #define WGL_DRAW_TO_WINDOW_ARB 0x2001
 #define WGL_ACCELERATION_ARB 0x2003
 #define WGL_SUPPORT_OPENGL_ARB 0x2010
@@ -107,3 +133,4 @@ typedef const char*(WINAPI* PFNWGLGETEXTENSIONSSTRINGARBPROC)(HDC hdc);
 typedef BOOL(WINAPI* PFNWGLCHOOSEPIXELFORMATARBPROC)(HDC hdc, const int* piAttribIList, const FLOAT* pfAttribFList,
                                                      UINT nMaxFormats, int* piFormats, UINT* nNumFormats);
 typedef BOOL(WINAPI* PFNWGLSWAPINTERVALEXTPROC)(int interval);
+/// @}

@@ -1,12 +1,16 @@
-// The skybox, the 2D overlay mode and textured squares drawn in it. Nothing
-// is kept here: every effect is on OpenGL state, and the caller owns the
-// textures, the colour, the texture environment and the modelview.
+// The skybox, the 2D overlay mode and the textured squares and raster text
+// drawn in it. Nothing is kept here: every effect is on OpenGL state, and the
+// caller owns the textures, the fonts, the colour, the texture environment
+// and the modelview.
 #include "gl/overlay.h"
+
+#include "gl/fonts.h"
 
 static const double kOverlayNear = 0.1;
 static const double kOverlayFar = 100.0;
 
-// z of a textured square: inside the overlay's depth range, unlike z = 0.
+// z of a textured square and of overlay text: inside the overlay's depth
+// range, unlike z = 0.
 static const float kQuadDepth = -1.0f;
 
 struct SkyboxVertex {
@@ -96,4 +100,13 @@ void DrawTexturedQuad(float x, float y, float size, GLuint texture)
     glVertex3f(right, y, kQuadDepth);
     glEnd();
     glDisable(GL_TEXTURE_2D);
+}
+
+// The raster position takes the squares' depth itself, so no matrix is
+// pushed or moved: the projection's stack may have no level left here, and
+// the modelview stays the caller's.
+void DrawOverlayText(float x, float y, GLuint listBase, const char* text, int count)
+{
+    glRasterPos3f(x, y, kQuadDepth);
+    DrawListText(listBase, text, count);
 }

@@ -1,53 +1,105 @@
-// Rotation quaternions (w, x, y, z) and OpenGL column-major 4x4 matrices:
-// stateless operations on records the caller owns. Degrees for the axis-angle
-// operations, radians for QuatFromEuler, QuatExp and QuatLog.
-//
-// QuatInverse and QuatCopy are defined here, inline, so that a caller's loop
-// over many quaternions compiles them in place and can run several at once;
-// the rest live in quat.cpp.
-// Every stored component is a 32-bit float; intermediates run in double and
-// each result is rounded to a float once, where it is stored.
+/// @file
+/// Rotation quaternions (w, x, y, z) and OpenGL column-major 4x4 matrices:
+/// stateless operations on records the caller owns. Degrees for the axis-angle
+/// operations, radians for QuatFromEuler, QuatExp and QuatLog.
+///
+/// QuatInverse and QuatCopy are defined here, inline, so that a caller's loop
+/// over many quaternions compiles them in place and can run several at once;
+/// the rest live in quat.cpp.
+/// Every stored component is a 32-bit float; intermediates run in double and
+/// each result is rounded to a float once, where it is stored.
+///
+/// A unit quaternion (cos(t/2), sin(t/2) n) is the rotation by t about the
+/// unit axis n, by the right-hand rule. Nothing here keeps state or calls
+/// anything but the C library: any thread, any time, no context needed.
 #pragma once
 
 #include <cmath>
 
+/// A quaternion w + xi + yj + zk; the operations treat it as a rotation.
 struct Quat {
-    float w;
-    float x;
-    float y;
-    float z;
+    float w;  ///< scalar part
+    float x;  ///< i component of the vector part
+    float y;  ///< j component of the vector part
+    float z;  ///< k component of the vector part
 };
 
-// Element i is row (i mod 4) of column (i div 4), as glLoadMatrixf reads it.
+/// A 4x4 matrix for glLoadMatrixf and glMultMatrixf.
 struct Matrix4 {
-    float m[16];
+    float m[16];  ///< element i is row (i mod 4) of column (i div 4), as glLoadMatrixf reads it
 };
 
+/// Writes the rotation matrix of unit q into m so that, loaded with
+/// glLoadMatrixf or glMultMatrixf, it turns by the conjugate of q, the
+/// inverse rotation: the view matrix of a camera whose orientation is q.
+/// Row-major, it is the matrix that turns by q. The translation is zero and
+/// m[15] is 1. A non-unit q gives a scaled, skewed matrix.
 void QuatToMatrix(const Quat& q, Matrix4& m);
+/// The unit quaternion of the rotation matrix m read in OpenGL's column-major
+/// order (m must be a rotation). The opposite layout to QuatToMatrix's: a
+/// round trip through both yields the conjugate.
 void QuatFromMatrix(const Matrix4& m, Quat& q);
+/// q = (cos(angle/2), sin(angle/2) (ax, ay, az)), angle in degrees. The axis
+/// is not normalised: only a unit axis gives a unit quaternion, so normalise
+/// it first (Vec3Normalize) or QuatNormalize the result.
 void QuatFromAxisAngle(Quat& q, float ax, float ay, float az, float angle);
+/// The unit axis and the angle in degrees (0 to 360) of q, which must be a
+/// unit quaternion (w within [-1, 1]). A vector part of squared length 1e-6
+/// or less answers axis (0, 0, 1) and angle 0.
 void QuatToAxisAngle(const Quat& q, float& ax, float& ay, float& az, float& angle);
+/// Multiplies q's rotation angle by factor, keeping its axis (through
+/// QuatToAxisAngle and QuatFromAxisAngle); q must be a unit quaternion.
 void QuatScaleAngle(Quat& q, float factor);
+/// The rotation by angleX about x, then angleY about y, then angleZ about z,
+/// in radians: q = qZ qY qX.
 void QuatFromEuler(float angleX, float angleY, float angleZ, Quat& q);
+/// The shortest rotation taking direction u to direction v; both must be unit
+/// vectors. Nearly equal directions (dot above 0.99999) give the identity;
+/// nearly opposite ones a half turn about an axis perpendicular to u.
 void QuatFromTwoVectors(float ux, float uy, float uz, float vx, float vy, float vz, Quat& q);
+/// out = a + b, normalised (the zero sum stays zero).
 void QuatAdd(const Quat& a, const Quat& b, Quat& out);
+/// out = a - b, normalised (the zero difference stays zero).
 void QuatSub(const Quat& a, const Quat& b, Quat& out);
-// out must differ from a and b.
+/// out = a b, the Hamilton product, normalised: as rotations, b first and a
+/// second. out may be a or b.
 void QuatMultiply(const Quat& a, const Quat& b, Quat& out);
+/// out = normalise(a conj(b)) / |b|^2, which for unit a and b is the
+/// quotient a b^-1 (as rotations, the inverse of b first, then a). b must not
+/// be zero.
 void QuatDivide(const Quat& a, const Quat& b, Quat& out);
-// out must differ from q.
+/// out = q q, not normalised. q is read in full first, so out may be q.
 void QuatSquare(const Quat& q, Quat& out);
+/// A map of q's components: with (p, n, e) = (w, x, z) divided by
+/// L = |(w, x, y)|, r = 1 / |(p, n)| and g = sqrt(1 / L), out = (r p g h1,
+/// r n g h2, g h1, z) where h1 = sqrt((e + 1) / 2) and h2 = sqrt((1 - e) / 2).
+/// w and x of q must not both be 0. (1, 0, 0, 0) gives
+/// (0.70710677, 0, 0.70710677, 0).
 void QuatHalfAngleMap(const Quat& q, Quat& out);
+/// dst = conj(src / |src|): the inverse rotation of src (the zero quaternion stays zero).
 void QuatUnitConjugate(const Quat& src, Quat& dst);
+/// q = q / |q|, in place; the zero quaternion is left unchanged.
 void QuatNormalize(Quat& q);
+/// The four-component dot product of a and b.
 float QuatDot(const Quat& a, const Quat& b);
+/// |q|, the four-component length.
 float QuatLength(const Quat& q);
+/// Spherical interpolation from a (t = 0) to b (t = 1) along the shorter arc
+/// (b negated when a . b < 0); t is not clamped and out is not normalised.
+/// Nearly equal ends (1 - |a . b| at most 1e-6) are blended linearly.
 void QuatSlerp(const Quat& a, const Quat& b, float t, Quat& out);
+/// (1 - t) a + t b along the shorter arc (b negated when a . b < 0); t is not
+/// clamped and out is not normalised.
 void QuatLerp(const Quat& a, const Quat& b, float t, Quat& out);
+/// The exponential of the pure quaternion (0, x, y, z) of q, in radians:
+/// (cos |v|, sin |v| v / |v|); q.w is not read.
 void QuatExp(const Quat& q, Quat& out);
+/// The logarithm of unit q: (0, theta v / |v|) with theta = atan(|v| / w), so
+/// a negative w gives a negative angle; QuatExp of the result is the same
+/// rotation as q.
 void QuatLog(const Quat& q, Quat& out);
 
-// q must not be the zero quaternion.
+/// q = q^-1 = conj(q) / |q|^2, in place; q must not be the zero quaternion.
 inline void QuatInverse(Quat& q)
 {
     const double n = (double)q.w * q.w + (double)q.x * q.x + (double)q.y * q.y + (double)q.z * q.z;
@@ -58,6 +110,7 @@ inline void QuatInverse(Quat& q)
     q.w = (float)(q.w * f);
 }
 
+/// dst = src.
 inline void QuatCopy(const Quat& src, Quat& dst)
 {
     dst.w = src.w;

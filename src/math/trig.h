@@ -1,24 +1,27 @@
-// Sine and cosine for the turns and the axis-angle rotation, without a call
-// into the C library in the common case. Those operations hold the sine and
-// cosine as 32-bit floats, so a value known well enough serves as well as
-// the C library's own wherever both must round to the same float;
-// RoundsSurely answers that question, and where it answers no the callers
-// take the C library's functions. Every result is therefore the one the C
-// library's double sine and cosine, rounded to floats, give: glibc's, and
-// MinGW-w64's x87-based ones, are within a unit in the last place of a
-// double for |r| <= kTrigFastRange, apart from an absolute error below 2^-60
-// near the zeros of the x87 functions.
+/// @file
+/// Sine and cosine for the turns and the axis-angle rotation, without a call
+/// into the C library in the common case. Those operations hold the sine and
+/// cosine as 32-bit floats, so a value known well enough serves as well as
+/// the C library's own wherever both must round to the same float;
+/// RoundsSurely answers that question, and where it answers no the callers
+/// take the C library's functions. Every result is therefore the one the C
+/// library's double sine and cosine, rounded to floats, give: glibc's, and
+/// MinGW-w64's x87-based ones, are within a unit in the last place of a
+/// double for |r| <= kTrigFastRange, apart from an absolute error below 2^-60
+/// near the zeros of the x87 functions.
+///
+/// Used inside the math library (vec3.cpp, quat.cpp); pure functions, any thread.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-// Outside this range, SinCosApprox declines and the C library is used.
+/// Outside this range, SinCosApprox declines and the C library is used.
 static const double kTrigFastRange = 64.0;
 
-// Sine and cosine of r, each within 2^-36.5 of its magnitude of the truth;
-// 0 when |r| is beyond kTrigFastRange or r is not a number (nothing written
-// then).
+/// Sine and cosine of r (radians) into s and c, each within 2^-36.5 of its
+/// magnitude of the truth; 1, or 0 when |r| is beyond kTrigFastRange or r is
+/// not a number (nothing written then).
 inline int SinCosApprox(double r, double& s, double& c)
 {
     if (!(r <= kTrigFastRange && r >= -kTrigFastRange)) {
@@ -56,14 +59,14 @@ inline int SinCosApprox(double r, double& s, double& c)
     return 1;
 }
 
-// 1 when y, a value from SinCosApprox, and the C library's value for the same
-// argument round to the same float, which is then written to out. Decided
-// on y's bit pattern: its magnitude lies between 2^-20 and 1, and its 29 bits
-// beyond a float's lie more than 2^20 units of y's last place from the
-// halfway pattern. There the two values differ by less than 2^-36.4 of |y|
-// (this code's 2^-36.5, the C library's unit in the last place, the x87
-// functions' 2^-60 over at least 2^-20), which is under 2^17 such units, so
-// no rounding boundary lies between them.
+/// 1 when y, a value from SinCosApprox, and the C library's value for the same
+/// argument round to the same float, which is then written to out. Decided
+/// on y's bit pattern: its magnitude lies between 2^-20 and 1, and its 29 bits
+/// beyond a float's lie more than 2^20 units of y's last place from the
+/// halfway pattern. There the two values differ by less than 2^-36.4 of |y|
+/// (this code's 2^-36.5, the C library's unit in the last place, the x87
+/// functions' 2^-60 over at least 2^-20), which is under 2^17 such units, so
+/// no rounding boundary lies between them.
 inline int RoundsSurely(double y, float& out)
 {
     uint64_t bits;

@@ -2,6 +2,7 @@
 // eleven-line readout. SceneState is read by the drawing and readout code.
 #pragma once
 
+#include "core/scene_entry.h"
 #include "gl/gl_headers.h"
 #include "math/quat.h"
 #include "math/vec3.h"
@@ -24,11 +25,6 @@ struct SceneState {
 };
 
 extern SceneState sceneState;
-
-int SceneInit();
-void SceneCleanup();
-void SceneUpdate(float frameSeconds);
-void SceneDraw();
 
 void LoadCameraMatrix(float pitch, float heading);
 void DrawCube();

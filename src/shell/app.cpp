@@ -8,8 +8,8 @@
 
 #include "gl/entry_points.h"
 
+#include "core/scene_entry.h"
 #include "input/input.h"
-#include "scene/scene.h"
 #include "shell/dialog.h"
 #include "shell/window.h"
 

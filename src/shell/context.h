@@ -1,5 +1,9 @@
-// The pixel format (with depth fallbacks and multisample retries), the
-// window-and-context stage, the swap interval and the viewport projection.
+/// @file
+/// The pixel format (with depth fallbacks and multisample retries), the
+/// window-and-context stage, the swap interval and the viewport projection.
+///
+/// Called by AppMain on the one thread; the scene finds their work done when
+/// SceneInit runs.
 #pragma once
 
 #include <windows.h>
@@ -7,38 +11,70 @@
 
 #include "gl/gl_ext.h"
 
-// Index of the WGL_SAMPLES_ARB value in pixelFormatAttributes: the sample
-// count that the settings dialog stores and the retries lower.
+/// Index of the WGL_SAMPLES_ARB value in pixelFormatAttributes: the sample
+/// count that the settings dialog stores and the retries lower.
 enum { kSampleCountIndex = 19 };
 
-// Indices of the values copied from the descriptor before every multisample try.
+/// Indices of the values copied from the descriptor before every multisample try.
 enum { kColorBitsIndex = 7, kAlphaBitsIndex = 9, kDepthBitsIndex = 11, kStencilBitsIndex = 13 };
 
-// The projection's half-height at the near plane: 0.005 rounded to a 32-bit
-// float, widened, and ten units in the last place above that (bits
-// 3F747AE14000000A), not 0.005 itself.
+/// The projection's half-height at the near plane: 0.005 rounded to a 32-bit
+/// float, widened, and ten units in the last place above that (bits
+/// 3F747AE14000000A), not 0.005 itself.
 extern const double kFrustumHalfHeight;
+/// The projection's near plane: 0.01.
 extern const double kFrustumNear;
+/// The projection's far plane: 500.
 extern const double kFrustumFar;
 
+/// What the pixel format is chosen from, and the optional WGL entry points.
 struct ContextState {
+    /// Double-buffered RGBA window format; colour bits from
+    /// `appState.screenDepth`, depth bits 24 (then 32, then 16 when no format
+    /// is found; the depth that worked stays).
     PIXELFORMATDESCRIPTOR pixelFormatDescriptor;
+    /// wglChoosePixelFormatARB's attribute pairs, zero-terminated; the sample
+    /// count is at kSampleCountIndex.
     int pixelFormatAttributes[22];
+    /// wglChoosePixelFormatARB's float attributes: none.
     float pixelFormatFloatAttributes[2];
+    /// wglChoosePixelFormatARB, looked up with a context current, or null.
     PFNWGLCHOOSEPIXELFORMATARBPROC choosePixelFormatProc;
+    /// wglSwapIntervalEXT from LoadSwapIntervalProc, or null.
     PFNWGLSWAPINTERVALEXTPROC swapIntervalProc;
-    int chosenFormat;  // the format slot wglChoosePixelFormatARB fills in
-    UINT formatCount;
+    int chosenFormat;  ///< the format slot wglChoosePixelFormatARB fills in
+    UINT formatCount;  ///< the count wglChoosePixelFormatARB fills in
 };
 
+/// The one ContextState of the process.
 extern ContextState contextState;
 
-// Creates the main window and a current rendering context; 1, or 0 with the
-// error text recorded. A refused display switch leaves the window in place;
-// after a later failure what was made has been released.
+/// Creates the main window and a current rendering context into `appState`
+/// (window, deviceContext, renderContext, pixelFormat, multisampleFormat);
+/// in full-screen mode the display mode is switched once the first window
+/// exists, before its context is made. With multisampling
+/// asked for, a hidden first window gets a plain context so that
+/// wglChoosePixelFormatARB can be looked up, and is then made anew with a
+/// multisample format (kept as it is when the entry point is missing).
+/// @return 1; or 0 with the error text recorded ("Can't create window",
+///         "Can't change screen resolution", "Can't create opengl context").
+///         A refused display switch leaves the window in place; after a
+///         later failure what was made has been released.
 int CreateWindowAndContext();
+/// The pixel format for `appState.deviceContext`: ChoosePixelFormat with the
+/// descriptor, or, when `appState.multisampleFormat` is 1,
+/// wglChoosePixelFormatARB, retried with the sample count lowered by 2 each
+/// time until a try at 2 or less has failed (the lowered count stays), and
+/// ChoosePixelFormat after that. The plain choice sets multisampleFormat to
+/// 0. The index, or 0.
 int ChoosePixelFormatIndex();
-// Looks up wglSwapIntervalEXT, null or not, once the context is current.
+/// Looks up wglSwapIntervalEXT, null or not; call it once the context is current.
 void LoadSwapIntervalProc();
+/// wglSwapIntervalEXT(interval) when it was found (1 waits for the vertical
+/// blank, 0 does not); nothing without it.
 void SetSwapInterval(int interval);
+/// Viewport (0, 0, width, height); projection matrix glFrustum with
+/// half-height kFrustumHalfHeight, the aspect width / height, near
+/// kFrustumNear and far kFrustumFar; modelview matrix the identity and the
+/// current mode. height must not be 0. Needs the context current.
 void ResizeViewport(int width, int height);

@@ -1,32 +1,60 @@
-// The main window: its class, styles and geometry, the full-screen display
-// mode and the refresh-rate query, and WindowProc, which decides when the
-// program is active and when input is acquired.
+/// @file
+/// The main window: its class, styles and geometry, the full-screen display
+/// mode and the refresh-rate query, and WindowProc, which decides when the
+/// program is active and when input is acquired.
+///
+/// All of it runs on the one thread, called by AppMain and the
+/// window-and-context stage (shell/context.h); a scene needs none of it.
 #pragma once
 
 #include <windows.h>
 
-// The size given to the platform for displayMode: the record up to and
-// including dmReserved2, without the two panning fields at its end.
+/// The size given to the platform for displayMode: the record up to and
+/// including dmReserved2, without the two panning fields at its end.
 enum { kDisplayModeSize = 148 };
 
+/// The main window's styles, geometry and display mode, zero at process
+/// start; written by ComputeWindowGeometry and SetFullscreenMode.
 struct MainWindow {
-    DWORD style;
-    DWORD exStyle;
-    int width;   // window size, frame and caption included in windowed mode
-    int height;
-    int windowX;  // top-left corner in screen pixels
-    int windowY;
+    DWORD style;    ///< window style; WS_VISIBLE is added by the context stage
+    DWORD exStyle;  ///< extended window style
+    int width;   ///< window size, frame and caption included in windowed mode
+    int height;  ///< window height, as width
+    int windowX;  ///< top-left corner in screen pixels
+    int windowY;  ///< top-left corner in screen pixels
+    /// The full-screen mode asked for, and the mode read back by ReadDisplayMode.
     DEVMODEA displayMode;
 };
 
+/// The one MainWindow of the process.
 extern MainWindow mainWindow;
 
-// Registers "ZAVN" with WindowProc; 1 or 0.
+/// Registers the class "ZAVN" with WindowProc, CS_OWNDC (so the device
+/// context stays valid for the window's life) and a black background, for
+/// `appState.instance`; 1 or 0.
 int RegisterWindowClass();
-// Styles, clamped size and centred position from appState and the screen.
+/// Fills mainWindow's styles, size and position from `appState.screenWidth`,
+/// `screenHeight` and `fullScreen`: the size is clamped to the desktop as it
+/// is before any mode switch; in windowed mode the client area is centred and
+/// the dialog frame and caption are added to the right and below.
 void ComputeWindowGeometry();
-// Creates the main window from mainWindow into appState.window; the handle or null.
+/// Creates the main window from mainWindow into `appState.window`, with
+/// kWindowClassName and kCaption; the handle, or null. WindowProc runs during
+/// the call.
 HWND CreateMainWindow();
+/// Switches the display to width x height pixels at depth bits per pixel and
+/// 60 Hz (CDS_FULLSCREEN, so the registry keeps the desktop's mode); the mode
+/// asked for stays in `mainWindow.displayMode`. 1, or 0 when the platform
+/// refused the mode.
 int SetFullscreenMode(int width, int height, int depth);
+/// Reads the current display mode into `mainWindow.displayMode` and its
+/// frequency into `appState.refreshRate`; a failed query leaves the frequency
+/// that displayMode already held.
 void ReadDisplayMode();
+/// The main window's procedure. Refuses the screen saver and monitor
+/// power-down; WM_CLOSE calls PostQuit (the window stays until the
+/// tear-down); minimize and restore, and in full-screen mode deactivation and
+/// activation (which also leave and re-enter the display mode), set
+/// `appState.active` and unacquire or acquire the input devices; mouse moves
+/// over the client area hide the cursor and over the frame show it.
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,6 +6,7 @@
 // GL_TEXTURE_2D off, modelview current, depth test on.
 #pragma once
 
+#include "core/scene_entry.h"
 #include "gl/gl_headers.h"
 #include "gl/overlay.h"
 #include "gl/texture_font.h"
@@ -74,11 +75,6 @@ const float kHudLineStep = 22.0f;
 const float kCompassLeft = 712.0f;
 const float kCompassTop = 12.0f;
 const float kCompassSize = 64.0f;
-
-int SceneInit();
-void SceneCleanup();
-void SceneUpdate(float frameSeconds);
-void SceneDraw();
 
 // Each Create returns 1 or 0 and records nothing: SceneInit names the
 // failure. Each Delete copes with a Create that stopped half-way.

@@ -1,8 +1,9 @@
-// The overlay mode's matrices read back exactly, a textured square drawn in
-// it read back pixel by pixel, and a skybox seen from its centre in all six
-// directions.
+// The overlay mode's matrices read back exactly, a textured square and a
+// line of bitmap text drawn in it read back pixel by pixel, and a skybox seen
+// from its centre in all six directions.
 #include <string.h>
 
+#include "gl/fonts.h"
 #include "gl/gl_test_support.h"
 #include "gl/overlay.h"
 #include "gl/textures.h"
@@ -35,6 +36,40 @@ void Clear()
 {
     glClearColor(10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// The extent of the pixels that differ from the clear colour, in window
+// pixels (y up), over a 64 x 64 frame; count 0 when there are none.
+struct Ink {
+    int count = 0;
+    int left = 64, right = -1, bottom = 64, top = -1;
+    Bytes first;      // the colour of the first inked pixel
+    int foreign = 0;  // inked pixels of another colour
+    bool onlyIn(const Bytes& colour) const { return count > 0 && foreign == 0 && colour == first; }
+};
+
+Ink ReadInk()
+{
+    Bytes frame(64 * 64 * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    Ink ink;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            Bytes pixel(frame.begin() + (y * 64 + x) * 4, frame.begin() + (y * 64 + x) * 4 + 4);
+            if (pixel == kClear)
+                continue;
+            if (ink.count++ == 0)
+                ink.first = pixel;
+            else if (pixel != ink.first)
+                ++ink.foreign;
+            ink.left = x < ink.left ? x : ink.left;
+            ink.right = x > ink.right ? x : ink.right;
+            ink.bottom = y < ink.bottom ? y : ink.bottom;
+            ink.top = y > ink.top ? y : ink.top;
+        }
+    }
+    return ink;
 }
 
 }  // namespace
@@ -281,4 +316,52 @@ TEST_F(OverlayTest, SkyboxFromItsCentreShowsEachFaceUprightInItsDirection)
     glClearDepth(1.0);
     glDisable(GL_TEXTURE_2D);
     DeleteFaceTextures(names);
+}
+
+// Text in the overlay must show where it is asked for without the caller
+// moving into depth, and must not need a level of the projection stack, which
+// may have none left there. "MW" has no descender, so its ink starts on the
+// baseline at overlay y 30 (window row 34 is its first row above) and rises from there; a bitmap
+// font draws in the colour set before the call.
+TEST_F(OverlayTest, TextShowsOnItsBaselineWithoutAStackLevelOrAMove)
+{
+    GLuint font = CreateBitmapFont("Courier New", 12, FW_NORMAL);
+    ASSERT_NE(0u, font);
+    // The platform's conversion may leave GL_OUT_OF_MEMORY for the space.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glMatrixMode(GL_PROJECTION);
+    GLint maxDepth = Integer(GL_MAX_PROJECTION_STACK_DEPTH);
+    for (int i = 1; i < maxDepth - 1; ++i)
+        glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    Clear();
+
+    glColor3f(1.0f, 0.0f, 0.0f);
+    BeginOrtho2D(64.0f, 64.0f);
+    Matrix projection = Read(GL_PROJECTION_MATRIX);
+    DrawOverlayText(10.0f, 30.0f, font, "MW", 2);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    GLboolean valid = GL_FALSE;
+    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    EXPECT_EQ(GL_TRUE, valid);
+    EXPECT_EQ(GL_PROJECTION, Integer(GL_MATRIX_MODE));
+    EXPECT_EQ(maxDepth, Integer(GL_PROJECTION_STACK_DEPTH));
+    EXPECT_EQ(2, Integer(GL_MODELVIEW_STACK_DEPTH));
+    EXPECT_TRUE(Same(projection, Read(GL_PROJECTION_MATRIX)));
+    EndOrtho2D();
+
+    Ink ink = ReadInk();
+    EXPECT_TRUE(ink.onlyIn(Bytes{255, 0, 0, 255})) << ink.count << " inked, " << ink.foreign << " in another colour";
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.left, 12);
+    EXPECT_EQ(64 - 30, ink.bottom);
+    EXPECT_GE(ink.top, 64 - 30 + 6) << "cap height of a 12-pixel font";
+    EXPECT_LE(ink.top, 64 - 30 + 12);
+
+    glMatrixMode(GL_PROJECTION);
+    for (int i = 1; i < maxDepth - 1; ++i)
+        glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    DeleteFont(font);
 }

@@ -14,7 +14,7 @@
 
 #include "gl/entry_points.h"
 #include "input/input.h"
-#include "scene/scene.h"
+#include "core/scene_entry.h"
 #include "core/app_state.h"
 #include "shell/context.h"
 #include "shell/dialog.h"
