@@ -1,10 +1,13 @@
 // Extension discovery. Owns the record glExtensions: the optional ARB entry
 // points fetched with wglGetProcAddress and the support flags read from the
-// extension strings. The record belongs to the context that was current when
-// LoadExtensions ran; flags are only ever raised.
+// extension strings, and the wrap mode that clamps to a texture's edge on this
+// driver. The record belongs to the context that was current when
+// LoadExtensions ran; flags are only ever raised, the wrap is chosen anew.
 #include "gl/extensions.h"
 
 #include <string.h>
+
+#include "gl/wgl_proc.h"
 
 // wglGetProcAddress gives every entry point as PROC; going through a
 // parameterless function type states that the real type is restored on use.
@@ -14,7 +17,7 @@ GlExtensions glExtensions;
 
 static AnyProc LoadProc(const char* name)
 {
-    return reinterpret_cast<AnyProc>(wglGetProcAddress(name));
+    return reinterpret_cast<AnyProc>(LoadWglProc(name));
 }
 
 // Whole space-separated tokens only, case-sensitive: a prefix of a longer
@@ -63,6 +66,37 @@ int HasExtension(const char* name)
     return WglListHasName(name, nameLength);
 }
 
+// GL_VERSION starts "major.minor", then an optional release number and the
+// vendor's own text ("1.1.0", "4.5 (Compatibility Profile) Mesa 22.3.6").
+static int VersionAtLeast(const char* version, int wantMajor, int wantMinor)
+{
+    if (version == NULL)
+        return 0;
+    int major = 0;
+    int minor = 0;
+    const char* position = version;
+    if (*position < '0' || *position > '9')
+        return 0;
+    while (*position >= '0' && *position <= '9')
+        major = major * 10 + (*position++ - '0');
+    if (*position++ != '.')
+        return 0;
+    while (*position >= '0' && *position <= '9')
+        minor = minor * 10 + (*position++ - '0');
+    return major > wantMajor || (major == wantMajor && minor >= wantMinor);
+}
+
+// GL_CLAMP_TO_EDGE is OpenGL 1.2 or one of two extensions; a 1.1 driver
+// (Windows' own renderer) refuses the enum and the wrap would stay GL_REPEAT.
+// GL_CLAMP is the nearest it has.
+static GLint ChooseEdgeClampWrap()
+{
+    if (VersionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 1, 2) ||
+        HasExtension("GL_EXT_texture_edge_clamp") || HasExtension("GL_SGIS_texture_edge_clamp"))
+        return GL_CLAMP_TO_EDGE;
+    return GL_CLAMP;
+}
+
 void LoadExtensions()
 {
     glExtensions.glMultiTexCoord2fARB =
@@ -86,4 +120,5 @@ void LoadExtensions()
     }
     if (HasExtension("GL_ARB_texture_compression"))
         glExtensions.hasTextureCompression = 1;
+    glExtensions.edgeClampWrap = ChooseEdgeClampWrap();
 }

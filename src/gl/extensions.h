@@ -28,6 +28,11 @@ struct GlExtensions {
     int hasTextureCompression;
     /// 1 with GL_ARB_texture_cube_map; CreateCubeMapTexture does not test it.
     int hasCubeMap;
+    // The wrap that clamps to the edge texel: GL_CLAMP_TO_EDGE, or GL_CLAMP
+    // on a driver that has neither OpenGL 1.2 nor an edge-clamp extension.
+    // Until LoadExtensions has seen the driver (and in a record made afresh)
+    // it is GL_CLAMP_TO_EDGE, as every driver since OpenGL 1.2 offers it.
+    GLint edgeClampWrap = GL_CLAMP_TO_EDGE;
 };
 
 /// The one GlExtensions of the process.

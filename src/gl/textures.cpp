@@ -113,8 +113,8 @@ GLuint CreateCompressedTexture(const CompressedImage* image, int filtered)
 
 GLuint CreateCubeMapTexture(const void* const* faces, int size, int filtered, GLenum format, GLenum internalFormat)
 {
-    return CreateUncompressed(GL_TEXTURE_CUBE_MAP_ARB, GL_CLAMP_TO_EDGE, 1, faces, kCubeFaceTargets, 6, size,
-                              filtered, format, internalFormat);
+    return CreateUncompressed(GL_TEXTURE_CUBE_MAP_ARB, glExtensions.edgeClampWrap, 1, faces, kCubeFaceTargets, 6,
+                              size, filtered, format, internalFormat);
 }
 
 // Stops at the first face that gets no name: the earlier names are written
@@ -124,8 +124,8 @@ int CreateFaceTextures(const void* const* faces, GLuint* names, int size, int fi
                        GLenum internalFormat)
 {
     for (int i = 0; i < 6; ++i) {
-        GLuint name = CreateUncompressed(GL_TEXTURE_2D, GL_CLAMP_TO_EDGE, 0, &faces[i], kSingleTarget2D, 1, size,
-                                         filtered, format, internalFormat);
+        GLuint name = CreateUncompressed(GL_TEXTURE_2D, glExtensions.edgeClampWrap, 0, &faces[i], kSingleTarget2D,
+                                         1, size, filtered, format, internalFormat);
         if (name == 0)
             return 0;
         names[i] = name;

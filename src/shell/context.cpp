@@ -7,6 +7,7 @@
 #include "shell/context.h"
 
 #include "core/app_state.h"
+#include "gl/wgl_proc.h"
 #include "shell/window.h"
 
 const double kFrustumHalfHeight = 0.0049999998882413;
@@ -189,7 +190,7 @@ int CreateWindowAndContext()
     for (;;) {
         if (appState.multisample == 1 && appState.multisampleFormat == 0) {
             contextState.choosePixelFormatProc = reinterpret_cast<PFNWGLCHOOSEPIXELFORMATARBPROC>(
-                reinterpret_cast<AnyProc>(wglGetProcAddress("wglChoosePixelFormatARB")));
+                reinterpret_cast<AnyProc>(LoadWglProc("wglChoosePixelFormatARB")));
             if (contextState.choosePixelFormatProc != NULL) {
                 // Found even before the first context (a context was already
                 // current on the thread): the second window is made all the
@@ -241,7 +242,7 @@ int ChoosePixelFormatIndex()
 void LoadSwapIntervalProc()
 {
     contextState.swapIntervalProc = reinterpret_cast<PFNWGLSWAPINTERVALEXTPROC>(
-        reinterpret_cast<AnyProc>(wglGetProcAddress("wglSwapIntervalEXT")));
+        reinterpret_cast<AnyProc>(LoadWglProc("wglSwapIntervalEXT")));
 }
 
 void SetSwapInterval(int interval)

@@ -578,33 +578,43 @@ TEST_F(AppMainTest, AntiAliasingRebuildsWindowAndContextWithMultisampleFormat)
     }
 }
 
+// What a driver answers for a function it lacks: null, or on some Windows
+// drivers 1, 2, 3 or -1; each must read as missing, never be called.
+const INT_PTR kMissingProcValues[] = {0, 1, 2, 3, -1};
+
 // A driver without wglChoosePixelFormatARB: the first window's plain
 // context serves on, and the window, made hidden for a second pass that
 // cannot come, is shown. One context is made, none leaks.
 TEST_F(AppMainTest, AntiAliasingWithoutTheExtensionKeepsTheFirstContext)
 {
-    SelectOk(2);
-    rec.hideChoosePixelFormatARB = true;
-    GlSeen seen;
-    doubles.onSceneInit = [&] { seen = SeeGl(); };
-    EXPECT_EQ(1, AppMain());
-    Log expected = Concat({{"RegisterClassExA", "DialogBoxIndirectParamA", "CreateWindowExA hidden #1",
-                            "SetForegroundWindow #1", "ShowCursor 0", "wglGetProcAddress wglChoosePixelFormatARB"},
-                           kPlainContext,
-                           {"wglGetProcAddress wglChoosePixelFormatARB", "SetForegroundWindow #1"},
-                           kRendering,
-                           {"SceneInit", "InitInput"},
-                           kQuitFrame,
-                           {"ReleaseInput"},
-                           kTearDown});
-    EXPECT_EQ(expected, rec.log);
-    EXPECT_TRUE(seen.visible);
-    EXPECT_TRUE(seen.current);
-    EXPECT_EQ(0, seen.multisampleFormat);
-    EXPECT_EQ(0, seen.samples);
-    EXPECT_EQ(1, seen.windows);
-    EXPECT_EQ(1u, rec.contexts.size());
-    EXPECT_EQ(1u, rec.deletedContexts.size());
+    for (INT_PTR missing : kMissingProcValues) {
+        SCOPED_TRACE(static_cast<long long>(missing));
+        TearDown();
+        SetUp();
+        SelectOk(2);
+        rec.hideChoosePixelFormatARB = true;
+        rec.hiddenProcValue = missing;
+        GlSeen seen;
+        doubles.onSceneInit = [&] { seen = SeeGl(); };
+        EXPECT_EQ(1, AppMain());
+        Log expected = Concat({{"RegisterClassExA", "DialogBoxIndirectParamA", "CreateWindowExA hidden #1",
+                                "SetForegroundWindow #1", "ShowCursor 0", "wglGetProcAddress wglChoosePixelFormatARB"},
+                               kPlainContext,
+                               {"wglGetProcAddress wglChoosePixelFormatARB", "SetForegroundWindow #1"},
+                               kRendering,
+                               {"SceneInit", "InitInput"},
+                               kQuitFrame,
+                               {"ReleaseInput"},
+                               kTearDown});
+        EXPECT_EQ(expected, rec.log);
+        EXPECT_TRUE(seen.visible);
+        EXPECT_TRUE(seen.current);
+        EXPECT_EQ(0, seen.multisampleFormat);
+        EXPECT_EQ(0, seen.samples);
+        EXPECT_EQ(1, seen.windows);
+        EXPECT_EQ(1u, rec.contexts.size());
+        EXPECT_EQ(1u, rec.deletedContexts.size());
+    }
 }
 
 TEST_F(AppMainTest, VsyncOffSetsSwapIntervalZero)
@@ -620,13 +630,19 @@ TEST_F(AppMainTest, VsyncOffSetsSwapIntervalZero)
 // it, and nothing is reported.
 TEST_F(AppMainTest, MissingSwapIntervalIsNoFailure)
 {
-    rec.hideSwapIntervalEXT = true;
-    doubles.quitOnFrame = 2;
-    EXPECT_EQ(1, AppMain());
-    EXPECT_EQ(1, CountOf(rec.log, "wglGetProcAddress wglSwapIntervalEXT"));
-    EXPECT_TRUE(Only(rec.log, {"wglSwapIntervalEXT"}).empty());
-    EXPECT_EQ(2, CountOf(rec.log, "SwapBuffers"));
-    EXPECT_TRUE(ErrorBoxes().empty());
+    for (INT_PTR missing : kMissingProcValues) {
+        SCOPED_TRACE(static_cast<long long>(missing));
+        TearDown();
+        SetUp();
+        rec.hideSwapIntervalEXT = true;
+        rec.hiddenProcValue = missing;
+        doubles.quitOnFrame = 2;
+        EXPECT_EQ(1, AppMain());
+        EXPECT_EQ(1, CountOf(rec.log, "wglGetProcAddress wglSwapIntervalEXT"));
+        EXPECT_TRUE(Only(rec.log, {"wglSwapIntervalEXT"}).empty());
+        EXPECT_EQ(2, CountOf(rec.log, "SwapBuffers"));
+        EXPECT_TRUE(ErrorBoxes().empty());
+    }
 }
 
 // No format with 24 depth bits: 32 is asked next, and the depth that worked

@@ -444,13 +444,15 @@ static PROC WINAPI FakeWglGetProcAddress(LPCSTR name)
     Log(std::string("wglGetProcAddress ") + name);
     PROC found = real.getProcAddress(name);
     if (strcmp(name, "wglChoosePixelFormatARB") == 0) {
-        if (rec.hideChoosePixelFormatARB || found == NULL)
+        if (rec.hideChoosePixelFormatARB)
+            return reinterpret_cast<PROC>(rec.hiddenProcValue);
+        if (found == NULL)
             return NULL;
         real.choosePixelFormatARB = FunctionCast<PFNWGLCHOOSEPIXELFORMATARBPROC>(found);
         return FunctionCast<PROC>(&RecordingChoosePixelFormatARB);
     }
     if (strcmp(name, "wglSwapIntervalEXT") == 0 && rec.hideSwapIntervalEXT)
-        return NULL;
+        return reinterpret_cast<PROC>(rec.hiddenProcValue);
     if (strcmp(name, "wglSwapIntervalEXT") == 0 && found != NULL) {
         real.swapInterval = FunctionCast<PFNWGLSWAPINTERVALEXTPROC>(found);
         return FunctionCast<PROC>(&RecordingSwapIntervalEXT);

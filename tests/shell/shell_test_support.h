@@ -46,6 +46,9 @@ struct Recorder {
     LONG changeDisplayResult = DISP_CHANGE_SUCCESSFUL;
     bool hideChoosePixelFormatARB = false;
     bool hideSwapIntervalEXT = false;
+    // What wglGetProcAddress answers for a hidden name: null, or the 1, 2, 3
+    // or -1 that some Windows drivers give for a function they lack.
+    INT_PTR hiddenProcValue = 0;
     int questionAnswer = IDNO;
     bool realMessageBoxes = false;  // show the boxes for real after recording them
 
