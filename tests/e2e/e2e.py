@@ -929,6 +929,30 @@ def case_flood(s, arg):
     expect_exit(demo)
 
 
+def case_smoke(s, version):
+    """The short run that other drivers and Windows versions get: the dialog
+    answered, the first picture, one turn, Escape and exit code 0. VERSION
+    (win7, win81 or win10) has Wine tell the program that Windows version."""
+    if version:
+        h.use_windows_version(s.registry, s.tools, version)
+    h.use_virtual_desktop(s.registry, s.tools)
+    demo, dialog = open_dialog(s)
+    window = press_ok(s, dialog)
+    check(h.ints(window["rect"]) == WINDOW_AT and h.ints(window["client"]) == CLIENT_AT,
+          "the window lies at (112, 84), 806 x 625, its client area at (115, 106)")
+    first = wait_view(s, window, "first")
+    check_scene(first, "first picture")
+    floor, sky = first.client.pixel(400, 450), first.client.pixel(400, 250)
+    check(near(floor, FLOOR) and near(sky, (0, 0, 0)), "dark red floor %s under a black view %s" % (floor, sky))
+    before, turned = turns_on_motion(s, window, "turn", dx=40)
+    check(turned.values["heading"] - before.values["heading"] == 20,
+          "40 pixels to the right turn the view 20 degrees right")
+    b0, b1 = before.measured_cubes(), turned.measured_cubes()
+    check(b0 and b1 and b1[-1][0] < b0[-1][0], "the cubes move left on the screen: %s, then %s" % (b0, b1))
+    h.hold_until_exit(demo)
+    expect_exit(demo)
+
+
 CASES = {
     "walk": case_walk,
     "dialog_exit": case_dialog_exit,
@@ -938,6 +962,7 @@ CASES = {
     "plain_fullscreen": case_plain_fullscreen,
     "fullscreen_failure": case_fullscreen_failure,
     "multisample": case_multisample,
+    "smoke": case_smoke,
     "fullscreen_switching": case_fullscreen_switching,
     "soak": case_soak,
     "flood": case_flood,

@@ -169,6 +169,11 @@ class Probe:
         record = self.run(["mode"])[0]
         return (int(record["width"]), int(record["height"]), int(record["bits"]), int(record["frequency"]))
 
+    def version(self):
+        """(major, minor, build) of the Windows version the probe is told."""
+        record = self.run(["version"])[0]
+        return (int(record["major"]), int(record["minor"]), int(record["build"]))
+
     def glyphs(self, face="Courier New", height=12, weight=400):
         table = {}
         for record in self.run(["glyphs", face, height, weight]):
@@ -248,6 +253,22 @@ def use_virtual_desktop(registry, tools, size=DESKTOP_SIZE):
     for path in (tools.exe, tools.probe):
         sets.append((APPDEFAULTS + "\\" + os.path.basename(path) + "\\Explorer", "Desktop", DESKTOP))
     registry.change(sets=sets)
+
+
+# Wine's names for the Windows versions a test can ask for, and the version
+# numbers a program is then told.
+WINDOWS_VERSIONS = {"win7": (6, 1), "win81": (6, 3), "win10": (10, 0)}
+
+
+def use_windows_version(registry, tools, name):
+    """Wine tells the program under test and the probe that they run on the
+    Windows version named (per program, AppDefaults\\<exe>\\Version: other
+    programs of the prefix keep its own), and the probe shows that it does."""
+    registry.change(sets=[(APPDEFAULTS + "\\" + os.path.basename(path), "Version", name)
+                          for path in (tools.exe, tools.probe)])
+    major, minor, build = registry.probe.version()
+    check((major, minor) == WINDOWS_VERSIONS[name], "Wine reports Windows %d.%d (build %d) for %s" % (
+        major, minor, build, name))
 
 
 def use_plain_wine(registry, tools):
@@ -411,6 +432,17 @@ def key_hold(keys, seconds=0.1):
     time.sleep(seconds)
     for k in reversed(keys):
         xdotool("keyup", k)
+
+
+def hold_until_exit(demo, key="Escape", timeout=20):
+    """Holds the key down until the program ends, however long its frames
+    take (a slow rasteriser draws a frame in half a second), and gives its
+    exit code."""
+    xdotool("keydown", key)
+    try:
+        return demo.wait_exit(timeout)
+    finally:
+        xdotool("keyup", key)
 
 
 def focus_x_window(name=CAPTION):

@@ -2,10 +2,10 @@
 // the same Wine desktop as the program under test and reports what Win32 sees
 // there (top-level windows with their classes, geometry, owners and children,
 // the display mode, the cursor, a thread's active and focus windows, process
-// handle counts, the readout font's glyph bitmaps), and does what X input
-// cannot: post messages to a window or a thread, switch the foreground, and
-// set and restore the prefix's registry values that put programs into a
-// virtual desktop.
+// handle counts, the readout font's glyph bitmaps, the Windows version it is
+// told), and does what X input cannot: post messages to a window or a thread,
+// switch the foreground, and set and restore the prefix's registry values
+// that put programs into a virtual desktop or tell them a Windows version.
 // `hold` keeps a window of its own open (to keep a virtual desktop alive and
 // to have another window to switch to) until it is closed or killed.
 // Output is one record a line, fields as name=value, for tests/e2e/harness.py.
@@ -99,6 +99,21 @@ int PrintMode() {
     std::printf("mode ok=%d width=%lu height=%lu bits=%lu frequency=%lu screen=%d,%d\n", ok ? 1 : 0,
                 mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel, mode.dmDisplayFrequency,
                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    return 0;
+}
+
+// The Windows version this process is told, as ntdll has it (GetVersionEx
+// would answer what the probe's missing manifest allows instead).
+int PrintVersion() {
+    typedef LONG(WINAPI * RtlGetVersionProc)(OSVERSIONINFOW*);
+    RtlGetVersionProc getVersion = reinterpret_cast<RtlGetVersionProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetVersion")));
+    OSVERSIONINFOW info;
+    std::memset(&info, 0, sizeof(info));
+    info.dwOSVersionInfoSize = sizeof(info);
+    int ok = getVersion != nullptr && getVersion(&info) == 0;
+    std::printf("version ok=%d major=%lu minor=%lu build=%lu\n", ok ? 1 : 0, info.dwMajorVersion,
+                info.dwMinorVersion, info.dwBuildNumber);
     return 0;
 }
 
@@ -316,7 +331,7 @@ int RegDeleteKeyTree(const char* key) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: e2e_probe COMMAND [-- COMMAND ...], a command being one of\n"
-                 "  windows [all] | mode | cursor | focus TID | process PID | post HWND COUNT MSG... |\n"
+                 "  windows [all] | mode | cursor | focus TID | version | process PID | post HWND COUNT MSG... |\n"
                  "  postthread TID MSG | activate HWND | hittest HWND X Y | sleep MS |\n"
                  "  glyphs FACE HEIGHT WEIGHT | hold X Y W H TITLE |\n"
                  "  regquery KEY VALUE | regset KEY VALUE DATA | regdelete KEY VALUE | regdeletetree KEY\n"
@@ -331,6 +346,7 @@ int RunCommand(int argc, char** argv) {
     if (cmd == "mode") return PrintMode();
     if (cmd == "cursor") return PrintCursor();
     if (cmd == "focus" && argc == 2) return PrintFocus((DWORD)std::strtoul(argv[1], nullptr, 0));
+    if (cmd == "version") return PrintVersion();
     if (cmd == "process" && argc == 2) return PrintProcess((DWORD)std::strtoul(argv[1], nullptr, 0));
     if (cmd == "post" && argc >= 4) return PostMany(ParseWindow(argv[1]), std::atoi(argv[2]), argc - 3, argv + 3);
     if (cmd == "postthread" && argc == 3)

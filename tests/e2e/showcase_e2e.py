@@ -11,6 +11,8 @@ and the fallbacks when the driver's optional extensions are switched off.
         CASE full       every check with the driver as it is (DOT3 and DXT1 on);
         CASE fallbacks  the same run with DOT3, combine and S3TC removed from
                         the driver's extension string (MESA_EXTENSION_OVERRIDE);
+        CASE smoke      the short run for other drivers and Windows versions
+                        (--optional, --windows-version);
         CASE tour       a guided run that saves pictures (--shots DIR) or the
                         README's screenshot (--readme FILE.png).
 
@@ -254,8 +256,7 @@ class Run:
         raise h.Failure("the view did not settle at heading %d, pitch %d" % (heading, pitch))
 
     def escape(self):
-        h.key_hold(["Escape"], 0.15)
-        code = self.demo.wait_exit(20)
+        code = h.hold_until_exit(self.demo)
         check(code == 0, "showcase.exe ended with exit code %d after Escape" % code)
 
 
@@ -398,7 +399,25 @@ def case_tour(s, args):
         log("run: saved %s" % path)
 
 
-CASES = {"full": case_full, "fallbacks": case_fallbacks, "tour": case_tour}
+def case_smoke(s, args):
+    """The short run that other drivers and Windows versions get: the dialog
+    answered, the first picture (HUD and crate), one turn to the sky over +x,
+    Escape and exit code 0. --optional off: the driver lacks DOT3 and S3TC."""
+    if args.windows_version:
+        h.use_windows_version(s.registry, s.tools, args.windows_version)
+    run = Run(s, args.glyphs)
+    first = run.view("first", lambda v: v.values["fps"] > 0, what="a HUD with a frame rate")
+    first.save()
+    check_hud(first, args.optional, args.optional)
+    start = run.aim(0, 0, "crates")
+    check_crates(run, start)
+    east = run.aim(90, 0, "sky-heading-90")
+    check_sky(east, [(60, 262), (400, 262), (740, 262), (400, 320)], "looking east (+x)")
+    east.save()
+    run.escape()
+
+
+CASES = {"full": case_full, "fallbacks": case_fallbacks, "smoke": case_smoke, "tour": case_tour}
 
 
 def main(argv):
@@ -409,6 +428,10 @@ def main(argv):
     parser.add_argument("--artefacts", help="folder for pictures and logs")
     parser.add_argument("--shots", help="tour: folder for the pictures of the run")
     parser.add_argument("--readme", help="tour: file for the README's screenshot")
+    parser.add_argument("--optional", choices=("on", "off"), default="on",
+                        help="smoke: whether DOT3 and DXT1 are expected on")
+    parser.add_argument("--windows-version", choices=sorted(h.WINDOWS_VERSIONS),
+                        help="smoke: the Windows version Wine tells the showcase")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args(argv)
     try:
