@@ -402,7 +402,8 @@ def case_tour(s, args):
 def case_smoke(s, args):
     """The short run that other drivers and Windows versions get: the dialog
     answered, the first picture (HUD and crate), one turn to the sky over +x,
-    Escape and exit code 0. --optional off: the driver lacks DOT3 and S3TC."""
+    Escape and exit code 0. --optional off: the driver lacks DOT3 and S3TC,
+    and the floor below is the plain one."""
     if args.windows_version:
         h.use_windows_version(s.registry, s.tools, args.windows_version)
     run = Run(s, args.glyphs)
@@ -414,6 +415,8 @@ def case_smoke(s, args):
     east = run.aim(90, 0, "sky-heading-90")
     check_sky(east, [(60, 262), (400, 262), (740, 262), (400, 320)], "looking east (+x)")
     east.save()
+    if args.optional == "off":
+        check_floor(run, False)
     run.escape()
 
 
