@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "gl/extensions.h"
 #include "gl/textures.h"
 #include "core/app_state.h"
 
@@ -81,10 +82,11 @@ static GLuint CreateCompass()
         return 0;
     // Turned by the texture matrix, the tile's corners reach past [0, 1];
     // repeated, they would show pieces of the next tile's disc and ring
-    // there. Clamped, they take the transparent edge texels. The new texture
-    // is still bound.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // there. Clamped, they take the transparent edge texels: the driver's
+    // edge-clamp wrap, GL_CLAMP on a 1.1 driver, where the nearest filter
+    // never reaches the border either. The new texture is still bound.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glExtensions.edgeClampWrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glExtensions.edgeClampWrap);
     return name;
 }
 

@@ -4,8 +4,6 @@
 // and the toolkit must choose GL_CLAMP for its edge-clamped textures and take
 // the entry points it lacks as missing, also when they come back as 1, 2, 3
 // or -1.
-#include <string.h>
-
 #include <string>
 
 #include "gl/extensions.h"
@@ -13,66 +11,6 @@
 #include "gl/textures.h"
 
 namespace {
-
-// What the renderer reports: version 1.1.0 and three extensions, no WGL
-// extension string and no entry point beyond OpenGL 1.1.
-const char kGdiGenericVersion[] = "1.1.0";
-const char kGdiGenericExtensions[] = "GL_WIN_swap_hint GL_EXT_bgra GL_EXT_paletted_texture ";
-
-decltype(&::glGetString) realGetString = NULL;
-decltype(&::wglGetProcAddress) realGetProcAddress = NULL;
-const char* fakeVersion = NULL;
-const char* fakeExtensions = NULL;
-INT_PTR missingProcValue = 0;  // what wglGetProcAddress answers for a name it lacks
-int missingLookups = 0;
-
-const char* const kLackedEntryPoints[] = {"glMultiTexCoord2fARB", "glMultiTexCoord3fARB", "glActiveTextureARB",
-                                          "glCompressedTexImage2DARB", "wglGetExtensionsStringARB"};
-
-const GLubyte* APIENTRY FakeGetString(GLenum name)
-{
-    if (name == GL_VERSION)
-        return reinterpret_cast<const GLubyte*>(fakeVersion);
-    if (name == GL_EXTENSIONS)
-        return reinterpret_cast<const GLubyte*>(fakeExtensions);
-    if (name == GL_VENDOR)
-        return reinterpret_cast<const GLubyte*>("Microsoft Corporation");
-    if (name == GL_RENDERER)
-        return reinterpret_cast<const GLubyte*>("GDI Generic");
-    return realGetString(name);
-}
-
-PROC WINAPI FakeGetProcAddress(LPCSTR name)
-{
-    for (const char* lacked : kLackedEntryPoints) {
-        if (strcmp(name, lacked) == 0) {
-            ++missingLookups;
-            return reinterpret_cast<PROC>(missingProcValue);
-        }
-    }
-    return realGetProcAddress(name);
-}
-
-// The renderer's answers for the lifetime of the object.
-class GdiGenericDriver {
-public:
-    GdiGenericDriver(const char* version, const char* extensions, INT_PTR missingProc)
-        : getString_(glEntryPoints.glGetString, &FakeGetString),
-          getProcAddress_(glEntryPoints.wglGetProcAddress, &FakeGetProcAddress)
-    {
-        realGetString = getString_.original();
-        realGetProcAddress = getProcAddress_.original();
-        fakeVersion = version;
-        fakeExtensions = extensions;
-        missingProcValue = missingProc;
-        missingLookups = 0;
-    }
-    bool ok() const { return getString_.ok() && getProcAddress_.ok(); }
-
-private:
-    EntryPatch<decltype(glEntryPoints.glGetString)> getString_;
-    EntryPatch<decltype(glEntryPoints.wglGetProcAddress)> getProcAddress_;
-};
 
 struct Wraps {
     GLint faceS, faceT, cubeS, cubeT, cubeR;
@@ -186,7 +124,7 @@ TEST_F(Gl11DriverTest, EntryPointsAnsweredWithSmallValuesAreMissing)
         EXPECT_EQ(0, glExtensions.hasCubeMap);
         EXPECT_EQ(0, glExtensions.hasGenerateMipmap);
         EXPECT_EQ(GL_CLAMP, glExtensions.edgeClampWrap);
-        EXPECT_GE(missingLookups, 4);
+        EXPECT_GE(driver.missingLookups(), 4);
         // A value taken for an entry point would be called next.
         if (::testing::Test::HasFailure())
             return;

@@ -2,6 +2,8 @@
 // gl_test_support.h.
 #include "gl/gl_test_support.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "gl/extensions.h"
@@ -157,4 +159,64 @@ std::vector<void*> TrackedGlobalAlloc::liveBlocks() const
 int TrackedGlobalAlloc::foreignFrees() const
 {
     return allocForeignFrees;
+}
+
+// ---- Windows' own OpenGL 1.1 renderer.
+
+const char kGdiGenericVersion[] = "1.1.0";
+const char kGdiGenericExtensions[] = "GL_WIN_swap_hint GL_EXT_bgra GL_EXT_paletted_texture ";
+
+namespace {
+
+decltype(&::glGetString) realGetString = NULL;
+decltype(&::wglGetProcAddress) realGetProcAddress = NULL;
+const char* gdiVersion = NULL;
+const char* gdiExtensions = NULL;
+INT_PTR gdiMissingProc = 0;
+int gdiMissingLookups = 0;
+
+const char* const kGdiLackedEntryPoints[] = {"glMultiTexCoord2fARB", "glMultiTexCoord3fARB", "glActiveTextureARB",
+                                             "glCompressedTexImage2DARB", "wglGetExtensionsStringARB"};
+
+const GLubyte* APIENTRY GdiGetString(GLenum name)
+{
+    if (name == GL_VERSION)
+        return reinterpret_cast<const GLubyte*>(gdiVersion);
+    if (name == GL_EXTENSIONS)
+        return reinterpret_cast<const GLubyte*>(gdiExtensions);
+    if (name == GL_VENDOR)
+        return reinterpret_cast<const GLubyte*>("Microsoft Corporation");
+    if (name == GL_RENDERER)
+        return reinterpret_cast<const GLubyte*>("GDI Generic");
+    return realGetString(name);
+}
+
+PROC WINAPI GdiGetProcAddress(LPCSTR name)
+{
+    for (const char* lacked : kGdiLackedEntryPoints) {
+        if (strcmp(name, lacked) == 0) {
+            ++gdiMissingLookups;
+            return reinterpret_cast<PROC>(gdiMissingProc);
+        }
+    }
+    return realGetProcAddress(name);
+}
+
+}  // namespace
+
+GdiGenericDriver::GdiGenericDriver(const char* version, const char* extensions, INT_PTR missingProc)
+    : getString_(glEntryPoints.glGetString, &GdiGetString),
+      getProcAddress_(glEntryPoints.wglGetProcAddress, &GdiGetProcAddress)
+{
+    realGetString = getString_.original();
+    realGetProcAddress = getProcAddress_.original();
+    gdiVersion = version;
+    gdiExtensions = extensions;
+    gdiMissingProc = missingProc;
+    gdiMissingLookups = 0;
+}
+
+int GdiGenericDriver::missingLookups() const
+{
+    return gdiMissingLookups;
 }

@@ -3,7 +3,7 @@
 // main window's device context), read-back helpers, and stand-ins that make
 // glGenTextures fail for real through glEntryPoints and GlobalAlloc through
 // the import table while counting what the product code asked for and gave
-// back.
+// back, and Windows' own OpenGL 1.1 renderer imitated through glEntryPoints.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -58,4 +58,25 @@ public:
 private:
     ImportPatch alloc_;
     ImportPatch free_;
+};
+
+// Windows' own OpenGL 1.1 renderer ("GDI Generic": virtual machines, remote
+// sessions, machines without a vendor driver) in front of the real one for
+// the lifetime of the object: glGetString gives its vendor, renderer, version
+// and extensions, and wglGetProcAddress answers missingProc (null, or the 1,
+// 2, 3 or -1 of some drivers) for the entry points it lacks: the ARB ones the
+// toolkit fetches and wglGetExtensionsStringARB. The rest goes to the driver.
+extern const char kGdiGenericVersion[];     // "1.1.0"
+extern const char kGdiGenericExtensions[];  // its three extensions
+class GdiGenericDriver {
+public:
+    GdiGenericDriver(const char* version = kGdiGenericVersion, const char* extensions = kGdiGenericExtensions,
+                     INT_PTR missingProc = 0);
+    bool ok() const { return getString_.ok() && getProcAddress_.ok(); }
+    // Lookups of the lacked entry points since the object was made.
+    int missingLookups() const;
+
+private:
+    EntryPatch<decltype(glEntryPoints.glGetString)> getString_;
+    EntryPatch<decltype(glEntryPoints.wglGetProcAddress)> getProcAddress_;
 };

@@ -335,6 +335,32 @@ TEST_F(ShowcaseGlTest, CompassShowsItsDiscAloneAtEveryHeading)
     ExpectStateHandedOn("after the compass frames");
 }
 
+// On Windows' own OpenGL 1.1 renderer GL_CLAMP_TO_EDGE is an invalid enum
+// and would leave the sky's faces and the compass repeating: both take
+// GL_CLAMP, the floor and the crates their fallbacks, and a frame draws
+// without an error.
+TEST_F(ShowcaseGlTest, OnWindowsOwnRendererTheClampedTexturesTakeGlClamp)
+{
+    GdiGenericDriver driver;
+    ASSERT_TRUE(driver.ok());
+    ASSERT_EQ(1, SceneInit());
+    const ShowcaseState& s = showcaseState;
+    EXPECT_EQ(0, s.floor.bumped);
+    EXPECT_EQ(0, s.crates.compressed);
+    for (int f = 0; f < 6; ++f) {
+        glBindTexture(GL_TEXTURE_2D, s.sky.faces[f]);
+        EXPECT_EQ(GL_CLAMP, TexParameter(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S)) << "sky face " << f;
+        EXPECT_EQ(GL_CLAMP, TexParameter(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T)) << "sky face " << f;
+    }
+    glBindTexture(GL_TEXTURE_2D, s.hud.compass);
+    EXPECT_EQ(GL_CLAMP, TexParameter(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S)) << "compass";
+    EXPECT_EQ(GL_CLAMP, TexParameter(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T)) << "compass";
+    glBindTexture(GL_TEXTURE_2D, 0);
+    SceneUpdate(0.01f);
+    SceneDraw();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
 // The sun seen straight on (heading 180 looks along +z, pitch -10 up to its
 // 10 degrees), read along 16 rays from its centre: full sun colour in the
 // middle, then a smooth falloff across the rim into the sky. A texel of the
