@@ -10,8 +10,9 @@
 #include "gl/gl_headers.h"
 
 /// Optional entry points and support flags, zero at process start and filled
-/// by LoadExtensions. They belong to the context that was current then;
-/// flags are only ever raised.
+/// by LoadExtensions, and the wrap mode that clamps to a texture's edge. They
+/// belong to the context that was current then; flags are only ever raised,
+/// the wrap is chosen anew on each call.
 struct GlExtensions {
     PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB;  ///< or null
     PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB;  ///< or null
@@ -28,10 +29,12 @@ struct GlExtensions {
     int hasTextureCompression;
     /// 1 with GL_ARB_texture_cube_map; CreateCubeMapTexture does not test it.
     int hasCubeMap;
-    // The wrap that clamps to the edge texel: GL_CLAMP_TO_EDGE, or GL_CLAMP
-    // on a driver that has neither OpenGL 1.2 nor an edge-clamp extension.
-    // Until LoadExtensions has seen the driver (and in a record made afresh)
-    // it is GL_CLAMP_TO_EDGE, as every driver since OpenGL 1.2 offers it.
+    /// The wrap that clamps to the edge texel: GL_CLAMP_TO_EDGE, or GL_CLAMP
+    /// on a driver that has neither OpenGL 1.2 nor GL_EXT_texture_edge_clamp
+    /// or GL_SGIS_texture_edge_clamp (Windows' own 1.1 renderer refuses
+    /// GL_CLAMP_TO_EDGE as an invalid enum). Until LoadExtensions has seen the
+    /// driver, and in a record made afresh, it is GL_CLAMP_TO_EDGE, as every
+    /// driver since OpenGL 1.2 offers it.
     GLint edgeClampWrap = GL_CLAMP_TO_EDGE;
 };
 
@@ -43,7 +46,9 @@ extern GlExtensions glExtensions;
 /// screen's device context); 0 otherwise, for a null or empty name, and when
 /// no context is current (no OpenGL string).
 int HasExtension(const char* name);
-/// Fetches the entry points into glExtensions and raises its flags; with
-/// GL_SGIS_generate_mipmap also sets GL_GENERATE_MIPMAP_HINT_SGIS to
-/// GL_NICEST. No other GL state changes. Needs the context current.
+/// Fetches the entry points into glExtensions, raises its flags and chooses
+/// its edge-clamp wrap; with GL_SGIS_generate_mipmap also sets
+/// GL_GENERATE_MIPMAP_HINT_SGIS to GL_NICEST. No other GL state changes.
+/// Needs the context current. A wglGetProcAddress answer of 1, 2, 3 or -1
+/// counts as missing, as null does.
 void LoadExtensions();

@@ -47,12 +47,13 @@ GLuint CreateTexture2D(const void* pixels, int size, int filtered, GLenum format
 /// (LoadExtensions first); the caller checks hasTextureCompression and the
 /// format's extension. image and its data are read during the call only.
 GLuint CreateCompressedTexture(const CompressedImage* image, int filtered);
-/// A GL_TEXTURE_CUBE_MAP_ARB texture with GL_CLAMP_TO_EDGE on S, T and R, from
+/// A GL_TEXTURE_CUBE_MAP_ARB texture with glExtensions.edgeClampWrap
+/// (GL_CLAMP_TO_EDGE, GL_CLAMP on a 1.1 driver) on S, T and R, from
 /// six images in the order +X, -X, +Y, -Y, +Z, -Z. Does not test
 /// glExtensions.hasCubeMap; the caller does. See the file's conventions.
 GLuint CreateCubeMapTexture(const void* const* faces, int size, int filtered, GLenum format,
                             GLenum internalFormat);
-/// Six GL_TEXTURE_2D textures with GL_CLAMP_TO_EDGE on S and T, one per
+/// Six GL_TEXTURE_2D textures with glExtensions.edgeClampWrap on S and T, one per
 /// image of faces, their names written to names[0..5] in the same order
 /// (the skybox's SkyboxTextures order is its own). 1 when all six were made;
 /// 0 at the first face that got no name: the earlier names are written and
