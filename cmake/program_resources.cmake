@@ -1,11 +1,19 @@
 # walkdemo_program_resources(TARGET "description"): gives a shipped program
 # its version information and application manifest, compiled by the resource
 # compiler (windres with MinGW, rc with MSVC) from templates in src/shell/resources.
-set(walkdemo_resource_dir ${CMAKE_CURRENT_LIST_DIR}/../src/shell/resources)
-
+# Product name and version are those of the project that makes the program
+# (walkdemo's own, or an outside project's); a project without a VERSION
+# gives 0.0.0.
 function(walkdemo_program_resources target description)
+  set(walkdemo_resource_dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/resources)
   set(WALKDEMO_PROGRAM ${target})
   set(WALKDEMO_DESCRIPTION "${description}")
+  foreach(part MAJOR MINOR PATCH)
+    if(NOT PROJECT_VERSION_${part})
+      set(PROJECT_VERSION_${part} 0)
+    endif()
+  endforeach()
+  set(PROJECT_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}")
   set(WALKDEMO_VERSION_QUAD "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
   set(WALKDEMO_VERSION_QUAD_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
   set(out ${CMAKE_BINARY_DIR}/resources/${target})
