@@ -1,0 +1,42 @@
+// The outside project's one scene: a magenta square, a texture of the
+// toolkit's drawn by its overlay, on a green clear colour; Escape quits.
+#include "core/app_state.h"
+#include "gl/overlay.h"
+#include "gl/textures.h"
+#include "input/input.h"
+
+static GLuint square;
+
+int SceneInit()
+{
+    static unsigned char pixels[4 * 4 * 3];  // 4 x 4 RGB texels, rows of 12 bytes
+    for (int i = 0; i < 4 * 4 * 3; ++i)
+        pixels[i] = i % 3 == 1 ? 0 : 255;
+    square = CreateTexture2D(pixels, 4, 0, GL_RGB, GL_RGB);
+    if (square == 0) {
+        SetErrorText("Can't create the square");
+        return 0;
+    }
+    glClearColor(0.2f, 0.6f, 0.4f, 1.0f);
+    return 1;
+}
+
+void SceneCleanup()
+{
+    DeleteTexture(square);
+    square = 0;
+}
+
+void SceneUpdate(float)
+{
+    if (KeyDown(KEY_ESCAPE))
+        PostQuit();
+}
+
+void SceneDraw()
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    BeginOrtho2D(800.0f, 600.0f);
+    DrawTexturedQuad(100.0f, 100.0f, 64.0f, square);
+    EndOrtho2D();
+}
