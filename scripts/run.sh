@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
-# Builds and starts one program: the demo (`./scripts/run.sh`) or the
-# toolkit's showcase (`./scripts/run.sh showcase`). Only that program is
+# Builds and starts one program: the demo (`./scripts/run.sh`), the
+# toolkit's showcase (`./scripts/run.sh showcase`), the minimal example
+# (`./scripts/run.sh minimal`) or any other program made by
+# walkdemo_add_program (`./scripts/run.sh NAME`). Only that program is
 # built, and for a headless run the helpers its guided run needs, not the
 # test programs. On a desktop (DISPLAY names a display that answers) the
 # program opens there, in the project's own Wine prefix build/wineprefix
 # unless WINEPREFIX names another. With no display it runs on a private Xvfb
-# display instead: a guided run answers the settings dialog, turns, walks,
-# saves pictures into build/run-screenshots (or WALKDEMO_SHOTS) and ends the
-# program with Escape, printing where the pictures are.
+# display instead: a guided run answers the settings dialog, saves pictures
+# into build/run-screenshots (or WALKDEMO_SHOTS; each program but the demo
+# in a folder of its name) and ends the program with Escape, printing where
+# the pictures are. The demo's and the showcase's runs also turn and walk.
 # Exits with the program's exit code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program="${1:-walkdemo}"
-case "$program" in
-  walkdemo) helpers="e2e_probe" ;;
-  showcase) helpers="e2e_probe showcase_glyphs" ;;
-  *) echo "run: unknown program '$program' (walkdemo or showcase)" >&2; exit 2 ;;
-esac
 scripts/deps.sh
 cmake --preset cross >/dev/null
+# Every program made by walkdemo_add_program, "name path" a line.
+list=build/cross/walkdemo_programs.txt
+exe="$(awk -v name="$program" '$1 == name { $1 = ""; sub(/^ /, ""); print; exit }' "$list")"
+if [ -z "$exe" ]; then
+  echo "run: unknown program '$program' (one of: $(awk '{ print $1 }' "$list" | paste -sd ' ' -))" >&2
+  exit 2
+fi
+case "$program" in
+  showcase) helpers="e2e_probe showcase_glyphs" ;;
+  *) helpers="e2e_probe" ;;
+esac
 desktop=0
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   desktop=1
@@ -29,7 +38,6 @@ else
   # shellcheck disable=SC2086
   cmake --build --preset cross -j "$(nproc)" --target "$program" $helpers
 fi
-exe="$PWD/build/cross/$program.exe"
 . scripts/wine-env.sh
 
 if [ "$desktop" -eq 1 ]; then
@@ -52,12 +60,13 @@ walkdemo_env_start 1024x768
 python=python3
 [ -x /usr/bin/python3 ] && python=/usr/bin/python3
 shots="${WALKDEMO_SHOTS:-$PWD/build/run-screenshots}"
-[ "$program" = showcase ] && shots="$shots/showcase"
+[ "$program" = walkdemo ] || shots="$shots/$program"
 mkdir -p "$shots"
 probe="$PWD/build/cross/tests/e2e/e2e_probe.exe"
-if [ "$program" = showcase ]; then
-  "$python" tests/e2e/showcase_e2e.py --exe "$exe" --probe "$probe" \
-    --glyphs "$PWD/build/cross/tests/e2e/showcase_glyphs.exe" --shots "$shots" tour
-else
-  "$python" tests/e2e/tour.py --exe "$exe" --probe "$probe" --shots "$shots"
-fi
+case "$program" in
+  walkdemo) "$python" tests/e2e/tour.py --exe "$exe" --probe "$probe" --shots "$shots" ;;
+  showcase)
+    "$python" tests/e2e/showcase_e2e.py --exe "$exe" --probe "$probe" \
+      --glyphs "$PWD/build/cross/tests/e2e/showcase_glyphs.exe" --shots "$shots" tour ;;
+  *) "$python" tests/e2e/program_e2e.py --exe "$exe" --probe "$probe" --shots "$shots" tour ;;
+esac
