@@ -51,7 +51,7 @@ if [ "$desktop" -eq 1 ]; then
   fi
   export WINEDEBUG="${WINEDEBUG:--all}"
   cd "$(dirname "$exe")"
-  exec scripts/wine-run.sh "$exe"
+  exec "$OLDPWD/scripts/wine-run.sh" "$exe"
 fi
 
 echo "run: no display answers at DISPLAY='${DISPLAY:-}'; running $program on a private Xvfb display"
