@@ -92,15 +92,15 @@ void SceneDraw()
     glDisable(GL_TEXTURE_2D);
     glPopMatrix();
 
-    // Text in the 800 x 600 overlay (y down), unlit and untextured: the
-    // raster position takes the lighting and the bitmap the texture otherwise.
-    // The overlay shows eye depths 0.1 to 100 only, so the text goes to depth 1.
+    // The label in the 800 x 600 overlay (y down), its baseline 40 down. The
+    // raster position takes the colour set before it, lit if lighting is on,
+    // and the glyphs would be textured: so both are off. The overlay shows
+    // eye depths 0.1 to 100 only, so the text goes to depth 1.
     glDisable(GL_LIGHTING);
     BeginOrtho2D(800.0f, 600.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glTranslatef(0.0f, 0.0f, -1.0f);
     glColor3f(1.0f, 1.0f, 1.0f);
-    DrawTextAt(20.0f, 40.0f, font, kLabel, static_cast<int>(sizeof(kLabel) - 1));
+    glRasterPos3f(20.0f, 40.0f, -1.0f);
+    DrawListText(font, kLabel, static_cast<int>(sizeof(kLabel) - 1));
     EndOrtho2D();
     glEnable(GL_LIGHTING);
 }
