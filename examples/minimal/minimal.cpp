@@ -80,7 +80,7 @@ void SceneDraw()
         const float* n = kFaces[f][0];
         const float* u = kFaces[f][1];
         const float* v = kFaces[f][2];
-        glNormal3fv(n);
+        glNormal3f(n[0], n[1], n[2]);
         for (int corner = 0; corner < 4; ++corner) {
             float su = (corner == 1 || corner == 2) ? 1.0f : -1.0f;
             float sv = corner >= 2 ? 1.0f : -1.0f;
@@ -95,12 +95,16 @@ void SceneDraw()
     // The label in the 800 x 600 overlay (y down), its baseline 40 down. The
     // raster position takes the colour set before it, lit if lighting is on,
     // and the glyphs would be textured: so both are off. The overlay shows
-    // eye depths 0.1 to 100 only, so the text goes to depth 1.
+    // eye depths 0.1 to 100 only, so the overlay's modelview moves the text
+    // to depth 1 (its projection stack has no level to spare).
     glDisable(GL_LIGHTING);
     BeginOrtho2D(800.0f, 600.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -1.0f);
     glColor3f(1.0f, 1.0f, 1.0f);
-    glRasterPos3f(20.0f, 40.0f, -1.0f);
-    DrawListText(font, kLabel, static_cast<int>(sizeof(kLabel) - 1));
+    DrawTextAt(20.0f, 40.0f, font, kLabel, static_cast<int>(sizeof(kLabel) - 1));
+    glPopMatrix();
     EndOrtho2D();
     glEnable(GL_LIGHTING);
 }
