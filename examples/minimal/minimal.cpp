@@ -2,6 +2,7 @@
 // spins about its vertical axis under one line of text; Escape quits. All
 // that it makes is made in SceneInit and released in SceneCleanup.
 #include "core/app_state.h"
+#include "core/scene_entry.h"
 #include "gl/fonts.h"
 #include "gl/overlay.h"
 #include "gl/textures.h"
@@ -92,19 +93,14 @@ void SceneDraw()
     glDisable(GL_TEXTURE_2D);
     glPopMatrix();
 
-    // The label in the 800 x 600 overlay (y down), its baseline 40 down. The
-    // raster position takes the colour set before it, lit if lighting is on,
-    // and the glyphs would be textured: so both are off. The overlay shows
-    // eye depths 0.1 to 100 only, so the overlay's modelview moves the text
-    // to depth 1 (its projection stack has no level to spare).
+    // The label in the 800 x 600 overlay (y down), its baseline 40 down, at
+    // the overlay's visible depth. The raster position takes the colour set
+    // before it, lit if lighting is on, and the glyphs would be textured: so
+    // both are off.
     glDisable(GL_LIGHTING);
     BeginOrtho2D(800.0f, 600.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, -1.0f);
     glColor3f(1.0f, 1.0f, 1.0f);
-    DrawTextAt(20.0f, 40.0f, font, kLabel, static_cast<int>(sizeof(kLabel) - 1));
-    glPopMatrix();
+    DrawOverlayText(20.0f, 40.0f, font, kLabel, static_cast<int>(sizeof(kLabel) - 1));
     EndOrtho2D();
     glEnable(GL_LIGHTING);
 }

@@ -1,6 +1,7 @@
 // The outside project's one scene: a magenta square, a texture of the
 // toolkit's drawn by its overlay, on a green clear colour; Escape quits.
 #include "core/app_state.h"
+#include "core/scene_entry.h"
 #include "gl/overlay.h"
 #include "gl/textures.h"
 #include "input/input.h"
