@@ -43,7 +43,11 @@ fi
 if [ "$desktop" -eq 1 ]; then
   if [ -z "${WINEPREFIX:-}" ]; then
     export WINEPREFIX="$PWD/build/wineprefix"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    if ! walkdemo_prefix_usable; then
+      if [ -f "$WINEPREFIX/system.reg" ]; then
+        echo "run: $WINEPREFIX was made before Wine's 32-bit side was installed; making it anew"
+        rm -rf "$WINEPREFIX"
+      fi
       echo "run: making the Wine prefix $WINEPREFIX (once, about 20 s)"
       mkdir -p "$WINEPREFIX"
       WINEDEBUG=-all walkdemo_prefix_setup "$PWD/build/wineprefix.log"

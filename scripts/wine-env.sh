@@ -34,6 +34,19 @@ walkdemo_prefix_setup() {
   wineserver -w
 }
 
+# walkdemo_prefix_usable: 0 when the prefix named by WINEPREFIX was booted
+# with the Wine now installed. A prefix booted before Wine's 32-bit side was
+# installed has no 32-bit system DLLs, and once that side is there every
+# program started through the 32-bit loader fails in it ("could not load
+# kernel32.dll"): such a prefix must be made anew.
+walkdemo_prefix_usable() {
+  [ -f "$WINEPREFIX/system.reg" ] || return 1
+  if [ -x /usr/lib/wine/wine ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+    return 1
+  fi
+  return 0
+}
+
 # walkdemo_env_start [WIDTHxHEIGHT]
 walkdemo_env_start() {
   local size="${1:-1024x768}" n tries

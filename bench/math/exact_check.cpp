@@ -6,7 +6,13 @@
 // not-a-number components) for the rest. Prints one line per operation and
 // exits with 1 when any result differs.
 //
+// With --digest it prints instead one FNV-1a digest of the library's results
+// for a fixed stream of inputs, made on one thread so that it does not
+// depend on the machine: builds for other widths or other compilers must
+// print the same one (--expect HEX exits with 1 when it differs).
+//
 //   math_exact_check [random inputs per operation, millions (default 10)] [--no-exhaustive]
+//   math_exact_check --digest [--expect HEX]
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -191,10 +197,103 @@ Quat RandomUnitQuat(std::mt19937_64& rng)
     return q;
 }
 
+// FNV-1a over the bits of results; every NaN counts as one value (see Same).
+struct Digest {
+    uint64_t hash = 14695981039346656037ull;
+    void Add(const float* v, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            const uint32_t bits = std::isnan(v[i]) ? 0x7fc00000u : Bits(v[i]);
+            for (int b = 0; b < 4; ++b) {
+                hash = (hash ^ ((bits >> (8 * b)) & 0xffu)) * 1099511628211ull;
+            }
+        }
+    }
+};
+
+// Every operation on 200,000 random inputs, and the turn and axis-angle
+// operations on every 4099th float angle (about a million): one digest for
+// each operation, in the order of kDigestNames, and one of them all.
+const char* const kDigestNames[] = {"Vec3RotateX", "Vec3RotateY", "Vec3RotateZ", "Vec3Normalize", "Vec3Length",
+                                    "Vec3Cross", "QuatToMatrix", "QuatMultiply", "QuatNormalize", "QuatInverse",
+                                    "QuatFromAxisAngle", "QuatFromEuler", "QuatSlerp", "Vec3RotateY sweep",
+                                    "QuatFromAxisAngle sweep"};
+const int kDigests = sizeof kDigestNames / sizeof kDigestNames[0];
+
+void LibraryDigests(Digest* d)
+{
+    std::mt19937_64 rng(20240229);
+    for (int i = 0; i < 200000; ++i) {
+        const Vec3 u = RandomVec3(rng), v = RandomVec3(rng);
+        const float angle = RandomAngle(rng, 720.0f);
+        void (*const turns[])(Vec3&, float) = {Vec3RotateX, Vec3RotateY, Vec3RotateZ};
+        for (int t = 0; t < 3; ++t) {
+            Vec3 r = v;
+            turns[t](r, angle);
+            d[t].Add(&r.x, 3);
+        }
+        Vec3 r;
+        Vec3Normalize(r, v);
+        d[3].Add(&r.x, 3);
+        const float length = Vec3Length(v);
+        d[4].Add(&length, 1);
+        Vec3Cross(r, u, v);
+        d[5].Add(&r.x, 3);
+        const Quat p = RandomQuat(rng), q = RandomQuat(rng);
+        Matrix4 m;
+        QuatToMatrix(p, m);
+        d[6].Add(m.m, 16);
+        Quat o;
+        QuatMultiply(p, q, o);
+        d[7].Add(&o.w, 4);
+        o = p;
+        QuatNormalize(o);
+        d[8].Add(&o.w, 4);
+        o = p;
+        QuatInverse(o);
+        d[9].Add(&o.w, 4);
+        QuatFromAxisAngle(o, u.x, u.y, u.z, angle);
+        d[10].Add(&o.w, 4);
+        const float x = RandomAngle(rng, 7.0f), y = RandomAngle(rng, 7.0f), z = RandomAngle(rng, 7.0f);
+        QuatFromEuler(x, y, z, o);
+        d[11].Add(&o.w, 4);
+        const Quat pu = RandomUnitQuat(rng), qu = RandomUnitQuat(rng);
+        QuatSlerp(pu, qu, RandomAngle(rng, 1.5f), o);
+        d[12].Add(&o.w, 4);
+    }
+    for (uint64_t i = 0; i < (1ull << 32); i += 4099) {
+        const float angle = FromBits((uint32_t)i);
+        Vec3 v = {1.0f, 0.0f, 0.0f};
+        Vec3RotateY(v, angle);
+        d[13].Add(&v.x, 3);
+        Quat q;
+        QuatFromAxisAngle(q, 1.0f, 1.0f, 1.0f, angle);
+        d[14].Add(&q.w, 4);
+    }
+}
+
 }
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--digest") == 0) {
+        Digest digests[kDigests];
+        LibraryDigests(digests);
+        Digest all;
+        for (int i = 0; i < kDigests; ++i) {
+            std::printf("%-24s %016llx\n", kDigestNames[i], (unsigned long long)digests[i].hash);
+            all.Add(reinterpret_cast<const float*>(&digests[i].hash), 2);
+        }
+        const unsigned long long digest = all.hash;
+        std::printf("digest %016llx\n", digest);
+        if (argc > 3 && std::strcmp(argv[2], "--expect") == 0) {
+            const unsigned long long expected = std::strtoull(argv[3], nullptr, 16);
+            std::printf("%s\n", digest == expected ? "the digest is the expected one"
+                                                   : "the digest differs from the expected one");
+            return digest == expected ? 0 : 1;
+        }
+        return 0;
+    }
     const uint64_t millions = argc > 1 && argv[1][0] != '-' ? std::strtoull(argv[1], nullptr, 10) : 10;
     bool exhaustive = true;
     for (int i = 1; i < argc; ++i) {

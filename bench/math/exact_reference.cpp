@@ -1,9 +1,11 @@
 // The reference operations: each value is formed in double and rounded to a
 // float where the exact rules hold it as one, with the C library's sine,
-// cosine, arc cosine and square root.
+// cosine and square root, and the arc cosine the library defines (ArcCos).
 #include "exact_reference.h"
 
 #include <cmath>
+
+#include "math/trig.h"
 
 namespace exact {
 
@@ -187,7 +189,7 @@ void QuatSlerp(const Quat& a, const Quat& b, float t, Quat& out)
     }
     double k0, k1;
     if (1.0 - d > kTiny) {
-        const double omega = std::acos(d);
+        const double omega = ArcCos(d);
         const double sinOmega = std::sin(omega);
         k0 = std::sin((1.0 - t) * omega) / sinOmega;
         k1 = std::sin(t * omega) / sinOmega;

@@ -46,11 +46,27 @@ static void FlipRows(unsigned char* bits, DWORD rowBytes, DWORD rows)
     }
 }
 
+static const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+
+// The advance the platform's conversion gives the list of code ch: the cell
+// increment of the glyph's GGO_BITMAP rendering, which is what
+// wglUseFontBitmaps records. For a proportional face it can be a pixel off
+// the width GetCharWidth32 reports (under Wine 7 against 8 for Tahoma's or
+// Liberation Sans' 'A' at 12 pixels), so a list that advances by it is right
+// as it stands. -1 when GDI cannot render the glyph.
+static int ConversionAdvance(HDC dc, UINT ch)
+{
+    GLYPHMETRICS metrics;
+    ZeroMemory(&metrics, sizeof(metrics));
+    if (GetGlyphOutlineA(dc, ch, GGO_BITMAP, &metrics, 0, NULL, &kIdentity) == GDI_ERROR)
+        return -1;
+    return metrics.gmCellIncX;
+}
+
 // Builds list `list` anew from the glyph GDI renders for code ch, advancing
 // by `advance` pixels. A glyph without pixels (a space) is a bare move.
 static void RebuildGlyphList(HDC dc, GLuint list, UINT ch, int advance)
 {
-    static const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
     GLYPHMETRICS metrics;
     ZeroMemory(&metrics, sizeof(metrics));
     DWORD bytes = GetGlyphOutlineA(dc, ch, GGO_BITMAP, &metrics, 0, NULL, &kIdentity);
@@ -96,9 +112,11 @@ static void RebuildGlyphList(HDC dc, GLuint list, UINT ch, int advance)
 // null bitmap, which the driver rejects with GL_OUT_OF_MEMORY, and
 // "Pos X: 0" reads "PosX:0". Each list is run once from a parked
 // raster position and its advance compared with the width GDI reports for
-// the selected font; a list that disagrees is rebuilt. Where the platform
-// builds the lists right, nothing changes. The caller's matrices and raster
-// position are put back; no matrix stack is used, so none can overflow.
+// the selected font (one call for all codes); a list that disagrees with it
+// and with the conversion's own advance for that glyph is rebuilt, moving
+// by the conversion's advance. Where the platform builds the lists right,
+// nothing changes. The caller's matrices and raster position are put back;
+// no matrix stack is used, so none can overflow.
 // The lists run in selection mode, where a bitmap moves the raster position
 // but draws nothing: drawn, even parked off the window, each glyph made
 // llvmpipe draw a textured quad, about 12 ms for the whole font at start-up.
@@ -144,8 +162,14 @@ static void MendGlyphAdvances(HDC dc, GLuint listBase)
         glGetFloatv(GL_CURRENT_RASTER_POSITION, before);
         glCallList(list);
         glGetFloatv(GL_CURRENT_RASTER_POSITION, after);
-        if (after[0] - before[0] != static_cast<GLfloat>(widths[ch]))
-            RebuildGlyphList(dc, list, ch, widths[ch]);
+        GLfloat moved = after[0] - before[0];
+        if (moved == static_cast<GLfloat>(widths[ch]))
+            continue;
+        int advance = ConversionAdvance(dc, ch);
+        if (advance < 0)
+            advance = widths[ch];
+        if (moved != static_cast<GLfloat>(advance))
+            RebuildGlyphList(dc, list, ch, advance);
     }
 
     if (selecting)

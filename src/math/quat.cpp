@@ -159,7 +159,7 @@ void QuatToAxisAngle(const Quat& q, float& ax, float& ay, float& az, float& angl
         ax = (float)(q.x / len);
         ay = (float)(q.y / len);
         az = (float)(q.z / len);
-        angle = (float)(2.0 * std::acos((double)q.w) / kDegreesToRadians);
+        angle = (float)(2.0 * ArcCos((double)q.w) / kDegreesToRadians);
         return;
     }
     ax = 0.0f;
@@ -314,7 +314,7 @@ void QuatSlerp(const Quat& a, const Quat& b, float t, Quat& out)
     }
     double k0, k1;
     if (1.0 - d > kTiny) {
-        const double omega = std::acos(d);
+        const double omega = ArcCos(d);
         const double sinOmega = std::sin(omega);
         k0 = std::sin((1.0 - t) * omega) / sinOmega;
         k1 = std::sin(t * omega) / sinOmega;

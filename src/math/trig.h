@@ -8,11 +8,13 @@
 /// library's double sine and cosine, rounded to floats, give: glibc's, and
 /// MinGW-w64's x87-based ones, are within a unit in the last place of a
 /// double for |r| <= kTrigFastRange, apart from an absolute error below 2^-60
-/// near the zeros of the x87 functions.
+/// near the zeros of the x87 functions. The arc cosine (ArcCos) is taken
+/// where it is the same for 32- and 64-bit builds.
 ///
 /// Used inside the math library (vec3.cpp, quat.cpp); pure functions, any thread.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -76,4 +78,17 @@ inline int RoundsSurely(double y, float& out)
     const uint64_t offHalf = beyond > 0x10000000ull ? beyond - 0x10000000ull : 0x10000000ull - beyond;
     out = (float)y;
     return magnitude >= 0x3eb0000000000000ull && magnitude <= 0x3ff0000000000000ull && offHalf > 0x100000ull;
+}
+
+/// Arc cosine of x, in radians, for the library and its reference alike.
+/// MinGW-w64 takes the double acos from msvcrt.dll, the platform's, whose
+/// last bit differs between its 32- and 64-bit builds (Wine 8's: 7.6 % of
+/// the arguments in [-1, 1] one unit apart), so slerp and the axis-angle
+/// conversion would differ by width.
+/// The long double one is MinGW-w64's own x87 code, linked into the program
+/// and the same for both widths; rounded to double it is within a unit in the
+/// last place. With MSVC long double is double, and this is the CRT's acos.
+inline double ArcCos(double x)
+{
+    return (double)std::acos((long double)x);
 }

@@ -571,13 +571,20 @@ def parse_ppm(data):
 
 def screenshot():
     """The whole X screen: xwd (x11-apps) when it is there, else ImageMagick's
-    import, which the project's packages always bring."""
+    import, which the project's packages always bring. Both read the
+    attributes of windows below the root, so a window that another program
+    of the display (a unit test running beside) destroys meanwhile ends the
+    reading with BadWindow; the picture is then taken again."""
     if shutil.which("xwd"):
-        data = subprocess.run(["xwd", "-root", "-silent"], stdout=subprocess.PIPE, check=True, timeout=30).stdout
-        return parse_xwd(data)
-    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
-                          check=True, timeout=30).stdout
-    return parse_ppm(data)
+        command, parse = ["xwd", "-root", "-silent"], parse_xwd
+    else:
+        command, parse = ["import", "-window", "root", "-depth", "8", "ppm:-"], parse_ppm
+    for attempt in range(5):
+        result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+        if result.returncode == 0:
+            return parse(result.stdout)
+    raise Failure("%s failed %d times, last: %s" % (command[0], attempt + 1,
+                                                     result.stderr.decode(errors="replace").strip()[-300:]))
 
 
 # ---------------------------------------------------------------- readout

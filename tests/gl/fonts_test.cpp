@@ -16,6 +16,10 @@ namespace {
 typedef std::vector<unsigned char> Bytes;
 
 const char* const kFace = "Courier New";
+// The readout's monospaced face, and a proportional one (the system font):
+// under Wine a proportional face's lists advance by the glyph bitmap's cell
+// increment, which for some glyphs is a pixel off GetCharWidth32's width.
+const char* const kFaces[] = {kFace, "Tahoma"};
 
 class FontsTest : public GlContextTest {
 protected:
@@ -40,9 +44,9 @@ protected:
         for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
             EXPECT_EQ(static_cast<GLenum>(GL_OUT_OF_MEMORY), error);
     }
-    static GLuint BitmapFont(int weight = FW_NORMAL)
+    static GLuint BitmapFont(int weight = FW_NORMAL, const char* face = kFace)
     {
-        GLuint base = CreateBitmapFont(kFace, 12, weight);
+        GLuint base = CreateBitmapFont(face, 12, weight);
         DrainPlatformErrors();
         return base;
     }
@@ -85,19 +89,24 @@ int LitPixels(const Bytes& frame)
     return lit;
 }
 
-HFONT CreateTestFont(int height)
+HFONT CreateTestFont(int height, const char* face = kFace)
 {
     return CreateFontA(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_OUTLINE_PRECIS, CLIP_DEFAULT_PRECIS,
-                       ANTIALIASED_QUALITY, 0, kFace);
+                       ANTIALIASED_QUALITY, 0, face);
 }
 
-// The advance GDI reports for ch in the font the toolkit requests.
-int GdiWidth(HDC dc, int height, char ch)
+// The advance WGL's conversion gives the glyph of ch in the font the toolkit
+// requests: the cell increment of its GGO_BITMAP rendering.
+int GdiWidth(HDC dc, int height, char ch, const char* face = kFace)
 {
-    HFONT font = CreateTestFont(height);
+    static const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    HFONT font = CreateTestFont(height, face);
     HGDIOBJ previous = SelectObject(dc, font);
-    INT width = -1;
-    GetCharWidth32A(dc, static_cast<unsigned char>(ch), static_cast<unsigned char>(ch), &width);
+    GLYPHMETRICS metrics;
+    ZeroMemory(&metrics, sizeof(metrics));
+    int width = -1;
+    if (GetGlyphOutlineA(dc, static_cast<unsigned char>(ch), GGO_BITMAP, &metrics, 0, NULL, &identity) != GDI_ERROR)
+        width = metrics.gmCellIncX;
     SelectObject(dc, previous);
     DeleteObject(font);
     return width;
@@ -110,97 +119,103 @@ int GdiWidth(HDC dc, int height, char ch)
 // not at all.
 TEST_F(FontsTest, BitmapFontFillsTheListsOfCodes0To254)
 {
-    GLuint base = BitmapFont();
-    ASSERT_NE(0u, base);
     HDC dc = window_.deviceContext;
-    HFONT font = CreateTestFont(12);
-    HGDIOBJ previous = SelectObject(dc, font);
-    INT widths[256];
-    ASSERT_TRUE(GetCharWidth32A(dc, 0, 255, widths));
-    SelectObject(dc, previous);
-    DeleteObject(font);
-    for (GLuint k = 0; k < 256; ++k) {
-        EXPECT_TRUE(glIsList(base + k)) << k;
-        glRasterPos2f(1.0f, 20.0f);
-        glCallList(base + k);
-        EXPECT_EQ(1.0f + (k < 255 ? widths[k] : 0), RasterX()) << k;
+    for (const char* face : kFaces) {
+        SCOPED_TRACE(face);
+        GLuint base = BitmapFont(FW_NORMAL, face);
+        ASSERT_NE(0u, base);
+        int widths[256];
+        for (int k = 0; k < 256; ++k)
+            widths[k] = GdiWidth(dc, 12, static_cast<char>(k), face);
+        for (GLuint k = 0; k < 256; ++k) {
+            EXPECT_TRUE(glIsList(base + k)) << k;
+            glRasterPos2f(1.0f, 20.0f);
+            glCallList(base + k);
+            EXPECT_EQ(1.0f + (k < 255 ? widths[k] : 0), RasterX()) << k;
+        }
+        ASSERT_GT(widths[255], 0);
+        DeleteFont(base);
+        for (GLuint k = 0; k < 256; ++k)
+            EXPECT_FALSE(glIsList(base + k)) << k;
     }
-    ASSERT_GT(widths[255], 0);
-    DeleteFont(base);
-    for (GLuint k = 0; k < 256; ++k)
-        EXPECT_FALSE(glIsList(base + k)) << k;
 }
 
 TEST_F(FontsTest, TextAdvancesByEachGlyphsWidthSpacesIncluded)
 {
-    GLuint base = BitmapFont();
-    ASSERT_NE(0u, base);
     HDC dc = window_.deviceContext;
-    int a = GdiWidth(dc, 12, 'A');
-    int b = GdiWidth(dc, 12, 'B');
-    int space = GdiWidth(dc, 12, ' ');
-    ASSERT_GT(a, 0);
-    ASSERT_GT(space, 0);
+    for (const char* face : kFaces) {
+        SCOPED_TRACE(face);
+        GLuint base = BitmapFont(FW_NORMAL, face);
+        ASSERT_NE(0u, base);
+        int a = GdiWidth(dc, 12, 'A', face);
+        int b = GdiWidth(dc, 12, 'B', face);
+        int space = GdiWidth(dc, 12, ' ', face);
+        ASSERT_GT(a, 0);
+        ASSERT_GT(space, 0);
 
-    DrawTextAt(5.0f, 20.0f, base, "AB", 2);
-    EXPECT_EQ(5.0f + a + b, RasterX());
-    EXPECT_EQ(20.0f, RasterY());
-    DrawTextAt(5.0f, 20.0f, base, "AB", 1);
-    EXPECT_EQ(5.0f + a, RasterX());
+        DrawTextAt(5.0f, 20.0f, base, "AB", 2);
+        EXPECT_EQ(5.0f + a + b, RasterX());
+        EXPECT_EQ(20.0f, RasterY());
+        DrawTextAt(5.0f, 20.0f, base, "AB", 1);
+        EXPECT_EQ(5.0f + a, RasterX());
 
-    DrawTextAt(0.0f, 20.0f, base, "AA", 2);
-    float together = RasterX();
-    DrawTextAt(0.0f, 20.0f, base, "A A", 3);
-    float apart = RasterX();
-    EXPECT_EQ(static_cast<float>(space), apart - together);
-    DeleteFont(base);
+        DrawTextAt(0.0f, 20.0f, base, "AA", 2);
+        float together = RasterX();
+        DrawTextAt(0.0f, 20.0f, base, "A A", 3);
+        float apart = RasterX();
+        EXPECT_EQ(static_cast<float>(space), apart - together);
+        DeleteFont(base);
+    }
 }
 
 TEST_F(FontsTest, WinesOwnSpaceListIsMendedAndInkedGlyphsDrawAsThePlatformDrawsThem)
 {
     HDC dc = window_.deviceContext;
-    HFONT font = CreateTestFont(12);
-    HGDIOBJ previous = SelectObject(dc, font);
-    GLuint raw = glGenLists(256);
-    ASSERT_TRUE(wglUseFontBitmapsA(dc, 0, 255, raw));
-    GLenum conversionError = glGetError();
-    DrainPlatformErrors();
-    SelectObject(dc, previous);
-    DeleteObject(font);
-    glRasterPos2f(0.0f, 20.0f);
-    glCallList(raw + ' ');
-    printf("platform space list advances %g, GDI width %d, conversion left GL error 0x%x\n", RasterX(),
-           GdiWidth(dc, 12, ' '), conversionError);
+    for (const char* face : kFaces) {
+        SCOPED_TRACE(face);
+        HFONT font = CreateTestFont(12, face);
+        HGDIOBJ previous = SelectObject(dc, font);
+        GLuint raw = glGenLists(256);
+        ASSERT_TRUE(wglUseFontBitmapsA(dc, 0, 255, raw));
+        GLenum conversionError = glGetError();
+        DrainPlatformErrors();
+        SelectObject(dc, previous);
+        DeleteObject(font);
+        glRasterPos2f(0.0f, 20.0f);
+        glCallList(raw + ' ');
+        printf("%s: platform space list advances %g, GDI width %d, conversion left GL error 0x%x\n", face,
+               RasterX(), GdiWidth(dc, 12, ' ', face), conversionError);
 
-    GLuint base = BitmapFont();
-    ASSERT_NE(0u, base);
-    const char* const texts[] = {"A", "g", "Wq", "#@"};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        int count = static_cast<int>(strlen(text));
-        glColor3f(0.0f, 1.0f, 0.0f);
-        Clear();
-        glRasterPos2f(10.0f, 20.0f);
-        glListBase(raw);
-        glCallLists(count, GL_UNSIGNED_BYTE, text);
-        float rawEnd = RasterX();
-        Bytes platform = Frame();
-        ASSERT_GT(LitPixels(platform), 0);
+        GLuint base = BitmapFont(FW_NORMAL, face);
+        ASSERT_NE(0u, base);
+        const char* const texts[] = {"A", "g", "Wq", "#@", "MAXzy"};
+        for (const char* text : texts) {
+            SCOPED_TRACE(text);
+            int count = static_cast<int>(strlen(text));
+            glColor3f(0.0f, 1.0f, 0.0f);
+            Clear();
+            glRasterPos2f(10.0f, 20.0f);
+            glListBase(raw);
+            glCallLists(count, GL_UNSIGNED_BYTE, text);
+            float rawEnd = RasterX();
+            Bytes platform = Frame();
+            ASSERT_GT(LitPixels(platform), 0);
+
+            Clear();
+            DrawTextAt(10.0f, 20.0f, base, text, count);
+            EXPECT_EQ(rawEnd, RasterX());
+            Bytes ours = Frame();
+            EXPECT_TRUE(platform == ours);
+            for (size_t i = 0; i < ours.size(); i += 4)
+                ASSERT_TRUE(ours[i + 1] == 0 || Bytes(&ours[i], &ours[i] + 4) == Bytes({0, 255, 0, 255}));
+        }
 
         Clear();
-        DrawTextAt(10.0f, 20.0f, base, text, count);
-        EXPECT_EQ(rawEnd, RasterX());
-        Bytes ours = Frame();
-        EXPECT_TRUE(platform == ours);
-        for (size_t i = 0; i < ours.size(); i += 4)
-            ASSERT_TRUE(ours[i + 1] == 0 || Bytes(&ours[i], &ours[i] + 4) == Bytes({0, 255, 0, 255}));
+        DrawTextAt(10.0f, 20.0f, base, "   ", 3);
+        EXPECT_EQ(0, LitPixels(Frame()));
+        glDeleteLists(raw, 256);
+        DeleteFont(base);
     }
-
-    Clear();
-    DrawTextAt(10.0f, 20.0f, base, "   ", 3);
-    EXPECT_EQ(0, LitPixels(Frame()));
-    glDeleteLists(raw, 256);
-    DeleteFont(base);
 }
 
 namespace {
@@ -229,37 +244,41 @@ BOOL WINAPI BrokenInkedGlyphs(HDC dc, DWORD first, DWORD count, DWORD listBase)
 TEST_F(FontsTest, InkedGlyphsThatDoNotAdvanceAreRebuiltFromGdi)
 {
     HDC dc = window_.deviceContext;
-    HFONT font = CreateTestFont(12);
-    HGDIOBJ previous = SelectObject(dc, font);
-    GLuint raw = glGenLists(256);
-    ASSERT_TRUE(wglUseFontBitmapsA(dc, 0, 255, raw));
-    SelectObject(dc, previous);
-    DeleteObject(font);
-    DrainPlatformErrors();
+    for (const char* face : kFaces) {
+        SCOPED_TRACE(face);
+        HFONT font = CreateTestFont(12, face);
+        HGDIOBJ previous = SelectObject(dc, font);
+        GLuint raw = glGenLists(256);
+        ASSERT_TRUE(wglUseFontBitmapsA(dc, 0, 255, raw));
+        SelectObject(dc, previous);
+        DeleteObject(font);
+        DrainPlatformErrors();
 
-    GLuint base = 0;
-    {
-        EntryPatch broken(glEntryPoints.wglUseFontBitmapsA, &BrokenInkedGlyphs);
-        ASSERT_TRUE(broken.ok());
-        realUseFontBitmaps = broken.original();
-        base = BitmapFont();
-        ASSERT_NE(0u, base);
+        GLuint base = 0;
+        {
+            EntryPatch broken(glEntryPoints.wglUseFontBitmapsA, &BrokenInkedGlyphs);
+            ASSERT_TRUE(broken.ok());
+            realUseFontBitmaps = broken.original();
+            base = BitmapFont(FW_NORMAL, face);
+            ASSERT_NE(0u, base);
+        }
+        glColor3f(1.0f, 1.0f, 1.0f);
+        Clear();
+        glRasterPos2f(10.0f, 20.0f);
+        glListBase(raw);
+        glCallLists(3, GL_UNSIGNED_BYTE, "Agx");
+        float rawEnd = RasterX();
+        Bytes platform = Frame();
+
+        Clear();
+        DrawTextAt(10.0f, 20.0f, base, "Agx", 3);
+        EXPECT_EQ(rawEnd, RasterX());
+        EXPECT_TRUE(platform == Frame());
+        EXPECT_EQ(10.0f + GdiWidth(dc, 12, 'A', face) + GdiWidth(dc, 12, 'g', face) + GdiWidth(dc, 12, 'x', face),
+                  rawEnd);
+        glDeleteLists(raw, 256);
+        DeleteFont(base);
     }
-    glColor3f(1.0f, 1.0f, 1.0f);
-    Clear();
-    glRasterPos2f(10.0f, 20.0f);
-    glListBase(raw);
-    glCallLists(3, GL_UNSIGNED_BYTE, "Agx");
-    float rawEnd = RasterX();
-    Bytes platform = Frame();
-
-    Clear();
-    DrawTextAt(10.0f, 20.0f, base, "Agx", 3);
-    EXPECT_EQ(rawEnd, RasterX());
-    EXPECT_TRUE(platform == Frame());
-    EXPECT_EQ(10.0f + GdiWidth(dc, 12, 'A') + GdiWidth(dc, 12, 'g') + GdiWidth(dc, 12, 'x'), rawEnd);
-    glDeleteLists(raw, 256);
-    DeleteFont(base);
 }
 
 TEST_F(FontsTest, MendingLeavesTheCallersStateAlone)
