@@ -69,7 +69,9 @@ function(walkdemo_add_program)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   walkdemo_program_resources(${name} "${P_DESCRIPTION}")
   if(MINGW)
-    target_link_options(${name} PRIVATE -s)
+    # Stripped, and with no link time in the PE header, so that the same
+    # sources and tools always give the same program.
+    target_link_options(${name} PRIVATE -s -Wl,--no-insert-timestamp)
   endif()
 
   if(NOT P_NO_INSTALL)

@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Builds the two programs and makes the release package for Windows users:
-# build/cross/package/walkdemo-<version>-win64.zip with walkdemo.exe,
-# showcase.exe and README.txt in one folder. Prints the zip's path.
+# Makes the release for Windows users:
+#   <root>/release/walkdemo-<version>-win64.zip   (cross preset)
+#   <root>/release/SHA256SUMS                      (sha256sum -c checks it)
+# The zip holds one folder with walkdemo.exe, showcase.exe and README.txt.
+# <root> is build unless given; the build is <root>/cross, and only the two
+# programs are built. The same commit gives the same bytes in any folder at
+# any time. Prints the paths it made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="${1:-build}"
+release="$root/release"
+
 scripts/deps.sh
-cmake --preset cross >/dev/null
-cmake --build --preset cross -j "$(nproc)" --target walkdemo showcase
-cpack --preset cross >/dev/null
-ls build/cross/package/walkdemo-*-win64.zip
+rm -rf "$release"
+mkdir -p "$release"
+for preset in cross; do
+  cmake --preset "$preset" -B "$root/$preset" >/dev/null
+  rm -f "$root/$preset"/package/walkdemo-*.zip
+  cmake --build "$root/$preset" -j "$(nproc)" --target release_zip
+  cp "$root/$preset"/package/walkdemo-*.zip "$release/"
+done
+(cd "$release" && sha256sum walkdemo-*.zip >SHA256SUMS)
+ls "$release"/walkdemo-*.zip "$release"/SHA256SUMS

@@ -2,18 +2,20 @@
 """The release zip as a Windows user meets it: unpacked into a fresh folder
 and run in a fresh Wine prefix, away from the build tree.
 
-    package_e2e.py --zip walkdemo-<version>-win64.zip --version V
+    package_e2e.py --zip walkdemo-<version>-<width>.zip --version V --width W
                    --probe e2e_probe.exe --wine-env scripts/wine-env.sh
 
-The zip must hold one folder walkdemo-<version>-win64 with walkdemo.exe,
-showcase.exe and README.txt; walkdemo.exe from there shows the dialog, a
-drawn frame after Ok, and ends with exit code 0 on Escape. The prefix gets its
-own wineserver, which is ended at the end.
+W is win64 or win32. The zip must hold one folder walkdemo-<version>-<width>
+with walkdemo.exe and showcase.exe for that width's processor and README.txt;
+walkdemo.exe from there shows the dialog, a drawn frame after Ok, and ends
+with exit code 0 on Escape. The prefix gets its own wineserver, which is
+ended at the end.
 """
 
 import argparse
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -26,16 +28,37 @@ from harness import check, log  # noqa: E402
 from dll_search_e2e import run_to_escape  # noqa: E402
 
 
-def unpack(path, version, into):
+# The PE machine of each width's programs.
+MACHINES = {"win64": 0x8664, "win32": 0x14C}
+
+
+def pe_machine(path):
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    if data[:2] != b"MZ" or len(data) < 0x40:
+        return None
+    coff = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[coff:coff + 4] != b"PE\0\0":
+        return None
+    return struct.unpack_from("<H", data, coff + 4)[0]
+
+
+def unpack(path, version, width, into):
     if not os.path.isfile(path):
-        raise h.Failure("no package at %s (cpack --preset cross makes it; scripts/test.sh does)" % path)
-    top = "walkdemo-%s-win64" % version
+        raise h.Failure("no package at %s (every build of walkdemo and showcase makes it; scripts/test.sh does)"
+                        % path)
+    top = "walkdemo-%s-%s" % (version, width)
+    check(os.path.basename(path) == top + ".zip", "the zip is named %s.zip: %s" % (top, os.path.basename(path)))
     with zipfile.ZipFile(path) as z:
         names = sorted(z.namelist())
         check(names == sorted(top + "/" + n for n in ("README.txt", "showcase.exe", "walkdemo.exe")),
               "the zip holds %s/ with walkdemo.exe, showcase.exe and README.txt: %s" % (top, names))
         z.extractall(into)
     folder = os.path.join(into, top)
+    for program in ("walkdemo.exe", "showcase.exe"):
+        machine = pe_machine(os.path.join(folder, program))
+        check(machine == MACHINES[width], "%s is a %s program: PE machine %s, expected 0x%x" % (
+            program, width, "none" if machine is None else "0x%x" % machine, MACHINES[width]))
     with open(os.path.join(folder, "README.txt"), "rb") as f:
         readme = f.read()
     check(readme.startswith(("walkdemo %s for Windows" % version).encode()) and b"\r\n" in readme
@@ -60,6 +83,7 @@ def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("--zip", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--width", required=True, choices=sorted(MACHINES))
     parser.add_argument("--probe", required=True)
     parser.add_argument("--wine-env", required=True)
     parser.add_argument("--artefacts", help="folder for pictures and logs")
@@ -68,7 +92,7 @@ def main(argv):
     prefix = os.path.join(work, "prefix")
     s = None
     try:
-        folder = unpack(os.path.abspath(args.zip), args.version, work)
+        folder = unpack(os.path.abspath(args.zip), args.version, args.width, work)
         fresh_prefix(os.path.abspath(args.wine_env), prefix)
         s = h.Session(h.Tools(os.path.join(folder, "walkdemo.exe"), args.probe), "package", args.artefacts)
         log("walkdemo.exe from %s; pictures and logs in %s" % (folder, s.dir))

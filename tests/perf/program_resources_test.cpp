@@ -100,8 +100,12 @@ TEST(ProgramResources, VersionInformationNamesTheProductAndItsVersion)
 // DPI awareness is declared: the program lays out an 800 x 600 client area,
 // a 12-pixel readout and a dialog in pixels, so on a high-DPI display the
 // system scales window and dialog up instead of showing them at half size.
+// The processor architecture is the width this test program was built for,
+// as the programs were.
 TEST(ProgramResources, ManifestRunsAsInvokerOnEverySupportedWindows)
 {
+    const char* architecture =
+        sizeof(void*) == 8 ? "processorArchitecture=\"amd64\"" : "processorArchitecture=\"x86\"";
     const char* expected[] = {
         "level=\"asInvoker\"",
         "uiAccess=\"false\"",
@@ -109,7 +113,7 @@ TEST(ProgramResources, ManifestRunsAsInvokerOnEverySupportedWindows)
         "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // Windows 8
         "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // Windows 8.1
         "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // Windows 10 and 11
-        "processorArchitecture=\"amd64\"",
+        architecture,
     };
     for (const Program& program : kPrograms) {
         SCOPED_TRACE(program.path);
