@@ -26,7 +26,7 @@ import time
 import zipfile
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WIDTHS = (("win64", "cross", 0x8664),)
+WIDTHS = (("win32", "cross32", 0x14C), ("win64", "cross", 0x8664))
 PROGRAMS = ("walkdemo.exe", "showcase.exe")
 SHOWN_DIFFERENCES = 12
 
@@ -239,6 +239,7 @@ def main(argv):
     parser.add_argument("--keep", action="store_true", help="keep the builds when everything passed")
     args = parser.parse_args(argv)
     work = os.path.abspath(args.work) if args.work else tempfile.mkdtemp(prefix="walkdemo-reproducible-")
+    os.makedirs(work, exist_ok=True)
     # Folder names of different lengths, so that a path that entered a
     # program also moves what follows it.
     roots = [os.path.join(work, "first"), os.path.join(work, "second-build-folder")]
