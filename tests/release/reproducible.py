@@ -196,6 +196,7 @@ def check_build(root, roots):
         digest, name = line.split("  ", 1)
         listed[name] = digest
     epoch = commit_time()
+    failed_before = len(failures)
     for width, preset, machine in WIDTHS:
         name = [n for n in os.listdir(release) if n.endswith("-%s.zip" % width)]
         if len(name) != 1:
@@ -231,6 +232,11 @@ def check_build(root, roots):
                         if form in built:
                             fail("%s/%s/%s holds the path %s at 0x%x" % (root, preset, program, path,
                                                                        built.index(form)))
+    if len(failures) == failed_before:
+        log("%s: SHA256SUMS right; in every program the PE time stamps are 0 (file header, resource tree, "
+            "debug directory) and no source or build folder appears; zip entries in name order%s" % (
+                root, ", dated %s UTC (the last commit)" % time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(epoch))
+                if epoch is not None else ""))
 
 
 def main(argv):
