@@ -112,8 +112,7 @@ def run_to_escape(s, demo):
     check(True, "the main window shows a drawn frame (%.0f %% of its pixels lit)" % (100 * drawn_share(client)))
     h.mouse_to(x + w // 2, y + hgt // 2)
     time.sleep(0.3)
-    h.key_hold(["Escape"], 0.1)
-    code = demo.wait_exit(15)
+    code = h.end_by_escape(demo)
     check(code == 0, "%s ended with exit code %d" % (os.path.basename(demo.tools.exe), code))
 
 

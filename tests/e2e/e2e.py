@@ -122,6 +122,55 @@ def wait_view(s, window, label, accept=lambda v: True, timeout=20, what="a reada
         raise h.Failure("%s; the readout read %s (picture %s)" % (failure, seen, last[0].path if last else "-"))
 
 
+POSITION = ["pos_x", "pos_z"]
+
+
+def glance(s, window, keys):
+    """The readout's lines of keys in the picture on the screen now, read
+    and not saved: quick enough to look again and again while a key is
+    held."""
+    x, y, w, hgt = h.client_of(window)
+    return h.Readout(s.glyphs()).read(h.screenshot().crop(x, y, w, hgt), keys)[0]
+
+
+def walk(s, window, keys, moved, label, what, timeout=20):
+    """Holds keys until the readout's position satisfies moved(values),
+    then returns the first view after the position has stood still on two
+    pictures. The program walks a step a frame while a key is down, and
+    frames come at the machine's pace: how far a hold went is read back,
+    never assumed."""
+    seen = []
+
+    def arrived():
+        values = glance(s, window, POSITION)
+        seen.append((values["pos_x"], values["pos_z"]))
+        return values if None not in seen[-1] and moved(values) else None
+    try:
+        h.hold_until(keys, arrived, timeout, 0.0, what)
+    except h.Failure as failure:
+        raise h.Failure("%s; the readout's position (x, z) read %s" % (failure, seen[-5:]))
+    last = []
+
+    def still(view):
+        here = (view.values["pos_x"], view.values["pos_z"])
+        was = list(last)
+        last[:] = [here]
+        return was == [here]
+    return wait_view(s, window, label, still, what="the position to stand still after %s" % what)
+
+
+def cube_gap_and_height(areas, what):
+    """The columns between the two cubes and the right cube's height."""
+    if len(areas) != 2:
+        raise h.Failure("%s: %d cube areas %s where both cubes should show" % (what, len(areas), areas))
+    return areas[1][0] - areas[0][2], areas[1][3] - areas[1][1]
+
+
+# Readout Pos Z at which both cubes are whole in sight and nearer than at
+# the start (they leave the view past Pos Z 3).
+NEARER_Z = (1, 2)
+
+
 def check_scene(view, what, heading=None, pitch=None):
     v = view.values
     heading = v["heading"] if heading is None else heading
@@ -183,27 +232,43 @@ def case_walk(s, _arg):
     check(near(floor, FLOOR), "the floor below the horizon is dark red %s" % (floor,))
     check(near(sky, (0, 0, 0)), "above the horizon the view is black %s" % (sky,))
 
-    # Walking: short pulses of Up until the readout has moved a whole unit.
-    # The pointer stays where Ok was clicked, inside the client area, so no
+    # Walking: Up is held until the readout moves, and each view is judged
+    # from where the readout says the walk came to rest. Frames drawn while
+    # the readout is read walk on, so a walk that passed the cubes is
+    # judged there and walked back until both are near and in sight. The
+    # pointer stays where Ok was clicked, inside the client area, so no
     # jump of it turns the view first.
     start = first
-    for pulse in range(30):
-        h.key_hold(["Up"], 0.03)
-        time.sleep(0.1)
-        walked = wait_view(s, window, "walk-%d" % pulse)
-        if walked.values["pos_z"] - start.values["pos_z"] >= 1 or walked.values["pos_x"] != start.values["pos_x"]:
-            break
-    log("after %d pulses of Up: position (%d, %d), heading %d" % (pulse + 1, walked.values["pos_x"],
-                                                                 walked.values["pos_z"], walked.values["heading"]))
-    check(walked.values["pos_z"] > start.values["pos_z"] and walked.values["pos_x"] == start.values["pos_x"],
+    x0, z0 = start.values["pos_x"], start.values["pos_z"]
+    walked = walk(s, window, ["Up"], lambda v: v["pos_z"] != z0 or v["pos_x"] != x0, "walk-up",
+                  "Up to move the readout")
+    log("Up held until the readout moved: at rest at position (%d, %d), heading %d" % (
+        walked.values["pos_x"], walked.values["pos_z"], walked.values["heading"]))
+    check(walked.values["pos_z"] > z0 and walked.values["pos_x"] == x0,
           "Up walks straight ahead (Pos Z grows, Pos X stays)")
+    rests = [walked.values["pos_z"]]
+    while True:
+        check_scene(walked, "after walking to Pos Z %d" % rests[-1])
+        z = rests[-1]
+        if NEARER_Z[0] <= z <= NEARER_Z[1] or len(rests) == 4:
+            break
+        if z < NEARER_Z[0]:
+            walked = walk(s, window, ["Up"], lambda v: v["pos_z"] >= NEARER_Z[0], "walk-up-%d" % len(rests),
+                          "Up to bring Pos Z to %d" % NEARER_Z[0])
+        else:
+            walked = walk(s, window, ["Down"], lambda v: v["pos_z"] <= NEARER_Z[1], "walk-back-%d" % len(rests),
+                          "Down to bring Pos Z back to %d" % NEARER_Z[1])
+        check(walked.values["pos_x"] == x0, "the walk stays on Pos X %d" % x0)
+        rests.append(walked.values["pos_z"])
+    if not NEARER_Z[0] <= rests[-1] <= NEARER_Z[1]:
+        raise h.Failure("the walk did not come to rest between Pos Z %d and %d, where both cubes show nearer: it "
+                        "rested at Pos Z %s (each hold walks on while the readout is read)" % (NEARER_Z + (rests,)))
     a0, a1 = start.measured_cubes(), walked.measured_cubes()
-    log("cube areas before %s after %s" % (a0, a1))
-    gap0, gap1 = a0[-1][0] - a0[0][2], a1[-1][0] - a1[0][2]
+    log("cube areas at Pos Z %d %s, at Pos Z %d %s" % (z0, a0, rests[-1], a1))
+    gap0, height0 = cube_gap_and_height(a0, "at the start")
+    gap1, height1 = cube_gap_and_height(a1, "after the walk to Pos Z %d" % rests[-1])
     check(gap1 > gap0, "the cubes come nearer: the gap between them widens from %d to %d pixels" % (gap0, gap1))
-    height0, height1 = a0[-1][3] - a0[-1][1], a1[-1][3] - a1[-1][1]
     check(height1 > height0, "and the right cube grows from %d to %d pixels high" % (height0, height1))
-    check_scene(walked, "after walking")
 
     # Turning: one relative motion of 40 pixels to the right, inside the
     # client area, reaches DirectInput as one delta of 40, scaled by 0.5.
@@ -216,6 +281,8 @@ def case_walk(s, _arg):
                                                           turned.values["pitch"]))
     check(turned.values["heading"] - before.values["heading"] == 20,
           "40 pixels to the right turn the view 20 degrees right")
+    check((turned.values["pos_x"], turned.values["pos_z"]) == (before.values["pos_x"], before.values["pos_z"]),
+          "the walk had ended: the position stays at (%d, %d)" % (turned.values["pos_x"], turned.values["pos_z"]))
     b0, b1 = before.measured_cubes(), turned.measured_cubes()
     log("cube areas before %s after %s" % (b0, b1))
     check(b1 and b0 and b1[-1][0] < b0[-1][0], "the cubes move left on the screen")
@@ -249,7 +316,7 @@ def case_walk(s, _arg):
                   ex, ey, below, above))
     check_scene(tilted, "after the turn and tilt")
 
-    h.key_hold(["Escape"], 0.1)
+    h.end_by_escape(demo)
     expect_exit(demo)
 
 
@@ -268,12 +335,13 @@ def face_colours(view):
 def tint_checks(s, window, before):
     for notches in (4, -12):
         z0 = before.values["mouse_z"]
+        expected = max(-1000, min(1000, z0 + 120 * notches))
         h.wheel(notches)
-        after = wait_view(s, window, "wheel%+d" % notches, lambda v: v.values["mouse_z"] != z0,
-                          what="Mouse Z to change")
+        # The notches reach the program over one or several frames.
+        after = wait_view(s, window, "wheel%+d" % notches, lambda v: v.values["mouse_z"] == expected,
+                          what="Mouse Z to reach %d" % expected)
         z1 = after.values["mouse_z"]
-        check(z1 == max(-1000, min(1000, z0 + 120 * notches)),
-              "%+d notches move Mouse Z from %d to %d" % (notches, z0, z1))
+        check(z1 == expected, "%+d notches move Mouse Z from %d to %d" % (notches, z0, z1))
         a = round(abs(z1) / 1000 * 255)
         colours = face_colours(after)
         log("cube colours at Mouse Z %d: %s (tint byte %d)" % (z1, colours, a))
@@ -413,7 +481,7 @@ def check_teardown(demo):
 
 
 EXITS = {
-    "escape": lambda s, w: h.key_hold(["Escape"], 0.1),
+    "escape": lambda s, w: h.end_by_escape(s.demos[-1]),
     "closebox": close_box,
     "altf4": lambda s, w: (h.focus_x_window(), h.key_hold(["alt", "F4"], 0.1)),
     "quit": quit_from_outside,
@@ -659,7 +727,7 @@ def case_multisample(s, entry):
     log("pixels of blended colour below the readout (every second column): %d" % blended)
     check(blended >= 100, "the cube edges are anti-aliased")
     readout_over_sky_and_cube(view)
-    h.key_hold(["Escape"], 0.1)
+    h.end_by_escape(demo)
     expect_exit(demo)
 
 
@@ -750,7 +818,7 @@ def case_fullscreen_switching(s, arg):
             cycle, before.values["heading"], after.values["heading"], busy_cpu[-1]))
     log("%d cycles: CPU while away max %.2f s / 0.5 s, while back min %.2f s / 0.3 s" % (
         cycles, max(idle_cpu), min(busy_cpu)))
-    h.key_hold(["Escape"], 0.1)
+    h.end_by_escape(demo)
     expect_exit(demo)
     after = h.wait_until(lambda: (lambda m: m if m[0][:2] == (1024, 768) and m[1] == (1024, 768) else None)(
         desktop_mode(s)), 10, 0.3, "the desktop mode after the end")
@@ -874,7 +942,7 @@ def soak_with(s, seconds, seed):
     check(growth <= SOAK_MEMORY_BOUND_KIB,
           "resident memory grew by %d KiB after the warm-up (bound %d KiB)" % (growth, SOAK_MEMORY_BOUND_KIB))
     h.mouse_to(*wanderer.at)
-    h.key_hold(["Escape"], 0.15)
+    h.end_by_escape(demo)
     expect_exit(demo)
 
 
@@ -925,7 +993,7 @@ def case_flood(s, arg):
     log("first frame that follows the mouse %.1f s after the flood; resident memory %d -> %d KiB" % (
         drained, rss0, rss1))
     check(after.values["heading"] - before.values["heading"] == 20, "the loop drained the queue and renders again")
-    h.key_hold(["Escape"], 0.1)
+    h.end_by_escape(demo)
     expect_exit(demo)
 
 

@@ -20,6 +20,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import zlib
 
 CAPTION = "Written by Quorvin."
@@ -445,6 +446,29 @@ def hold_until_exit(demo, key="Escape", timeout=20):
         xdotool("keyup", key)
 
 
+def hold_until(keys, predicate, timeout, interval=0.02, what="condition"):
+    """Holds the keys down until predicate() gives something true, and
+    returns that: the hold lasts as long as the program takes to show its
+    effect, however fast frames come. The keys are released however the
+    wait ends."""
+    pressed = []
+    try:
+        for k in keys:
+            xdotool("keydown", k)
+            pressed.append(k)
+        return wait_until(predicate, timeout, interval, what)
+    finally:
+        for k in reversed(pressed):
+            xdotool("keyup", k)
+
+
+def end_by_escape(demo, timeout=15):
+    """Escape held until the program has ended (hold_until_exit): DirectInput
+    reads the key's state once a frame, and on a busy machine a frame can
+    take longer than any fixed press. Gives the exit code."""
+    return hold_until_exit(demo, "Escape", timeout)
+
+
 def focus_x_window(name=CAPTION):
     """Gives X keyboard focus to the largest visible X window of that name.
     With no window manager, X focus stays with the window that first took
@@ -647,16 +671,25 @@ class Readout:
             pen += self.advance
         return text.rstrip()
 
-    def read(self, client):
+    def read(self, client, keys=None):
         """Returns (values by key, raw lines). A line that cannot be read
-        gives None for its value."""
+        gives None for its value. With keys, only those lines are read (the
+        others give None and ""): a quick look while a key is held."""
+        wanted = [i for i, key in enumerate(READOUT_KEYS) if keys is None or key in keys]
+        rows = set()
+        for i in wanted:
+            rows.update(range(max(0, 10 + 12 * i - 12), min(150, 10 + 12 * i + 5)))
         on = set()
-        for y in range(0, 150):
+        for y in sorted(rows):
             for x in range(0, 260):
                 if is_text(client.pixel(x, y)):
                     on.add((x, y))
         values, lines = {}, []
         for i, (label, key) in enumerate(zip(READOUT_LABELS, READOUT_KEYS)):
+            if i not in wanted:
+                values[key] = None
+                lines.append("")
+                continue
             line = self.decode_line(on, 10 + 12 * i)
             lines.append(line)
             squeezed = line.replace(" ", "")
@@ -765,9 +798,12 @@ def measure_cubes(client):
 
 
 def cube_boxes_match(measured, heading, pitch, position_ranges, tolerance=3.0):
-    """True when each measured box lies, edge by edge, within the range that
-    the predicted boxes take over the positions that the rounded readout
-    allows; returns (ok, description)."""
+    """True when the measured boxes are the cubes that the view shows from
+    some position that the rounded readout allows, each box lying, edge by
+    edge, within the range that its cube's predicted box takes over those
+    positions; returns (ok, description). Near the edge of sight a cube may
+    be in view from one end of that range and out of it from the other: it
+    may then be measured or not."""
     samples = []
     (x_lo, x_hi), (z_lo, z_hi) = position_ranges
     for i in range(5):
@@ -775,19 +811,40 @@ def cube_boxes_match(measured, heading, pitch, position_ranges, tolerance=3.0):
             px = x_lo + (x_hi - x_lo) * i / 4
             pz = z_lo + (z_hi - z_lo) * j / 4
             samples.append(predicted_cube_boxes(heading, pitch, (px, 0.0, pz)))
-    expected = [b for b in samples[12] if b]
-    if len(measured) != len(expected):
-        return False, "measured %d cube areas %s, expected %d %s" % (len(measured), measured, len(expected),
-                                                                   [tuple(round(v) for v in b) for b in expected])
-    visible = [i for i, b in enumerate(samples[12]) if b]
-    for m, cube in zip(measured, visible):
+
+    def shown(box):
+        # measure_cubes keeps areas 3 or more columns wide; a sliver near
+        # that may come out either way.
+        return box is not None and box[2] - box[0] >= 3 + 2 * tolerance
+
+    cubes = range(len(CUBE_CENTRES))
+    surely = [c for c in cubes if all(shown(s[c]) for s in samples)]
+    maybe = [c for c in cubes if any(s[c] for s in samples)]
+    middle = [tuple(round(v) for v in b) for b in samples[12] if b]
+
+    def fits(cube, box):
         for edge in range(4):
             values = [s[cube][edge] for s in samples if s[cube]]
             lo, hi = min(values) - tolerance, max(values) + tolerance
-            if not lo <= m[edge] <= hi:
-                return False, "cube %d edge %d at %d, expected %.1f..%.1f (measured %s)" % (
-                    cube, edge, m[edge], lo, hi, measured)
-    return True, "cube areas %s match heading %s pitch %s" % (measured, heading, pitch)
+            if not lo <= box[edge] <= hi:
+                return "cube %d edge %d at %d, expected %.1f..%.1f (measured %s)" % (cube, edge, box[edge], lo, hi,
+                                                                                     measured)
+        return None
+
+    # Measured areas run left to right, as the cubes do in every view here.
+    choices = [tuple(c for k, c in enumerate(maybe) if mask >> k & 1) for mask in range(1 << len(maybe))]
+    choices = [c for c in choices if len(c) == len(measured) and all(s in c for s in surely)]
+    if not choices:
+        return False, "measured %d cube areas %s, expected %s of them (%s from the middle of the range)" % (
+            len(measured), measured, "%d" % len(surely) if surely == maybe else "%d to %d" % (len(surely), len(maybe)),
+            middle)
+    reasons = []
+    for choice in choices:
+        reason = next((r for r in (fits(c, m) for c, m in zip(choice, measured)) if r), None)
+        if reason is None:
+            return True, "cube areas %s match heading %s pitch %s" % (measured, heading, pitch)
+        reasons.append(reason)
+    return False, "; ".join(reasons)
 
 
 def position_range(readout):
@@ -892,6 +949,14 @@ def run_case(tools, name, artefacts, body, finish=None):
         body(s)
     except Failure as failure:
         log("FAILED:", failure)
+        log("pictures and logs in", s.dir)
+        return 1
+    except Exception as error:
+        # A fault of the script itself: said as plainly, with where it stopped.
+        where = traceback.extract_tb(error.__traceback__)[-1]
+        log("FAILED: the test script stopped on %s: %s (%s line %d)" % (
+            type(error).__name__, error, os.path.basename(where.filename), where.lineno))
+        log(traceback.format_exc().rstrip())
         log("pictures and logs in", s.dir)
         return 1
     finally:

@@ -353,7 +353,10 @@ def case_run(s, glyphs_path, optional_on):
           "the HUD shows the view: %r" % first.lines[3])
     check(first.values["light"] == 120, "the light circles 120 cm above the floor: %r" % first.lines[4])
     h.wheel(3)
-    lit = run.view("wheel", lambda v: v.values["light"] != first.values["light"], what="the light to follow the wheel")
+    # The notches reach the program over one or several frames; the light
+    # stands at 98 or 142 cm once all three have.
+    lit = run.view("wheel", lambda v: v.values["light"] in (98, 142),
+                   what="the light to follow three notches of the wheel (98 or 142 cm)")
     check(lit.values["light"] in (98, 142), "three notches of the wheel move the light by 22 cm: %r" % lit.lines[4])
     start = run.aim(0, 0, "crates")
     start.save()

@@ -14,7 +14,6 @@ Exits with walkdemo.exe's own exit code (0), or 1 when the run went wrong.
 import argparse
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -41,21 +40,15 @@ def tour(s, shots, readme):
     # back, and tinted by the wheel.
     h.wheel(3)
     h.mouse_by(24, 10)
-    for _ in range(20):
-        h.key_hold(["Down"], 0.03)
-        time.sleep(0.1)
-        view = e2e.wait_view(s, window, "walk")
-        if view.values["pos_z"] <= first.values["pos_z"] - 2:
-            break
-    time.sleep(0.3)
+    back = first.values["pos_z"] - 2
+    e2e.walk(s, window, ["Down"], lambda v: v["pos_z"] <= back, "walk", "Down to walk back to Pos Z %d" % back)
     picture = window_picture(window)
     if shots:
         saved.append(s.save(picture, "walked"))
     if readme:
         picture.save_png(readme)
         saved.append(os.path.abspath(readme))
-    h.key_hold(["Escape"], 0.15)
-    code = demo.wait_exit(15)
+    code = h.end_by_escape(demo)
     return code, saved
 
 
