@@ -122,39 +122,36 @@ def wait_view(s, window, label, accept=lambda v: True, timeout=20, what="a reada
         raise h.Failure("%s; the readout read %s (picture %s)" % (failure, seen, last[0].path if last else "-"))
 
 
-POSITION = ["pos_x", "pos_z"]
-
-
-def glance(s, window, keys):
-    """The readout's lines of keys in the picture on the screen now, read
-    and not saved: quick enough to look again and again while a key is
-    held."""
-    x, y, w, hgt = h.client_of(window)
-    return h.Readout(s.glyphs()).read(h.screenshot().crop(x, y, w, hgt), keys)[0]
-
-
 def walk(s, window, keys, moved, label, what, timeout=20):
-    """Holds keys until the readout's position satisfies moved(values),
-    then returns the first view after the position has stood still on two
+    """Holds keys until the readout's Pos Z satisfies moved(values), then
+    returns the first view after the position has stood still on two
     pictures. The program walks a step a frame while a key is down, and
     frames come at the machine's pace: how far a hold went is read back,
-    never assumed."""
+    never assumed. While the key is down the readout's first three lines are
+    looked at in a small picture and read only when it changed, so the key
+    goes up a millisecond or so after the readout moved."""
+    x, y, _, _ = h.client_of(window)
+    reader = h.Readout(s.glyphs())
+    last = {"corner": None, "values": None}
     seen = []
 
     def arrived():
-        values = glance(s, window, POSITION)
-        seen.append((values["pos_x"], values["pos_z"]))
-        return values if None not in seen[-1] and moved(values) else None
+        corner = h.grab(x, y, 260, 40)
+        if corner.rgb != last["corner"]:
+            last["corner"], last["values"] = corner.rgb, reader.read(corner, ["pos_z"])[0]
+            seen.append(last["values"]["pos_z"])
+        values = last["values"]
+        return values if values["pos_z"] is not None and moved(values) else None
     try:
         h.hold_until(keys, arrived, timeout, 0.0, what)
     except h.Failure as failure:
-        raise h.Failure("%s; the readout's position (x, z) read %s" % (failure, seen[-5:]))
-    last = []
+        raise h.Failure("%s; Pos Z read %s" % (failure, seen[-8:]))
+    still_at = []
 
     def still(view):
         here = (view.values["pos_x"], view.values["pos_z"])
-        was = list(last)
-        last[:] = [here]
+        was = list(still_at)
+        still_at[:] = [here]
         return was == [here]
     return wait_view(s, window, label, still, what="the position to stand still after %s" % what)
 
@@ -240,7 +237,7 @@ def case_walk(s, _arg):
     # jump of it turns the view first.
     start = first
     x0, z0 = start.values["pos_x"], start.values["pos_z"]
-    walked = walk(s, window, ["Up"], lambda v: v["pos_z"] != z0 or v["pos_x"] != x0, "walk-up",
+    walked = walk(s, window, ["Up"], lambda v: v["pos_z"] != z0, "walk-up",
                   "Up to move the readout")
     log("Up held until the readout moved: at rest at position (%d, %d), heading %d" % (
         walked.values["pos_x"], walked.values["pos_z"], walked.values["heading"]))

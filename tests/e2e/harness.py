@@ -3,7 +3,7 @@
 Owns: starting walkdemo.exe and e2e_probe.exe under Wine (inside a Wine
 virtual desktop chosen per program through the prefix's AppDefaults keys,
 restored afterwards), real X input through xdotool, screenshots through xwd,
-and reading the screen: the readout text (matched against the glyph bitmaps
+quick looks and key events through libX11 (ctypes), and reading the screen: the readout text (matched against the glyph bitmaps
 that WGL builds from the readout's GDI font) and the two cubes (compared with
 the camera and projection the program is meant to use).
 
@@ -11,6 +11,7 @@ Everything runs against the DISPLAY and WINEPREFIX of the environment
 (scripts/wine-env.sh). Python standard library only.
 """
 
+import ctypes
 import math
 import os
 import re
@@ -446,20 +447,110 @@ def hold_until_exit(demo, key="Escape", timeout=20):
         xdotool("keyup", key)
 
 
+class _Xlib:
+    """A connection of this process's own to the X display, through libX11
+    and libXtst, for the two things that must be quick while a key is held:
+    a small picture of the screen (a few hundred microseconds, where xwd
+    takes some 50 ms) and a key event (xdotool starts a process for each).
+    The program walks a step a frame, some hundred frames a second, so what
+    it does between a look and a release is that latency times its speed."""
+
+    class XImage(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_char)), ("byte_order", ctypes.c_int),
+                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                    ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                    ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+    ZPIXMAP = 2
+    connection = None
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        x11 = self.x11
+        x11.XOpenDisplay.restype, x11.XOpenDisplay.argtypes = ctypes.c_void_p, [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype, x11.XDefaultRootWindow.argtypes = ctypes.c_ulong, [ctypes.c_void_p]
+        x11.XGetImage.restype = ctypes.POINTER(self.XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XStringToKeysym.restype, x11.XStringToKeysym.argtypes = ctypes.c_ulong, [ctypes.c_char_p]
+        x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = x11.XOpenDisplay(None)
+        if not self.display:
+            raise Failure("libX11 cannot open display %r" % os.environ.get("DISPLAY"))
+        self.root = x11.XDefaultRootWindow(self.display)
+
+    @classmethod
+    def get(cls):
+        if cls.connection is None:
+            cls.connection = cls()
+        return cls.connection
+
+    def grab(self, x, y, w, h):
+        pointer = self.x11.XGetImage(self.display, self.root, x, y, w, h, 0xFFFFFFFF, self.ZPIXMAP)
+        if not pointer:
+            raise Failure("XGetImage of %d x %d at (%d, %d) failed" % (w, h, x, y))
+        image = pointer.contents
+        try:
+            size = image.bits_per_pixel // 8
+            if size not in (3, 4):
+                raise Failure("XGetImage: %d bits per pixel" % image.bits_per_pixel)
+            data = ctypes.string_at(image.data, image.bytes_per_line * image.height)
+            def byte_index(mask):
+                shift = (mask & -mask).bit_length() - 1
+                return shift // 8 if image.byte_order == 0 else size - 1 - shift // 8
+            ri, gi, bi = byte_index(image.red_mask), byte_index(image.green_mask), byte_index(image.blue_mask)
+            rgb = bytearray(w * h * 3)
+            for row in range(h):
+                line = data[row * image.bytes_per_line:row * image.bytes_per_line + w * size]
+                out = row * w * 3
+                rgb[out:out + w * 3:3] = line[ri::size]
+                rgb[out + 1:out + w * 3:3] = line[gi::size]
+                rgb[out + 2:out + w * 3:3] = line[bi::size]
+        finally:
+            self.x11.XFree(image.data)
+            self.x11.XFree(pointer)
+        return Image(w, h, bytes(rgb))
+
+    def key(self, name, down):
+        """False when the name is no X keysym (xdotool's aliases: "alt")."""
+        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+        if not code:
+            return False
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
+        self.x11.XSync(self.display, 0)
+        return True
+
+
+def grab(x, y, w, h):
+    """A small picture of the screen, quickly (see _Xlib)."""
+    return _Xlib.get().grab(x, y, w, h)
+
+
+def _key(name, down):
+    if not _Xlib.get().key(name, down):
+        xdotool("keydown" if down else "keyup", name)
+
+
 def hold_until(keys, predicate, timeout, interval=0.02, what="condition"):
     """Holds the keys down until predicate() gives something true, and
     returns that: the hold lasts as long as the program takes to show its
-    effect, however fast frames come. The keys are released however the
-    wait ends."""
+    effect, however fast frames come. The keys go down and up through
+    _Xlib, at once, and are released however the wait ends."""
     pressed = []
     try:
         for k in keys:
-            xdotool("keydown", k)
+            _key(k, True)
             pressed.append(k)
         return wait_until(predicate, timeout, interval, what)
     finally:
         for k in reversed(pressed):
-            xdotool("keyup", k)
+            _key(k, False)
 
 
 def end_by_escape(demo, timeout=15):
@@ -754,14 +845,56 @@ def predicted_cube_boxes(heading, pitch, position, size=CLIENT_SIZE):
                     t = (-NEAR - e[2]) / (f[2] - e[2])
                     cut = tuple(e[i] + t * (f[i] - e[i]) for i in range(3))
                     points.append(eye_to_window(cut, size))
-        if not points:
+        # The cube's outline on the screen is the hull of those points; the
+        # part of it inside the client gives the box (a cube mostly beside
+        # the view shows only the rows of its part within the view).
+        outline = clip_to_rect(convex_hull(points), size) if points else []
+        if not outline:
             boxes.append(None)
             continue
-        x0, x1 = min(p[0] for p in points), max(p[0] for p in points)
-        y0, y1 = min(p[1] for p in points), max(p[1] for p in points)
-        x0, y0, x1, y1 = max(x0, 0), max(y0, 0), min(x1, size[0]), min(y1, size[1])
+        x0, x1 = min(p[0] for p in outline), max(p[0] for p in outline)
+        y0, y1 = min(p[1] for p in outline), max(p[1] for p in outline)
         boxes.append((x0, y0, x1, y1) if x0 < x1 and y0 < y1 else None)
     return boxes
+
+
+def convex_hull(points):
+    """The convex hull of 2-D points, counter-clockwise (monotone chain)."""
+    points = sorted(set(points))
+    if len(points) < 3:
+        return points
+
+    def cross(o, a, b):
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+    lower, upper = [], []
+    for p in points:
+        while len(lower) >= 2 and cross(lower[-2], lower[-1], p) <= 0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(points):
+        while len(upper) >= 2 and cross(upper[-2], upper[-1], p) <= 0:
+            upper.pop()
+        upper.append(p)
+    return lower[:-1] + upper[:-1]
+
+
+def clip_to_rect(polygon, size):
+    """A convex polygon cut to 0 <= x <= w, 0 <= y <= h (Sutherland-Hodgman)."""
+    w, h = size
+    for axis, limit, keep_below in ((0, 0, False), (0, w, True), (1, 0, False), (1, h, True)):
+        inside = (lambda p: p[axis] <= limit) if keep_below else (lambda p: p[axis] >= limit)
+        result = []
+        for i, p in enumerate(polygon):
+            q = polygon[i - 1]
+            if inside(p) != inside(q):
+                f = (limit - q[axis]) / (p[axis] - q[axis])
+                result.append((q[0] + f * (p[0] - q[0]), q[1] + f * (p[1] - q[1])))
+            if inside(p):
+                result.append(p)
+        polygon = result
+        if not polygon:
+            break
+    return polygon
 
 
 def is_cube(p):
