@@ -997,6 +997,12 @@ class Session:
         self.registry = Registry(self.probe)
         self.demos = []
         self.holds = []
+        # WALKDEMO_E2E_ARTEFACTS moves the named folders elsewhere, keeping
+        # their names: runs of one build side by side (scripts/e2e-rounds.sh)
+        # then keep their logs and pictures apart.
+        elsewhere = os.environ.get("WALKDEMO_E2E_ARTEFACTS")
+        if artefacts and elsewhere:
+            artefacts = os.path.join(elsewhere, os.path.basename(os.path.normpath(artefacts)))
         self.dir = artefacts or tempfile.mkdtemp(prefix="walkdemo-e2e-%s-" % name)
         os.makedirs(self.dir, exist_ok=True)
         # A named folder holds the last run only.
