@@ -132,17 +132,55 @@ class Probe:
     def __init__(self, tools):
         self.path = tools.probe
 
-    def run(self, *commands, timeout=30):
-        """Runs one or more commands (each a list) in one probe process."""
+    # The record each command ends its report with (commands not named
+    # here are not checked). Started beside other Wine processes on a busy
+    # machine, a probe now and then ends without its report, and without
+    # having done what it was asked: a registry value it was to set was not
+    # there. A probe whose commands all ask or set a state (AGAIN) is then
+    # run again; one that posts messages is not, since they may have gone.
+    REPORTS = {"windows": "end", "mode": "mode", "cursor": "cursor", "process": "process", "hittest": "hittest",
+               "glyphs": "font", "activate": "activate", "regquery": "reg", "regset": "regset",
+               "regdelete": "regdelete", "regdeletetree": "regdeletetree", "post": "posted",
+               "postthread": "postthread"}
+    AGAIN = {"windows", "mode", "cursor", "process", "hittest", "glyphs", "activate", "regquery", "regset",
+             "regdelete", "regdeletetree"}
+
+    def run(self, *commands, timeout=30, tries=3):
+        """Runs one or more commands (each a list) in one probe process and
+        gives the records of their reports; fails when a report is missing."""
         args = []
         for i, command in enumerate(commands):
             if i:
                 args.append("--")
             args.extend(str(a) for a in command)
-        result = run_wine([self.path] + args, timeout=timeout)
-        if result.returncode not in (0, 1):
-            raise Failure("e2e_probe %s failed (%d): %s" % (" ".join(args), result.returncode, result.stderr[-500:]))
-        return parse_records(result.stdout)
+        again = all(str(c[0]) in self.AGAIN for c in commands)
+        for attempt in range(1, tries + 1):
+            result = run_wine([self.path] + args, timeout=timeout)
+            if result.returncode not in (0, 1):
+                raise Failure("e2e_probe %s failed (%d): %s" % (" ".join(args), result.returncode,
+                                                                result.stderr[-500:]))
+            records = parse_records(result.stdout)
+            missing = self._missing(commands, records)
+            if not missing:
+                return records
+            said = "e2e_probe %s ended without its report of %s (exit code %d, %d records; %s)" % (
+                " ".join(args)[:200], ", ".join(missing), result.returncode, len(records),
+                result.stderr.strip()[-300:] or "nothing on stderr")
+            if not again or attempt == tries:
+                raise Failure(said)
+            log("  note: %s; run again" % said)
+
+    def _missing(self, commands, records):
+        """Commands whose closing record is not among the records."""
+        needed = {}
+        for c in commands:
+            kind = self.REPORTS.get(str(c[0]))
+            if kind:
+                needed[kind] = needed.get(kind, 0) + 1
+        have = {}
+        for r in records:
+            have[r["kind"]] = have.get(r["kind"], 0) + 1
+        return [kind for kind, n in needed.items() if have.get(kind, 0) < n]
 
     def run_parallel(self, command_list, timeout=60):
         """Runs each command in a probe process of its own, all at once."""
@@ -229,6 +267,21 @@ class Registry:
                 writes.append(["regdelete", key, value])
         if writes:
             self.probe.run(*writes)
+            self._read_back(writes)
+
+    def _read_back(self, writes):
+        """The values as written: a program started next reads them once,
+        at its start (Wine's relay channel, the virtual desktop)."""
+        for attempt in range(2):
+            answers = [r for r in self.probe.run(*[["regquery", w[1], w[2]] for w in writes]) if r["kind"] == "reg"]
+            wrong = [w for w, a in zip(writes, answers)
+                     if (a["present"] == "1" and (w[0] == "regdelete" or a.get("data") == w[3])) != (w[0] == "regset")]
+            if not wrong:
+                return
+            if attempt == 0:
+                log("  note: %s did not read back as written; written again" % [w[1:3] for w in wrong])
+                self.probe.run(*wrong)
+        raise Failure("the registry values %s do not read back as written" % [w[1:] for w in wrong])
 
     def restore(self):
         commands = []
