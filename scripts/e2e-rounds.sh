@@ -51,7 +51,8 @@ run_lane() {
     local r
     for r in "$@"; do
       export WALKDEMO_E2E_ARTEFACTS="$dir/round$r"
-      (cd "$root/build/cross" && ctest -R "$regex" --output-on-failure --output-junit "$dir/round$r.xml") \
+      (cd "$root/build/cross" && ctest -R "$regex" --output-on-failure --test-output-size-passed 65536 \
+        --test-output-size-failed 262144 --output-junit "$dir/round$r.xml") \
         >"$dir/round$r.log" 2>&1 || true
       # Only the failed cases keep their pictures and logs.
       python3 - "$dir/round$r.xml" "$WALKDEMO_E2E_ARTEFACTS" <<'PY' || true
