@@ -368,7 +368,7 @@ def case_dialog_exit(s, how):
     while demo.alive() and time.monotonic() < deadline:
         for wid in h.x_windows_named(h.CAPTION):
             geometry = h.x_geometry(wid)
-            if geometry[2] > 400:
+            if geometry and geometry[2] > 400:
                 seen_main.append(geometry)
         time.sleep(0.05)
     expect_exit(demo)
@@ -501,7 +501,8 @@ def desktop_mode(s):
     """The display mode as Win32 reports it and the X size of the desktop."""
     mode = s.probe.mode()
     xid = h.x_desktop_window()
-    return mode, (h.x_geometry(xid)[2:] if xid else None)
+    geometry = h.x_geometry(xid) if xid else None
+    return mode, (geometry[2:] if geometry else None)
 
 
 def case_fullscreen(s, how):
@@ -736,8 +737,9 @@ def state_of(s):
     mode = records[0]
     window = next((r for r in records if r["kind"] == "window" and r["class"] == "ZAVN"), None)
     xid = h.x_desktop_window()
+    geometry = h.x_geometry(xid) if xid else None
     return ((int(mode["width"]), int(mode["height"]), int(mode["bits"]), int(mode["frequency"])),
-            h.x_geometry(xid)[2:] if xid else None, window)
+            geometry[2:] if geometry else None, window)
 
 
 def cpu_over(demo, seconds):

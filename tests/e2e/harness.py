@@ -303,7 +303,13 @@ EXPLORER = r"Software\Wine\Explorer"
 
 def use_virtual_desktop(registry, tools, size=DESKTOP_SIZE):
     """walkdemo.exe and the probe start inside one Wine virtual desktop;
-    other programs of the prefix (the unit tests) are not affected."""
+    other programs of the prefix (the unit tests) are not affected. The
+    desktop of the case before must have gone first: its explorer ends
+    after its last window, and on a busy machine that can take a while."""
+    t0 = time.monotonic()
+    wait_until(lambda: x_desktop_window() is None, 30, 0.2, "the Wine desktop of the case before to close")
+    if time.monotonic() - t0 > 2:
+        log("  note: the Wine desktop of the case before closed after %.1f s" % (time.monotonic() - t0))
     sets = [(EXPLORER + "\\Desktops", DESKTOP, "%dx%d" % size)]
     for path in (tools.exe, tools.probe):
         sets.append((APPDEFAULTS + "\\" + os.path.basename(path) + "\\Explorer", "Desktop", DESKTOP))
@@ -402,8 +408,8 @@ class Demo:
 
     def require_alive(self):
         if not self.alive():
-            raise Failure("walkdemo.exe ended early with exit code %d: %s" % (self.process.returncode,
-                                                                           self.log_tail()))
+            raise Failure("%s ended early with exit code %d: %s" % (
+                os.path.basename(self.tools.exe), self.process.returncode, self.log_tail() or "nothing in its log"))
 
     def relay_calls(self):
         """The traced calls that the program's own code made on its thread,
@@ -622,7 +628,10 @@ def focus_x_window(name=CAPTION):
     ids = x_windows_named(name)
     if not ids:
         raise Failure("no X window named %r to focus" % name)
-    best = max(ids, key=lambda i: x_geometry(i)[2] * x_geometry(i)[3])
+    sizes = [(g[2] * g[3], i) for i, g in ((i, x_geometry(i)) for i in ids) if g]
+    if not sizes:
+        raise Failure("the X windows named %r went before they could be focused" % name)
+    best = max(sizes)[1]
     xdotool("windowfocus", "--sync", best)
 
 
@@ -642,11 +651,13 @@ def x_windows_named(name):
 
 def x_geometry(window):
     """Absolute position and size from xwininfo (xdotool doubles positions
-    inside a Wine virtual desktop)."""
-    out = subprocess.run(["xwininfo", "-id", str(window)], stdout=subprocess.PIPE, text=True, timeout=30).stdout
-    def field(label):
-        return int(re.search(label + r":\s+(-?\d+)", out).group(1))
-    return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"))
+    inside a Wine virtual desktop), or None for a window that has gone since
+    it was found (a closing dialog)."""
+    out = subprocess.run(["xwininfo", "-id", str(window)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                         text=True, timeout=30).stdout
+    fields = [re.search(label + r":\s+(-?\d+)", out) for label in
+              ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+    return tuple(int(f.group(1)) for f in fields) if all(fields) else None
 
 
 def x_desktop_window():
