@@ -119,6 +119,11 @@ def run_to_escape(s, demo):
 def answer_box(s, demo, text, by_enter=False):
     """Waits for the one box with the text, answers it (its OK button, or
     Enter) and expects exit code 0."""
+    # The probe asks Wine only once a window of the program shows on X: a
+    # probe started while the program still starts the desktop's explorer
+    # can start a second one and hang.
+    h.wait_until(lambda: demo.require_alive() or (h.x_desktop_window() and h.x_windows_named(h.CAPTION)),
+                 30, 0.1, "a window of the program on X")
     box = h.wait_until(lambda: demo.require_alive() or error_box(s, text), 30, 0.3, "the box \"%s\"" % text)
     s.save(h.screenshot(), "error-box")
     buttons = [c for c in box["children"] if c["class"] == "Button"]

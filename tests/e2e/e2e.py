@@ -414,7 +414,7 @@ def case_dialog_beside_another_program(s, _arg):
     launcher = next((w for w in s.probe.windows() if w["hwnd"] == str(other)), None)
     check(launcher is not None and launcher["enabled"] == "1", "the other window is still enabled")
     pointer_to_client_centre(window)
-    h.key_hold(["Escape"], 0.1)
+    h.end_by_escape(demo)
     expect_exit(demo)
 
 
