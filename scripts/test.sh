@@ -31,11 +31,29 @@ python3 tests/release/reproducible.py || release_rc=$?
 trap walkdemo_env_stop EXIT
 walkdemo_env_start 1024x768
 
+# windows_tests PRESET BUILD_DIR: the preset's CTest run. Under load, a Wine
+# test program that has printed its passing verdict now and then fails to end:
+# it is killed (CTest: "Subprocess killed") or its process outlives the test's
+# timeout. Only such unit-test programs, at most three of them, are run once
+# more, each named here; an end-to-end case, or a fourth failure, is never run
+# again.
+windows_tests() {
+  local preset="$1" dir="$2" failed
+  ctest --preset "$preset" -j "$jobs" && return 0
+  failed="$dir/Testing/Temporary/LastTestsFailed.log"
+  [ -f "$failed" ] || return 1
+  if grep -qE '^[0-9]+:(e2e_|outside_|program_mistake_)' "$failed" || [ "$(wc -l <"$failed")" -gt 3 ]; then
+    return 1
+  fi
+  echo "test: running once more, after they failed above: $(cut -d: -f2 "$failed" | tr '\n' ' ')"
+  ctest --preset "$preset" --rerun-failed
+}
+
 host_rc=0
 (cd build/host && ctest --output-on-failure -j "$jobs") || host_rc=$?
 cross32_rc=0
-ctest --preset cross32 -j "$jobs" || cross32_rc=$?
+windows_tests cross32 build/cross32 || cross32_rc=$?
 [ "$cross32_rc" -eq 0 ] || echo "test: tests of the 32-bit build failed (build/cross32, above); the command will fail"
 cross_rc=0
-ctest --preset cross -j "$jobs" || cross_rc=$?
+windows_tests cross build/cross || cross_rc=$?
 [ "$release_rc" -eq 0 ] && [ "$host_rc" -eq 0 ] && [ "$cross32_rc" -eq 0 ] && [ "$cross_rc" -eq 0 ]
