@@ -41,14 +41,6 @@ from harness import check, log  # noqa: E402
 DLLS = ("opengl32.dll", "dinput8.dll")
 
 
-def with_overrides(extra):
-    """WINEDLLOVERRIDES of the environment with extra appended, for the
-    processes started from here on."""
-    current = os.environ.get("WINEDLLOVERRIDES", "")
-    os.environ["WINEDLLOVERRIDES"] = current + ";" + extra if current else extra
-    log("WINEDLLOVERRIDES=%s" % os.environ["WINEDLLOVERRIDES"])
-
-
 def plant(exe, lookalike_dirs, dlls):
     """A fresh folder holding a copy of the program and the look-alikes of
     the DLLs named."""
@@ -75,14 +67,6 @@ def open_dialog(s, demo):
     h.wait_until(lambda: demo.require_alive() or (h.x_desktop_window() and h.x_windows_named(h.CAPTION)),
                  30, 0.1, "the settings dialog on X")
     return s.wait_dialog()
-
-
-def error_box(s, text):
-    for w in s.probe.windows():
-        if w["class"] == "#32770" and w.get("text") == h.CAPTION and any(
-                c["class"] == "Static" and c.get("text") == text for c in w["children"]):
-            return w
-    return None
 
 
 def drawn_share(client):
@@ -124,7 +108,7 @@ def answer_box(s, demo, text, by_enter=False):
     # can start a second one and hang.
     h.wait_until(lambda: demo.require_alive() or (h.x_desktop_window() and h.x_windows_named(h.CAPTION)),
                  30, 0.1, "a window of the program on X")
-    box = h.wait_until(lambda: demo.require_alive() or error_box(s, text), 30, 0.3, "the box \"%s\"" % text)
+    box = h.wait_until(lambda: demo.require_alive() or h.error_box(s, text), 30, 0.3, "the box \"%s\"" % text)
     s.save(h.screenshot(), "error-box")
     buttons = [c for c in box["children"] if c["class"] == "Button"]
     check([b.get("text") for b in buttons] == ["OK"], "the box \"%s\" has one OK button" % text)
@@ -217,7 +201,7 @@ def main(argv):
 
     def body(s):
         h.use_virtual_desktop(s.registry, s.tools)
-        with_overrides(overrides)
+        h.with_overrides(overrides)
         case(s, folder)
 
     def finish():

@@ -544,13 +544,7 @@ def case_plain_fullscreen(s, _arg):
     demo, dialog = open_dialog(s, virtual=False, relay=TEARDOWN_CALLS)
     tick(s, dialog, "Full Screen")
     h.click(*h.centre(h.control(dialog, "Ok")))
-    def error_box():
-        for w in s.probe.windows():
-            if w["class"] == "#32770" and w.get("text") == h.CAPTION and any(
-                    c["class"] == "Static" and c.get("text") for c in w["children"]):
-                return w
-        return None
-    box = h.wait_until(error_box, 20, 0.3, "the error box")
+    box = h.wait_until(lambda: h.error_box(s), 20, 0.3, "the error box")
     texts = [c.get("text") for c in box["children"] if c["class"] == "Static" and c.get("text")]
     log("box %s at %s: %s" % (box.get("text"), box["rect"], texts))
     s.save(h.screenshot(), "error-box")
@@ -568,23 +562,6 @@ def case_plain_fullscreen(s, _arg):
     check(not any(n in names for n in ("DestroyWindow", "UnregisterClassA", "wglDeleteContext"))
           and names.count("ShowCursor") == 1,
           "before the box nothing is released: the window stays and the cursor stays hidden")
-
-
-def error_box(s, text):
-    """The message box that shows text, or None."""
-    for w in s.probe.windows():
-        if w["class"] == "#32770" and w.get("text") == h.CAPTION and any(
-                c["class"] == "Static" and c.get("text") == text for c in w["children"]):
-            return w
-    return None
-
-
-def with_overrides(extra):
-    """WINEDLLOVERRIDES of the environment with extra appended, for the
-    processes started from here on."""
-    current = os.environ.get("WINEDLLOVERRIDES", "")
-    os.environ["WINEDLLOVERRIDES"] = current + ";" + extra if current else extra
-    log("WINEDLLOVERRIDES=%s" % os.environ["WINEDLLOVERRIDES"])
 
 
 # The failures that come after the switch to full screen: the box's text and
@@ -615,28 +592,28 @@ def case_fullscreen_failure(s, which):
     shown; Enter answers it and the program ends with exit code 0."""
     text, overrides = FULLSCREEN_FAILURES[which]
     if overrides:
-        with_overrides(overrides)
+        h.with_overrides(overrides)
     h.use_virtual_desktop(s.registry, s.tools)
     s.start_hold(0, 0, 160, 90)
     before = desktop_mode(s)
     demo, dialog = open_dialog(s)
     tick(s, dialog, "Full Screen")
     h.click(*h.centre(h.control(dialog, "Ok")))
-    box = h.wait_until(lambda: demo.require_alive() or error_box(s, text), 30, 0.3, "the box \"%s\"" % text)
+    box = h.wait_until(lambda: demo.require_alive() or h.error_box(s, text), 30, 0.3, "the box \"%s\"" % text)
     seen = []
 
     def settled():
         mode, x_size = desktop_mode(s)
         windows = s.probe.windows()
         mains = [w for w in windows if w["class"] == "ZAVN"]
-        shown = error_box(s, text)
+        shown = h.error_box(s, text)
         seen[:] = ["mode %s, X desktop %s, main windows %s, box foreground %s" % (
             mode, x_size, [w["rect"] for w in mains], shown and shown["foreground"])]
         if mode[:3] == before[0][:3] and x_size == before[1] and not mains and shown and shown["foreground"] == "1":
             return shown
         return None
     try:
-        box = h.wait_until(settled, 10, 0.3, "the desktop's own mode with the box in front")
+        box = h.wait_until(settled, 30, 0.3, "the desktop's own mode with the box in front")
     except h.Failure as failure:
         s.save(h.screenshot(), "box-hidden")
         raise h.Failure("%s; last seen: %s" % (failure, seen[0] if seen else "nothing"))

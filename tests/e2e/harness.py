@@ -99,6 +99,14 @@ def run_wine(args, timeout=60):
                           env=wine_env(), timeout=timeout, text=True, errors="replace")
 
 
+def with_overrides(extra):
+    """WINEDLLOVERRIDES of the environment with extra appended, for the
+    processes started from here on."""
+    current = os.environ.get("WINEDLLOVERRIDES", "")
+    os.environ["WINEDLLOVERRIDES"] = current + ";" + extra if current else extra
+    log("WINEDLLOVERRIDES=%s" % os.environ["WINEDLLOVERRIDES"])
+
+
 def parse_records(text):
     """Parses the probe's output: 'kind a=1 b=2 text=...|' per line."""
     records = []
@@ -1168,6 +1176,17 @@ def run_case(tools, name, artefacts, body, finish=None):
             finish()
     log("passed; pictures and logs in", s.dir)
     return 0
+
+
+def error_box(s, text=None):
+    """The program's message box (the shell's caption) that shows text, or
+    any text when text is None; None while there is none."""
+    for w in s.probe.windows():
+        if w["class"] == "#32770" and w.get("text") == CAPTION and any(
+                c["class"] == "Static" and c.get("text") and (text is None or c.get("text") == text)
+                for c in w["children"]):
+            return w
+    return None
 
 
 def control(dialog, text=None, cls=None):
