@@ -54,11 +54,6 @@ host_rc=0
 cross32_rc=0
 windows_tests cross32 build/cross32 || cross32_rc=$?
 [ "$cross32_rc" -eq 0 ] || echo "test: tests of the 32-bit build failed (build/cross32, above); the command will fail"
-# The default desktop's explorer ends soon after its last window, and the next
-# program that needs it starts it again with its own output: a unit test that
-# did would hold CTest's pipe open while later tests keep the desktop busy,
-# and seem to hang. Started here, between the two runs, it has no output.
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 cross_rc=0
 windows_tests cross build/cross || cross_rc=$?
 [ "$release_rc" -eq 0 ] && [ "$host_rc" -eq 0 ] && [ "$cross32_rc" -eq 0 ] && [ "$cross_rc" -eq 0 ]
