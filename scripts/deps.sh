@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps imagemagick
   googletest libbenchmark-dev libglm-dev
   doxygen
+  khronos-api python3-glad libstb-dev
 )
 
 # Wine's 32-bit side runs the 32-bit build's tests; on an amd64 system it
