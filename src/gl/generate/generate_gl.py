@@ -73,13 +73,9 @@ def text_of(element, skip_name=False):
 
 
 def tidy(text):
+    """One space between words, the star on the type: 'const GLubyte* name'."""
     text = " ".join(text.split())
     return text.replace(" *", "*").replace("*", "* ").replace("*  ", "* ").replace("* )", "*)").strip()
-
-
-def c_declaration(element):
-    """'const GLubyte* name' style text of a param, or the result of a proto."""
-    return " ".join(text_of(element).split())
 
 
 class Registry:
@@ -104,7 +100,7 @@ class Registry:
             self.types[name] = kind
 
     def blocks(self):
-        """(name, enums, types, commands) of every version and extension of the api, in registry order."""
+        """(name, (enums, types, commands)) of every version and extension of the api, in registry order."""
         for feature in self.root.findall("feature"):
             if feature.get("api") == self.api:
                 yield feature.get("name"), self.required(feature)
@@ -136,7 +132,7 @@ class Registry:
         result = tidy(text_of(command.find("proto"), skip_name=True))
         params, args = [], []
         for param in command.findall("param"):
-            declaration = tidy(c_declaration(param))
+            declaration = tidy(text_of(param))
             argument = param.find("name").text
             if (name, argument) in WGL_OUTPUT_PARAMETERS and declaration.startswith("const "):
                 declaration = declaration[len("const "):]
@@ -213,21 +209,19 @@ def registry_header(gl, wgl):
     for registry, skip in ((gl, BASE_FEATURES), (wgl, (WGL_BASE_FEATURE,))):
         emitted_types = set(PLATFORM_TYPES)
 
+        # A type goes into the first block that needs it, after the types
+        # it rests on; the platform's own (windows.h names in wgl.xml) have
+        # no definition in the registry.
         def emit_type(name, into):
             if name in emitted_types or name not in registry.types:
                 return
-            kind = registry.types[name]
-            # windows.h's own types are named in wgl.xml without a definition.
-            if not "".join(kind.itertext()).strip() or kind.find("name") is None and kind.text is None:
-                emitted_types.add(name)
-                return
             emitted_types.add(name)
-            for dependency in (kind.get("requires"),):
-                if dependency:
-                    emit_type(dependency, into)
-            for inner in kind.findall("type"):
-                emit_type(inner.text, into)
-            into.append(type_text(kind))
+            kind = registry.types[name]
+            if kind.get("requires"):
+                emit_type(kind.get("requires"), into)
+            definition = type_text(kind)
+            if definition:
+                into.append(definition)
 
         for name, (enums, types, commands) in registry.blocks():
             if name in skip:
@@ -259,7 +253,7 @@ def registry_header(gl, wgl):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description="Writes, or with --check compares, the files made from the Khronos registry.")
     parser.add_argument("--registry", default=DEFAULT_REGISTRY)
     parser.add_argument("--output", default=DEFAULT_OUTPUT)
     parser.add_argument("--check", action="store_true", help="compare with the files in --output, write nothing")
