@@ -9,7 +9,11 @@
 #   (DESCRIPTION is what Windows shows for it), stripped with MinGW. It
 #   imports neither opengl32.dll nor dinput8.dll: the shell and the input
 #   module load them from System32 (core/system_library.h), so the program
-#   needs no DLL handling here;
+#   needs no DLL handling here. After each link the program is read
+#   (cmake/check_imports.cmake): one that imports opengl32.dll, glu32.dll or
+#   dinput8.dll after all (a target_link_libraries of the caller's, a library
+#   compiled against dllimport declarations) is deleted and the build stops
+#   with the DLL named;
 # - its place in the release package (install(); NO_INSTALL leaves it out),
 #   in the target walkdemo_programs (every program: the clang pass builds it)
 #   and in <build>/walkdemo_programs.txt, from which scripts/run.sh starts it.
@@ -18,6 +22,8 @@
 # that does not exist, no DESCRIPTION, an unknown argument, a name (or scene
 # library name) already taken. A scene that lacks an entry point stops the
 # link with the linker's "undefined reference to `SceneDraw()'".
+
+include(${CMAKE_CURRENT_LIST_DIR}/check_imports.cmake)
 
 if(NOT TARGET walkdemo_programs)
   add_custom_target(walkdemo_programs)
@@ -73,6 +79,7 @@ function(walkdemo_add_program)
     # sources and tools always give the same program.
     target_link_options(${name} PRIVATE -s -Wl,--no-insert-timestamp)
   endif()
+  walkdemo_check_imports(${name})
 
   if(NOT P_NO_INSTALL)
     install(TARGETS ${name} RUNTIME DESTINATION .)

@@ -10,6 +10,7 @@
 #   COMPILERS           C|CXX|RC compilers when there is no toolchain file
 #   DEFINES             cache entries, NAME=value|NAME=value
 #   TARGET              what to build (default: all)
+#   ABSENT              a file that must not exist once the build stopped
 foreach(required SOURCE BINARY GENERATOR)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "build_project.cmake: ${required} is not given")
@@ -64,6 +65,9 @@ else()
   string(REGEX MATCH "${EXPECT}" seen "${flat}")
   if(NOT seen)
     message(FATAL_ERROR "the ${step} stopped (${result}), but without '${EXPECT}':\n${out}")
+  endif()
+  if(ABSENT AND EXISTS "${ABSENT}")
+    message(FATAL_ERROR "the ${step} stopped as it should, but left ${ABSENT} behind for the next build to pass over")
   endif()
   message(STATUS "the ${step} stopped as it should: ${seen}")
 endif()
