@@ -42,13 +42,16 @@ if(NOT TARGET walkdemo_packaged)
   add_custom_target(walkdemo_packaged)
 endif()
 
+# The helpers below read walkdemo_add_program's parsed arguments (P_...) and
+# P_EMPTY, the keywords given an empty value, from the calling function.
+
 # The program's settings record, <build>/programs/NAME_settings.cpp, from
 # TITLE, SIZE and RESIZABLE, checked first; the source's name is returned in
 # out_source.
 function(walkdemo_program_settings name call out_source)
   set(expression kCaption)
-  if(DEFINED P_TITLE OR "TITLE" IN_LIST P_KEYWORDS_MISSING_VALUES)
-    if(P_TITLE STREQUAL "")
+  if(DEFINED P_TITLE OR "TITLE" IN_LIST P_EMPTY)
+    if("TITLE" IN_LIST P_EMPTY OR P_TITLE STREQUAL "")
       message(FATAL_ERROR "${call}: TITLE is empty; give the caption's text, or leave TITLE out for \"Written by Quorvin.\"")
     endif()
     string(LENGTH "${P_TITLE}" length)
@@ -107,10 +110,10 @@ endfunction()
 # type 1); its absolute path in out_icon, empty without ICON.
 function(walkdemo_program_icon call out_icon)
   set(${out_icon} "" PARENT_SCOPE)
-  if(NOT DEFINED P_ICON AND NOT "ICON" IN_LIST P_KEYWORDS_MISSING_VALUES)
+  if(NOT DEFINED P_ICON AND NOT "ICON" IN_LIST P_EMPTY)
     return()
   endif()
-  if(P_ICON STREQUAL "")
+  if("ICON" IN_LIST P_EMPTY OR P_ICON STREQUAL "")
     message(FATAL_ERROR "${call}: ICON names no file; give an .ico file, or leave ICON out")
   endif()
   walkdemo_program_file("${call}" ICON "${P_ICON}" path)
@@ -170,6 +173,19 @@ endfunction()
 
 function(walkdemo_add_program)
   cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL;RESIZABLE" "DESCRIPTION;LIBRARY;TITLE;ICON" "SOURCES;SIZE;DATA")
+  # Before CMake 3.31 cmake_parse_arguments drops a value that is the empty
+  # string ("TITLE \"\""), as if the keyword had not been given: such
+  # keywords are found here, among the arguments as they came.
+  set(P_EMPTY "")
+  math(EXPR last "${ARGC} - 1")
+  foreach(i RANGE 1 ${last})
+    if("${ARGV${i}}" STREQUAL "TITLE" OR "${ARGV${i}}" STREQUAL "ICON")
+      math(EXPR next "${i} + 1")
+      if(next GREATER last OR "${ARGV${next}}" STREQUAL "")
+        list(APPEND P_EMPTY "${ARGV${i}}")
+      endif()
+    endif()
+  endforeach()
   list(POP_FRONT P_UNPARSED_ARGUMENTS name)
   set(call "walkdemo_add_program(${name})")
   if(NOT name)

@@ -51,7 +51,7 @@ def check_on_x(what, rect):
     log("  X windows named %r: %s" % (TITLE, geometries))
     check(tuple(rect) in geometries, "X shows the %s titled %r at %s: %s" % (what, TITLE, rect, geometries))
     names = [x_title(i) for i in ids]
-    check(any(TITLE.replace('"', '\\"') in n for n in names), "xprop reads the title: %s" % names)
+    check(any(TITLE in n for n in names), "xprop reads the title: %s" % names)
 
 
 def judge(client, width, height):
