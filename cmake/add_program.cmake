@@ -29,8 +29,9 @@
 # that does not exist, no DESCRIPTION, an unknown argument, a name (or scene
 # library name) already taken, an empty or non-ASCII TITLE, a SIZE that is not
 # two whole numbers from 16 to 16384, an ICON or DATA file that does not
-# exist (or an icon that is no .ico), two DATA files of one name. A scene that lacks an entry point stops the
-# link with the linker's "undefined reference to `SceneDraw()'".
+# exist (or an icon that is no .ico), two DATA files of one name. A scene
+# that lacks an entry point stops the link with the linker's "undefined
+# reference to `SceneDraw()'".
 
 if(NOT TARGET walkdemo_programs)
   add_custom_target(walkdemo_programs)
@@ -136,6 +137,16 @@ function(walkdemo_program_data name call out_files)
   if(NOT P_DATA)
     return()
   endif()
+  if(TARGET ${name}_data)
+    message(FATAL_ERROR "${call}: the name '${name}_data' (the step that copies its DATA) is taken by another target; choose another")
+  endif()
+  # Beside the program: the top of the build folder, in the configuration's
+  # folder with a generator that builds several (Visual Studio).
+  set(beside ${CMAKE_BINARY_DIR})
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(multi_config)
+    set(beside ${CMAKE_BINARY_DIR}/$<CONFIG>)
+  endif()
   set(files "")
   set(copies "")
   set(names "")
@@ -157,7 +168,7 @@ function(walkdemo_program_data name call out_files)
     endforeach()
     list(APPEND names "${key}")
     list(APPEND placed "${key}|${name}")
-    set(copy ${CMAKE_BINARY_DIR}/${leaf})
+    set(copy ${beside}/${leaf})
     add_custom_command(OUTPUT ${copy}
       COMMAND ${CMAKE_COMMAND} -E copy "${path}" "${copy}"
       DEPENDS "${path}"
@@ -206,7 +217,7 @@ function(walkdemo_add_program)
   if(NOT P_LIBRARY)
     set(P_LIBRARY ${name}_scene)
   endif()
-  foreach(taken IN ITEMS ${name} ${P_LIBRARY} ${name}_data)
+  foreach(taken IN ITEMS ${name} ${P_LIBRARY})
     if(TARGET ${taken})
       message(FATAL_ERROR "${call}: the name '${taken}' is taken by another target; choose another")
     endif()
@@ -227,8 +238,8 @@ function(walkdemo_add_program)
   target_compile_features(${P_LIBRARY} PUBLIC cxx_std_17)
 
   # The shell calls the scene's entry points by name and the scene calls only
-  # down, so the libraries link in this order as they are.
-  # Its own settings record comes before the libraries, so the default one in
+  # down, so the libraries link in this order as they are. The program's own
+  # settings record comes before the libraries, so the default one in
   # shellstate is never linked in.
   add_executable(${name} WIN32 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/entry.cpp ${settings_source})
   target_link_libraries(${name} PRIVATE shell ${P_LIBRARY})

@@ -5,7 +5,8 @@ X, the main window has a 640 x 360 client area in a sizing frame, the frame
 shows the viewport covering the client with the scene's corner square where
 GetClientSize puts it; dragging the frame's corner with the X pointer makes
 the client larger, and the next frames cover the new client; its data file
-lies beside it; Escape ends it with exit code 0.
+lies beside it, and its icon is its resource 1; Escape ends it with exit
+code 0.
 
     options_e2e.py --exe options.exe --probe e2e_probe.exe [--artefacts DIR]
 
@@ -14,6 +15,7 @@ Python standard library only.
 
 import argparse
 import os
+import struct
 import subprocess
 import sys
 import time
@@ -29,6 +31,42 @@ DATA = "options_data.txt"
 GREEN = (0, 255, 0)
 RED = (255, 0, 0)
 DRAG = (160, 90)
+
+
+RT_ICON, RT_GROUP_ICON = 3, 14
+
+
+def resource_ids(path):
+    """{type: [ids]} of a PE file's resource tree, read from its data
+    directory 2 and the section that holds it."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections = struct.unpack_from("<H", data, pe + 6)[0]
+    optional_size = struct.unpack_from("<H", data, pe + 20)[0]
+    optional = pe + 24
+    directories = optional + (112 if struct.unpack_from("<H", data, optional)[0] == 0x20B else 96)
+    rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]
+    for i in range(sections):
+        at = optional + optional_size + 40 * i
+        size, address, _raw_size, raw = struct.unpack_from("<IIII", data, at + 8)
+        if address <= rva < address + size:
+            root = raw + rva - address
+            break
+    else:
+        return {}
+
+    def entries(offset):
+        named, numbered = struct.unpack_from("<HH", data, offset + 12)
+        for k in range(named + numbered):
+            name, target = struct.unpack_from("<II", data, offset + 16 + 8 * k)
+            yield name, target
+
+    found = {}
+    for kind, target in entries(root):
+        if target & 0x80000000:
+            found[kind] = [name for name, _ in entries(root + (target & 0x7FFFFFFF))]
+    return found
 
 
 def find(s, cls):
@@ -86,6 +124,9 @@ def wait_frame(s, window_of, label, width, height):
 def case(s):
     exe_dir = os.path.dirname(s.tools.exe)
     check(os.path.isfile(os.path.join(exe_dir, DATA)), "%s lies beside options.exe" % DATA)
+    resources = resource_ids(s.tools.exe)
+    check(resources.get(RT_GROUP_ICON) == [1] and resources.get(RT_ICON),
+          "options.exe holds its icon as icon group 1 and its image: resources %s" % resources)
     h.use_virtual_desktop(s.registry, s.tools)
     demo = s.start_demo()
     h.wait_until(lambda: demo.require_alive() or (h.x_desktop_window() and h.x_windows_named(TITLE)), 30, 0.1,
