@@ -67,7 +67,8 @@ static int AskForSettings()
         return 1;
     if (result == kSettingsClosed)
         return 0;
-    int answer = MessageBoxA(NULL, "Run in fullscreen ?", programSettings.title, MB_YESNOCANCEL | MB_ICONQUESTION);
+    int answer =
+        MessageBoxA(NULL, "Run in fullscreen ?", programSettings.title, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL)
         return 0;
     appState.fullScreen = answer == IDYES ? 1 : 0;
