@@ -1,4 +1,5 @@
-# walkdemo_add_program(NAME SOURCES file... DESCRIPTION "text" [LIBRARY name] [NO_INSTALL])
+# walkdemo_add_program(NAME SOURCES file... DESCRIPTION "text" [LIBRARY name] [NO_INSTALL]
+#                      [TITLE "text"] [SIZE width height] [RESIZABLE] [ICON file.ico] [DATA file...])
 #
 # One program: the shell with one scene. It makes
 # - the scene library (LIBRARY, by default NAME_scene) from SOURCES, which
@@ -14,30 +15,201 @@
 #   dinput8.dll after all (a target_link_libraries of the caller's, a library
 #   compiled against dllimport declarations) is deleted and the build stops
 #   with the DLL named;
+# - its settings, generated into <build>/programs/NAME_settings.cpp and
+#   read by AppMain: TITLE (default "Written by Quorvin.") captions the main
+#   window, the settings dialog, the question box and the error box; SIZE
+#   (default 800 600) is the windowed client size and the full-screen mode;
+#   RESIZABLE gives the window a sizing frame and a maximize box, the
+#   viewport following its client area (GetClientSize tells the scene);
+# - ICON: the program's icon (an .ico file), in its resources;
+# - DATA: files copied beside NAME.exe whenever they change (their own
+#   build step, so a changed file is copied without linking again), and
+#   packaged with the program;
 # - its place in the release package (install(); NO_INSTALL leaves it out),
 #   in the target walkdemo_programs (every program: the clang pass builds it)
 #   and in <build>/walkdemo_programs.txt, from which scripts/run.sh starts it.
 #
 # Mistakes stop the configuration with the call named: no SOURCES, a source
 # that does not exist, no DESCRIPTION, an unknown argument, a name (or scene
-# library name) already taken. A scene that lacks an entry point stops the
-# link with the linker's "undefined reference to `SceneDraw()'".
+# library name) already taken, an empty or non-ASCII TITLE, a SIZE that is not
+# two whole numbers from 16 to 16384, an ICON or DATA file that does not
+# exist (or an icon that is no .ico), two DATA files of one name. A scene
+# that lacks an entry point stops the link with the linker's "undefined
+# reference to `SceneDraw()'".
 
 include(${CMAKE_CURRENT_LIST_DIR}/check_imports.cmake)
 
 if(NOT TARGET walkdemo_programs)
   add_custom_target(walkdemo_programs)
 endif()
+# Every program that goes into the release package, with its DATA files:
+# the target walkdemo_packaged builds them, and its property
+# WALKDEMO_PACKAGE_FILES lists their files for the release zip.
+if(NOT TARGET walkdemo_packaged)
+  add_custom_target(walkdemo_packaged)
+endif()
+
+# The helpers below read walkdemo_add_program's parsed arguments (P_...) and
+# P_EMPTY, the keywords given an empty value, from the calling function.
+
+# The program's settings record, <build>/programs/NAME_settings.cpp, from
+# TITLE, SIZE and RESIZABLE, checked first; the source's name is returned in
+# out_source.
+function(walkdemo_program_settings name call out_source)
+  set(expression kCaption)
+  if(DEFINED P_TITLE OR "TITLE" IN_LIST P_EMPTY)
+    if("TITLE" IN_LIST P_EMPTY OR P_TITLE STREQUAL "")
+      message(FATAL_ERROR "${call}: TITLE is empty; give the caption's text, or leave TITLE out for \"Written by Quorvin.\"")
+    endif()
+    string(LENGTH "${P_TITLE}" length)
+    if(length GREATER 200 OR NOT P_TITLE MATCHES "^[ -~]+$")
+      message(FATAL_ERROR "${call}: TITLE '${P_TITLE}' must be printable ASCII of at most 200 characters (the window and the boxes take ANSI text)")
+    endif()
+    string(REPLACE "\\" "\\\\" literal "${P_TITLE}")
+    string(REPLACE "\"" "\\\"" literal "${literal}")
+    set(expression "\"${literal}\"")
+  endif()
+  set(width 800)
+  set(height 600)
+  if(DEFINED P_SIZE OR "SIZE" IN_LIST P_KEYWORDS_MISSING_VALUES)
+    list(LENGTH P_SIZE count)
+    if(NOT count EQUAL 2)
+      message(FATAL_ERROR "${call}: SIZE takes two numbers, the width and the height in pixels (SIZE 1024 768); got '${P_SIZE}'")
+    endif()
+    list(GET P_SIZE 0 width)
+    list(GET P_SIZE 1 height)
+    foreach(side width height)
+      if(NOT ${side} MATCHES "^[0-9]+$" OR ${side} LESS 16 OR ${side} GREATER 16384)
+        message(FATAL_ERROR "${call}: SIZE ${side} '${${side}}' is not a whole number of pixels from 16 to 16384")
+      endif()
+    endforeach()
+    math(EXPR width "${width}")
+    math(EXPR height "${height}")
+  endif()
+  set(WALKDEMO_PROGRAM ${name})
+  set(WALKDEMO_TITLE_EXPRESSION "${expression}")
+  set(WALKDEMO_WIDTH ${width})
+  set(WALKDEMO_HEIGHT ${height})
+  if(P_RESIZABLE)
+    set(WALKDEMO_RESIZABLE 1)
+  else()
+    set(WALKDEMO_RESIZABLE 0)
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/programs/${name}_settings.cpp)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/resources/program_settings.cpp.in ${source} @ONLY)
+  set(${out_source} ${source} PARENT_SCOPE)
+endfunction()
+
+# An existing file named relative to the calling CMakeLists.txt, as an
+# absolute path in out_path; what names it in a message is what.
+function(walkdemo_program_file call what file out_path)
+  get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "${call}: ${what} file '${file}' not found (looked for ${path})")
+  endif()
+  if(IS_DIRECTORY "${path}")
+    message(FATAL_ERROR "${call}: ${what} '${file}' is a folder; name its files one by one")
+  endif()
+  set(${out_path} "${path}" PARENT_SCOPE)
+endfunction()
+
+# The ICON, checked: an existing .ico file that starts as one (reserved 0,
+# type 1); its absolute path in out_icon, empty without ICON.
+function(walkdemo_program_icon call out_icon)
+  set(${out_icon} "" PARENT_SCOPE)
+  if(NOT DEFINED P_ICON AND NOT "ICON" IN_LIST P_EMPTY)
+    return()
+  endif()
+  if("ICON" IN_LIST P_EMPTY OR P_ICON STREQUAL "")
+    message(FATAL_ERROR "${call}: ICON names no file; give an .ico file, or leave ICON out")
+  endif()
+  walkdemo_program_file("${call}" ICON "${P_ICON}" path)
+  file(READ "${path}" head LIMIT 4 HEX)
+  if(NOT head STREQUAL "00000100")
+    message(FATAL_ERROR "${call}: ICON '${P_ICON}' is not an icon (.ico) file: it does not start as one")
+  endif()
+  set(${out_icon} "${path}" PARENT_SCOPE)
+endfunction()
+
+# The DATA files: each copied beside the program by a build step of its own
+# that depends on the file alone, so that a changed file is copied again
+# without the program being linked again. Files of one name would land on
+# one another, and so would a file another program already puts there.
+function(walkdemo_program_data name call out_files)
+  set(${out_files} "" PARENT_SCOPE)
+  if("DATA" IN_LIST P_KEYWORDS_MISSING_VALUES AND NOT P_DATA)
+    message(FATAL_ERROR "${call}: DATA names no file; list the files to copy beside the program, or leave DATA out")
+  endif()
+  if(NOT P_DATA)
+    return()
+  endif()
+  if(TARGET ${name}_data)
+    message(FATAL_ERROR "${call}: the name '${name}_data' (the step that copies its DATA) is taken by another target; choose another")
+  endif()
+  # Beside the program: the top of the build folder, in the configuration's
+  # folder with a generator that builds several (Visual Studio).
+  set(beside ${CMAKE_BINARY_DIR})
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(multi_config)
+    set(beside ${CMAKE_BINARY_DIR}/$<CONFIG>)
+  endif()
+  set(files "")
+  set(copies "")
+  set(names "")
+  get_property(placed GLOBAL PROPERTY WALKDEMO_DATA_PLACED)
+  foreach(file IN LISTS P_DATA)
+    walkdemo_program_file("${call}" DATA "${file}" path)
+    get_filename_component(leaf "${path}" NAME)
+    string(TOLOWER "${leaf}" key)
+    if(key IN_LIST names)
+      message(FATAL_ERROR "${call}: two DATA files are named '${leaf}'; they would be copied onto one another beside the program")
+    endif()
+    foreach(entry IN LISTS placed)
+      string(REPLACE "|" ";" entry "${entry}")
+      list(GET entry 0 other_key)
+      list(GET entry 1 other_program)
+      if(other_key STREQUAL key)
+        message(FATAL_ERROR "${call}: DATA file '${leaf}' is already copied beside the programs by ${other_program}; rename one of them")
+      endif()
+    endforeach()
+    list(APPEND names "${key}")
+    list(APPEND placed "${key}|${name}")
+    set(copy ${beside}/${leaf})
+    add_custom_command(OUTPUT ${copy}
+      COMMAND ${CMAKE_COMMAND} -E copy "${path}" "${copy}"
+      DEPENDS "${path}"
+      COMMENT "Copying ${leaf} beside ${name}.exe"
+      VERBATIM)
+    list(APPEND files "${path}")
+    list(APPEND copies "${copy}")
+  endforeach()
+  set_property(GLOBAL PROPERTY WALKDEMO_DATA_PLACED "${placed}")
+  add_custom_target(${name}_data ALL DEPENDS ${copies})
+  set(${out_files} "${files}" PARENT_SCOPE)
+endfunction()
 
 function(walkdemo_add_program)
-  cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL" "DESCRIPTION;LIBRARY" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL;RESIZABLE" "DESCRIPTION;LIBRARY;TITLE;ICON" "SOURCES;SIZE;DATA")
+  # Before CMake 3.31 cmake_parse_arguments drops a value that is the empty
+  # string ("TITLE \"\""), as if the keyword had not been given: such
+  # keywords are found here, among the arguments as they came.
+  set(P_EMPTY "")
+  math(EXPR last "${ARGC} - 1")
+  foreach(i RANGE 1 ${last})
+    if("${ARGV${i}}" STREQUAL "TITLE" OR "${ARGV${i}}" STREQUAL "ICON")
+      math(EXPR next "${i} + 1")
+      if(next GREATER last OR "${ARGV${next}}" STREQUAL "")
+        list(APPEND P_EMPTY "${ARGV${i}}")
+      endif()
+    endif()
+  endforeach()
   list(POP_FRONT P_UNPARSED_ARGUMENTS name)
   set(call "walkdemo_add_program(${name})")
   if(NOT name)
     message(FATAL_ERROR "walkdemo_add_program: the program's name comes first: walkdemo_add_program(NAME SOURCES ... DESCRIPTION \"...\")")
   endif()
   if(P_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "${call}: unknown arguments '${P_UNPARSED_ARGUMENTS}' (it takes SOURCES, DESCRIPTION, LIBRARY and NO_INSTALL)")
+    message(FATAL_ERROR "${call}: unknown arguments '${P_UNPARSED_ARGUMENTS}' (it takes SOURCES, DESCRIPTION, LIBRARY, NO_INSTALL, TITLE, SIZE, RESIZABLE, ICON and DATA)")
   endif()
   if(NOT WIN32)
     message(FATAL_ERROR "${call}: programs are Windows programs; configure with a Windows toolchain (cmake --preset cross)")
@@ -63,17 +235,25 @@ function(walkdemo_add_program)
       message(FATAL_ERROR "${call}: source file '${source}' not found (looked for ${path})")
     endif()
   endforeach()
+  walkdemo_program_settings(${name} "${call}" settings_source)
+  walkdemo_program_icon("${call}" icon)
+  walkdemo_program_data(${name} "${call}" data_files)
 
   add_library(${P_LIBRARY} STATIC ${P_SOURCES})
   target_link_libraries(${P_LIBRARY} PUBLIC gltoolkit math input shellstate)
   target_compile_features(${P_LIBRARY} PUBLIC cxx_std_17)
 
   # The shell calls the scene's entry points by name and the scene calls only
-  # down, so the libraries link in this order as they are.
-  add_executable(${name} WIN32 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/entry.cpp)
+  # down, so the libraries link in this order as they are. The program's own
+  # settings record comes before the libraries, so the default one in
+  # shellstate is never linked in.
+  add_executable(${name} WIN32 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/entry.cpp ${settings_source})
   target_link_libraries(${name} PRIVATE shell ${P_LIBRARY})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  walkdemo_program_resources(${name} "${P_DESCRIPTION}")
+  walkdemo_program_resources(${name} "${P_DESCRIPTION}" "${icon}")
+  if(data_files)
+    add_dependencies(${name} ${name}_data)
+  endif()
   if(MINGW)
     # Stripped, and with no link time in the PE header, so that the same
     # sources and tools always give the same program.
@@ -83,6 +263,11 @@ function(walkdemo_add_program)
 
   if(NOT P_NO_INSTALL)
     install(TARGETS ${name} RUNTIME DESTINATION .)
+    if(data_files)
+      install(FILES ${data_files} DESTINATION .)
+    endif()
+    add_dependencies(walkdemo_packaged ${name})
+    set_property(TARGET walkdemo_packaged APPEND PROPERTY WALKDEMO_PACKAGE_FILES $<TARGET_FILE:${name}> ${data_files})
   endif()
   add_dependencies(walkdemo_programs ${name})
   set_property(GLOBAL APPEND PROPERTY WALKDEMO_PROGRAMS ${name})

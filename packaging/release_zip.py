@@ -50,6 +50,12 @@ def main(argv):
     # so that the builder's time zone does not enter.
     stamp = time.gmtime(max(entry_epoch(args.source_dir), ZIP_EARLIEST))[:6]
     entries = sorted((os.path.basename(path), path) for path in args.files)
+    # One folder: a data file named like a program or the README would hide it.
+    names = [name for name, _ in entries]
+    clashes = sorted({name for name in names if names.count(name) > 1})
+    if clashes:
+        print("release_zip.py: more than one file named %s for the one folder" % ", ".join(clashes), file=sys.stderr)
+        return 1
     os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
     partial = args.output + ".part"
     with zipfile.ZipFile(partial, "w") as z:

@@ -5,15 +5,16 @@
 #include "core/app_state.h"
 
 const char* const kWindowClassName = "ZAVN";
-const char* const kCaption = "Written by Quorvin.";
+const char kCaption[] = "Written by Quorvin.";
 
 // Constant-initialized, so vsync already holds 1 before any code runs; every
 // other field starts at zero.
 AppState appState = {
     NULL, NULL, NULL, NULL, NULL,  // errorText, window, deviceContext, renderContext, instance
     0, 0, 0,                       // screenWidth, screenHeight, screenDepth
-    0, 1, 0,                       // fullScreen, vsync, multisample
+    0, 1, 0, 0,                    // fullScreen, vsync, multisample, resizable
     0, 0, 0, 0, 0, 0,              // active, cursorShown, skipSwap, refreshRate, pixelFormat, multisampleFormat
+    0, 0,                          // clientWidth, clientHeight
     0, 0, 0.0f, 0, 0,              // lastCounter, counterFrequency, fpsSeconds, fpsFrames, fps
 };
 
@@ -27,6 +28,12 @@ void SetErrorText(const char* text)
 void PostQuit()
 {
     PostMessageA(appState.window, WM_QUIT, 0, 0);
+}
+
+void GetClientSize(int& width, int& height)
+{
+    width = appState.clientWidth;
+    height = appState.clientHeight;
 }
 
 // Messages are never translated: keyboard input comes through DirectInput.

@@ -2,7 +2,9 @@
 /// The bottom layer every module may use: the shell's record AppState, read by
 /// the other modules, with the error-text slot, the quit request, one-message
 /// pumping, the frame timer and the frame counter. It calls nothing above it;
-/// AppMain, which runs the whole program, is the shell's (shell/app.h).
+/// AppMain, which runs the whole program, is the shell's (shell/app.h). The
+/// program's own record of settings, ProgramSettings, is declared here and
+/// defined by each program (walkdemo_add_program generates it).
 ///
 /// Everything here runs on the program's one thread. The record is zero at
 /// process start except `vsync` (1), and lives for the whole process.
@@ -39,6 +41,9 @@ struct AppState {
     int vsync;  ///< 1 from process start until the settings dialog says otherwise
     /// 1 when the dialog asked for anti-aliasing.
     int multisample;
+    /// 1 when the program asked for a window that the user can resize and
+    /// maximise (programSettings.resizable); full-screen mode ignores it.
+    int resizable;
 
     // What is going on.
     /// 1 while frames are rendered; 0 while minimized or, in full-screen
@@ -55,6 +60,11 @@ struct AppState {
     int pixelFormat;
     /// 1 when that format came from wglChoosePixelFormatARB with multisampling.
     int multisampleFormat;
+    /// The size in pixels the viewport and projection were last set for, as
+    /// GetClientSize reports it; 0 until the shell first sets them.
+    int clientWidth;
+    /// The height that goes with clientWidth.
+    int clientHeight;
 
     // Frame timer and frames-per-second counter.
     /// Performance-counter reading of the previous TimerStart or TimerDelta.
@@ -72,11 +82,32 @@ struct AppState {
 /// The one AppState of the process.
 extern AppState appState;
 
+/// What a program asks of the shell, fixed when it is built: each program
+/// defines the one record `programSettings` (walkdemo_add_program generates
+/// it from TITLE, SIZE and RESIZABLE), and AppMain reads it first thing. A
+/// program linked without one, such as a test of the shell, gets the
+/// defaults from core/program_settings.cpp: kCaption, 800 x 600, fixed size.
+struct ProgramSettings {
+    /// Caption of the main window, the settings dialog, the question box
+    /// and the error box; an ANSI text that lives for the whole process.
+    const char* title;
+    /// Windowed client width and full-screen display width in pixels, > 0.
+    int width;
+    /// Windowed client height and full-screen display height in pixels, > 0.
+    int height;
+    /// 1: the window has a sizing frame and a maximise box, and the viewport
+    /// and projection follow its client area; 0: a fixed frame.
+    int resizable;
+};
+
+/// The program's settings; read-only.
+extern const ProgramSettings programSettings;
+
 /// The main window's class name, "ZAVN".
 extern const char* const kWindowClassName;
-/// The caption of the main window, the dialog and every message box,
-/// "Written by Quorvin.".
-extern const char* const kCaption;
+/// The default caption of the main window, the dialog and every message box,
+/// "Written by Quorvin.": what a program without a TITLE is called.
+extern const char kCaption[];
 
 /// Records the one text shown in the error box when AppMain ends; a later
 /// call replaces an earlier one and nothing clears it. The pointer is kept,
@@ -88,6 +119,15 @@ void SetErrorText(const char* text);
 /// SceneUpdate (the demo and the showcase on Escape); the window procedure
 /// calls it when the window is closed.
 void PostQuit();
+/// The size in pixels of the area the scene draws into, the one the shell
+/// last set the viewport (0, 0, width, height) and the projection for: the
+/// program's SIZE (the full-screen mode, or the windowed client area); for a
+/// RESIZABLE window its client area after each resize or maximise. A
+/// minimised window keeps the size it had, so both are never 0 once
+/// SceneInit runs. Scenes read it each frame to follow a resize, for
+/// instance to size their 2D overlay canvas (the canvas stays the scene's
+/// choice). Before the shell has set the viewport both are 0.
+void GetClientSize(int& width, int& height);
 /// Removes and dispatches at most one waiting message of the thread, without
 /// waiting and without translating it (keys come through DirectInput).
 void PumpOneMessage();

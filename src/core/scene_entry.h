@@ -10,7 +10,8 @@
 #pragma once
 
 /// Makes everything the scene draws with; called once, after the window, the
-/// rendering context, the viewport (the requested 800 x 600), the shell's
+/// rendering context, the viewport (the program's SIZE, 800 x 600 unless it
+/// asked otherwise; GetClientSize tells it), the shell's
 /// perspective projection (near plane 0.01, far 500), GL_MULTISAMPLE_ARB (on
 /// when a multisample pixel format was had) and the swap interval are set
 /// up, and before the input devices are opened (no key reads as down yet). The modelview matrix is the identity and the
@@ -30,7 +31,9 @@ int SceneInit();
 void SceneUpdate(float frameSeconds);
 
 /// Draws one frame into the back buffer; called every frame right after
-/// SceneUpdate, and the shell presents the buffer afterwards. Must leave the
+/// SceneUpdate, and the shell presents the buffer afterwards. A RESIZABLE
+/// program's viewport and projection may have been set anew since the last
+/// frame (GetClientSize gives the size). Must leave the
 /// modelview matrix the current mode and every matrix stack as deep as it
 /// found it.
 void SceneDraw();

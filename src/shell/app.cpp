@@ -15,8 +15,6 @@
 
 enum { kSettingsNotShown = 0, kSettingsClosed = 1, kSettingsOk = 2 };
 
-static const int kRequestedWidth = 800;
-static const int kRequestedHeight = 600;
 static const int kRequestedDepth = 32;
 static const int kDialogWidth = 200;
 static const int kDialogHeight = 103;
@@ -26,7 +24,7 @@ static void ReportingExit()
 {
     PumpOneMessage();
     if (appState.errorText != NULL)
-        MessageBoxA(NULL, appState.errorText, kCaption, MB_ICONERROR);
+        MessageBoxA(NULL, appState.errorText, programSettings.title, MB_ICONERROR);
 }
 
 static void QuietExit()
@@ -69,17 +67,25 @@ static int AskForSettings()
         return 1;
     if (result == kSettingsClosed)
         return 0;
-    int answer = MessageBoxA(NULL, "Run in fullscreen ?", kCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    int answer =
+        MessageBoxA(NULL, "Run in fullscreen ?", programSettings.title, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL)
         return 0;
     appState.fullScreen = answer == IDYES ? 1 : 0;
     return 1;
 }
 
+// The requested size, as the fixed window has always had it; a resizable
+// window's client area may already differ (clamped to a smaller desktop), and
+// from here on WindowProc keeps the viewport on it.
 static void SetUpRendering()
 {
     appState.active = 1;
-    ResizeViewport(appState.screenWidth, appState.screenHeight);
+    int width = appState.screenWidth;
+    int height = appState.screenHeight;
+    if (appState.resizable == 1 && appState.fullScreen == 0)
+        ReadClientArea(&width, &height);
+    ResizeViewport(width, height);
     LoadSwapIntervalProc();
     if (appState.multisampleFormat == 1)
         glEnable(GL_MULTISAMPLE_ARB);
@@ -127,9 +133,10 @@ int AppMain()
         return 0;
     }
     appState.instance = GetModuleHandleA(NULL);
-    appState.screenWidth = kRequestedWidth;
-    appState.screenHeight = kRequestedHeight;
+    appState.screenWidth = programSettings.width;
+    appState.screenHeight = programSettings.height;
     appState.screenDepth = kRequestedDepth;
+    appState.resizable = programSettings.resizable == 1 ? 1 : 0;
     if (!RegisterWindowClass()) {
         SetErrorText("Can't create window class");
         ReportingExit();

@@ -7,7 +7,9 @@
 #include "core/app_state.h"
 
 /// Runs the whole program: loads opengl32.dll from System32 ("Can't load
-/// OpenGL" when it cannot), registers the window class, asks for the settings,
+/// OpenGL" when it cannot), takes the program's size and resizability from
+/// programSettings (its title captions every window and box), registers the
+/// window class, asks for the settings,
 /// makes the window and the rendering context, sets the viewport, projection,
 /// multisampling and swap interval, calls SceneInit, opens the input devices,
 /// runs the main loop (SceneUpdate and SceneDraw each frame) until WM_QUIT,

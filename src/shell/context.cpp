@@ -250,6 +250,8 @@ void SetSwapInterval(int interval)
 // double precision; the requested size is used, not the clamped window.
 void ResizeViewport(int width, int height)
 {
+    appState.clientWidth = width;
+    appState.clientHeight = height;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -76,5 +76,6 @@ void SetSwapInterval(int interval);
 /// Viewport (0, 0, width, height); projection matrix glFrustum with
 /// half-height kFrustumHalfHeight, the aspect width / height, near
 /// kFrustumNear and far kFrustumFar; modelview matrix the identity and the
-/// current mode. height must not be 0. Needs the context current.
+/// current mode; width and height are recorded as the size GetClientSize
+/// reports. height must not be 0. Needs the context current.
 void ResizeViewport(int width, int height);

@@ -118,7 +118,7 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     (void)wParam;
     switch (message) {
     case WM_INITDIALOG:
-        SetControlText(dialog, kCaption);
+        SetControlText(dialog, programSettings.title);
         CreateControls(dialog);
         settingsDialog.dialogResult = 1;
         break;

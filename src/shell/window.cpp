@@ -1,19 +1,27 @@
 // The main window's class "ZAVN", its styles, size and position (mainWindow),
 // the full-screen display mode and the refresh-rate query (displayMode,
 // appState.refreshRate), and WindowProc, which owns appState.active and
-// appState.cursorShown and tells the input module when to acquire and let go.
-// Creating the rendering context on the window is left to context.cpp.
+// appState.cursorShown, tells the input module when to acquire and let go
+// and keeps a resizable window's viewport on its client area. Creating the
+// rendering context on the window is left to context.cpp.
 #include "shell/window.h"
 
+#include "gl/entry_points.h"
 #include "input/input.h"
 #include "core/app_state.h"
+#include "shell/context.h"
 
 static const DWORD kFullScreenStyle = WS_POPUP;
 static const DWORD kFullScreenExStyle = WS_EX_TOPMOST;
 // A caption with the system menu and a minimize box; no sizing border and no
 // maximize box, so the client area keeps the size the viewport was set for.
 static const DWORD kWindowedStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// A program made RESIZABLE adds a sizing border and a maximize box.
+static const DWORD kResizableStyle = kWindowedStyle | WS_THICKFRAME | WS_MAXIMIZEBOX;
 static const DWORD kWindowedExStyle = WS_EX_APPWINDOW;
+// The ICON given to walkdemo_add_program (src/shell/resources/program.rc.in);
+// a program without one has no icon resource and gets the system's.
+static const WORD kProgramIconId = 1;
 static const DWORD kFullScreenRefreshRate = 60;
 
 MainWindow mainWindow;
@@ -46,7 +54,21 @@ static void OnActivate(HWND window, WPARAM wParam)
     }
 }
 
-static void OnSize(WPARAM wParam)
+// Only a resizable window in windowed mode follows its client area; a fixed
+// one keeps the requested size. WM_SIZE also comes while the window is being
+// made, before its context is current (or after the first window's context
+// is gone), and a size of 0 would give a zero viewport and a 0/0 aspect:
+// both are left alone.
+static void FollowClientArea(int width, int height)
+{
+    if (appState.resizable != 1 || appState.fullScreen != 0 || width <= 0 || height <= 0)
+        return;
+    if (appState.renderContext == NULL || wglGetCurrentContext() != appState.renderContext)
+        return;
+    ResizeViewport(width, height);
+}
+
+static void OnSize(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == SIZE_MINIMIZED) {
         UnacquireInput();
@@ -54,6 +76,7 @@ static void OnSize(WPARAM wParam)
     } else if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
         AcquireInput();
         appState.active = 1;
+        FollowClientArea((int)LOWORD(lParam), (int)HIWORD(lParam));
     }
 }
 
@@ -87,6 +110,7 @@ int RegisterWindowClass()
     windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = appState.instance;
+    windowClass.hIcon = LoadIconA(appState.instance, MAKEINTRESOURCEA(kProgramIconId));
     windowClass.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
     windowClass.lpszClassName = kWindowClassName;
     return RegisterClassExA(&windowClass) != 0 ? 1 : 0;
@@ -94,7 +118,8 @@ int RegisterWindowClass()
 
 // Sizes are compared unsigned and clamped to the desktop as it is before any
 // mode switch. In windowed mode the client size is centred first and the
-// frame and caption are added afterwards, to the right and downwards.
+// frame and caption are added afterwards, to the right and downwards. A
+// resizable window's sizing frame is the platform's to measure.
 void ComputeWindowGeometry()
 {
     unsigned int screenWidth = (unsigned int)GetSystemMetrics(SM_CXSCREEN);
@@ -110,14 +135,21 @@ void ComputeWindowGeometry()
         mainWindow.style = kFullScreenStyle;
         mainWindow.exStyle = kFullScreenExStyle;
     } else {
-        mainWindow.style = kWindowedStyle;
+        mainWindow.style = appState.resizable == 1 ? kResizableStyle : kWindowedStyle;
         mainWindow.exStyle = kWindowedExStyle;
         if (width < screenWidth)
             mainWindow.windowX = (int)((screenWidth - width) / 2);
         if (height < screenHeight)
             mainWindow.windowY = (int)((screenHeight - height) / 2);
-        width += 2 * GetSystemMetrics(SM_CXDLGFRAME);
-        height += 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
+        if (appState.resizable == 1) {
+            RECT frame = {0, 0, (LONG)width, (LONG)height};
+            AdjustWindowRectEx(&frame, mainWindow.style, FALSE, mainWindow.exStyle);
+            width = (unsigned int)(frame.right - frame.left);
+            height = (unsigned int)(frame.bottom - frame.top);
+        } else {
+            width += 2 * GetSystemMetrics(SM_CXDLGFRAME);
+            height += 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
+        }
     }
     mainWindow.width = (int)width;
     mainWindow.height = (int)height;
@@ -125,10 +157,21 @@ void ComputeWindowGeometry()
 
 HWND CreateMainWindow()
 {
-    appState.window = CreateWindowExA(mainWindow.exStyle, kWindowClassName, kCaption, mainWindow.style,
+    appState.window = CreateWindowExA(mainWindow.exStyle, kWindowClassName, programSettings.title, mainWindow.style,
                                       mainWindow.windowX, mainWindow.windowY, mainWindow.width, mainWindow.height,
                                       NULL, NULL, appState.instance, NULL);
     return appState.window;
+}
+
+void ReadClientArea(int* width, int* height)
+{
+    RECT client;
+    if (appState.window == NULL || !GetClientRect(appState.window, &client))
+        return;
+    if (client.right > 0 && client.bottom > 0) {
+        *width = (int)client.right;
+        *height = (int)client.bottom;
+    }
 }
 
 // Always asks for 60 Hz together with the size and depth.
@@ -168,7 +211,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         OnActivate(window, wParam);
         break;
     case WM_SIZE:
-        OnSize(wParam);
+        OnSize(wParam, lParam);
         break;
     case WM_MOUSEMOVE:
         OnMouseMove();

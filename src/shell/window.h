@@ -30,18 +30,24 @@ struct MainWindow {
 extern MainWindow mainWindow;
 
 /// Registers the class "ZAVN" with WindowProc, CS_OWNDC (so the device
-/// context stays valid for the window's life) and a black background, for
-/// `appState.instance`; 1 or 0.
+/// context stays valid for the window's life), a black background and the
+/// program's icon resource when it has one, for `appState.instance`; 1 or 0.
 int RegisterWindowClass();
 /// Fills mainWindow's styles, size and position from `appState.screenWidth`,
-/// `screenHeight` and `fullScreen`: the size is clamped to the desktop as it
-/// is before any mode switch; in windowed mode the client area is centred and
-/// the dialog frame and caption are added to the right and below.
+/// `screenHeight`, `fullScreen` and `resizable`: the size is clamped to the
+/// desktop as it is before any mode switch; in windowed mode the client area
+/// is centred and the frame and caption are added to the right and below (a
+/// dialog frame, or for a resizable window a sizing frame with a maximize
+/// box, measured by AdjustWindowRectEx). Full-screen mode ignores resizable.
 void ComputeWindowGeometry();
 /// Creates the main window from mainWindow into `appState.window`, with
-/// kWindowClassName and kCaption; the handle, or null. WindowProc runs during
+/// kWindowClassName and the program's title (programSettings.title); the
+/// handle, or null. WindowProc runs during
 /// the call.
 HWND CreateMainWindow();
+/// The main window's client area in pixels into width and height; both are
+/// left as they were when the window has none (no window, or minimised).
+void ReadClientArea(int* width, int* height);
 /// Switches the display to width x height pixels at depth bits per pixel and
 /// 60 Hz (CDS_FULLSCREEN, so the registry keeps the desktop's mode); the mode
 /// asked for stays in `mainWindow.displayMode`. 1, or 0 when the platform
@@ -55,6 +61,8 @@ void ReadDisplayMode();
 /// power-down; WM_CLOSE calls PostQuit (the window stays until the
 /// tear-down); minimize and restore, and in full-screen mode deactivation and
 /// activation (which also leave and re-enter the display mode), set
-/// `appState.active` and unacquire or acquire the input devices; mouse moves
+/// `appState.active` and unacquire or acquire the input devices; a resizable
+/// window's new client area, once its context is current and while neither
+/// side is 0, gets the viewport and projection (ResizeViewport); mouse moves
 /// over the client area hide the cursor and over the frame show it.
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

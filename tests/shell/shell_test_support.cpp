@@ -287,6 +287,9 @@ static INT_PTR WINAPI FakeDialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMP
     HWND dialog = CreateDialogIndirectParamA(instance, dialogTemplate, owner, dialogProc, param);
     if (dialog == NULL)
         return -1;
+    char title[256] = "";
+    GetWindowTextA(dialog, title, sizeof(title));
+    rec.dialogTitle = title;
     SendMessageA(settingsDialog.samplesCombo, CB_SETCURSEL, (WPARAM)rec.dialogSampleIndex, 0);
     SendMessageA(settingsDialog.fullScreenCheck, BM_SETCHECK, (WPARAM)rec.dialogFullScreen, 0);
     SendMessageA(settingsDialog.vsyncCheck, BM_SETCHECK, (WPARAM)rec.dialogVsync, 0);

@@ -58,6 +58,7 @@ struct Recorder {
     int dialogVsync = 1;
 
     // What was seen.
+    std::string dialogTitle;  // the dialog's caption once it was made
     std::vector<HWND> mainWindows;
     std::vector<HGLRC> contexts;
     std::vector<HGLRC> deletedContexts;
