@@ -1,11 +1,14 @@
 // The input module with real X input: xdotool moves the X pointer, turns the
 // wheel and presses buttons and keys while the test polls like the main loop
-// does. The window is visible and in the foreground, and the pointer stays
+// does, or clicks while the test does not poll, to show that the buffered
+// button events count every click. The window is visible and in the foreground, and the pointer stays
 // over it, since that is where Wine delivers keys and mouse motion.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 #include <string.h>
+
+#include <string>
 
 #include "input/input.h"
 #include "input/input_test_support.h"
@@ -65,10 +68,16 @@ protected:
         window = CreateInputTestWindow(kWindowX, kWindowY, kWindowWidth, kWindowHeight, 1);
         initResult = InitInput(window);
         keyboardFocused = false;
+        witnessOpen = false;
     }
     // The window is left to the process's end: destroying the foreground
     // window takes Wine two seconds on an X server without window manager.
-    static void TearDownTestSuite() { ReleaseInput(); }
+    static void TearDownTestSuite()
+    {
+        delete witness;
+        witness = NULL;
+        ReleaseInput();
+    }
     void SetUp() override
     {
         ASSERT_NE(HWND(NULL), window);
@@ -81,7 +90,29 @@ protected:
         if (!keyboardFocused)
             keyboardFocused = TakeKeyboardFocus();
         ASSERT_TRUE(keyboardFocused) << "no key reached the window";
+        if (!witnessOpen) {
+            witness = new WitnessMouse;
+            witnessOpen = witness->Open(window) == 1;
+        }
+        ASSERT_TRUE(witnessOpen) << "no witness mouse";
         memset(&deviceSpy, 0, sizeof(deviceSpy));
+    }
+
+    // Waits, without polling the product's mouse, until the witness has seen
+    // the given numbers of presses and releases of button since its last
+    // Reset.
+    static int WaitForWitness(int button, int presses, int releases)
+    {
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < kPatienceMs) {
+            PumpTestMessages();
+            if (!witness->Read())
+                return 0;
+            if (witness->presses[button] >= presses && witness->releases[button] >= releases)
+                return witness->presses[button] == presses && witness->releases[button] == releases;
+            Sleep(5);
+        }
+        return 0;
     }
 
     // One pass of the main loop's input side; mouse first, as there.
@@ -154,6 +185,8 @@ protected:
         return false;
     }
 
+    static WitnessMouse* witness;
+    static bool witnessOpen;
     static HWND window;
     static int initResult;
     static bool keyboardFocused;
@@ -161,6 +194,8 @@ protected:
     DeviceSpyGuard spy;
 };
 
+WitnessMouse* RealInput::witness = NULL;
+bool RealInput::witnessOpen = false;
 HWND RealInput::window = NULL;
 int RealInput::initResult = -1;
 bool RealInput::keyboardFocused = false;
@@ -319,6 +354,197 @@ TEST_F(RealInput, ButtonsArriveInLeftMiddleRightOrder)
         ASSERT_EQ(1, held.Release());
         ASSERT_EQ(1, WaitFor([&] { return s.leftButton + s.middleButton + s.rightButton == 0; }));
     }
+}
+
+struct ClickCase {
+    const char* xButton;
+    int button;
+};
+
+const ClickCase kClicks[] = {{"1", MOUSE_BUTTON_LEFT}, {"2", MOUSE_BUTTON_MIDDLE}, {"3", MOUSE_BUTTON_RIGHT}};
+
+std::string Counts()
+{
+    char text[128];
+    snprintf(text, sizeof(text), "presses %d %d %d %d, releases %d %d %d %d", ButtonPresses(0), ButtonPresses(1),
+             ButtonPresses(2), ButtonPresses(3), ButtonReleases(0), ButtonReleases(1), ButtonReleases(2),
+             ButtonReleases(3));
+    return text;
+}
+
+// xdotool sends the press and the release at once, while the test does not
+// poll: the state read never sees the button down, yet the one poll after
+// the click counts one press and one release, and only that poll.
+TEST_F(RealInput, ClickWithinOneFrameIsSeenExactlyOnce)
+{
+    ASSERT_EQ(1, inputState.mouseBuffered);
+    for (const ClickCase& c : kClicks) {
+        SCOPED_TRACE(c.xButton);
+        ASSERT_EQ(1, PollMouse());
+        ASSERT_EQ(1, witness->Reset());
+        char arguments[32];
+        snprintf(arguments, sizeof(arguments), "click %s", c.xButton);
+        ASSERT_EQ(1, StartXdotool(arguments));
+        ASSERT_EQ(1, WaitForWitness(c.button, 1, 1)) << "witness saw " << witness->presses[c.button] << " presses, "
+                                                      << witness->releases[c.button] << " releases";
+        ASSERT_EQ(1, PollMouse());
+        for (int b = 0; b < MOUSE_BUTTON_COUNT; ++b) {
+            EXPECT_EQ(b == c.button ? 1 : 0, ButtonPresses(b)) << Counts();
+            EXPECT_EQ(b == c.button ? 1 : 0, ButtonReleases(b)) << Counts();
+            EXPECT_EQ(0, ButtonDown(b));
+        }
+        EXPECT_EQ(0, inputState.mouseSnapshot.leftButton + inputState.mouseSnapshot.middleButton +
+                         inputState.mouseSnapshot.rightButton);
+        EXPECT_EQ(1, ButtonPressedOnce(c.button));
+        EXPECT_EQ(0, ButtonPressedOnce(c.button));
+        ASSERT_EQ(1, PollMouse());
+        EXPECT_EQ(0, ButtonPresses(c.button)) << Counts();
+        EXPECT_EQ(0, ButtonReleases(c.button)) << Counts();
+        EXPECT_EQ(0, ButtonPressedOnce(c.button));
+    }
+}
+
+// Three clicks between two polls count three presses and three releases;
+// ButtonPressedOnce reports the frame once.
+TEST_F(RealInput, SeveralClicksBetweenTwoPollsAreEachCounted)
+{
+    ASSERT_EQ(1, PollMouse());
+    ASSERT_EQ(1, witness->Reset());
+    ASSERT_EQ(1, StartXdotool("click --repeat 3 --delay 30 1"));
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, 3, 3));
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_EQ(3, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(3, ButtonReleases(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(1, ButtonPressedOnce(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(0, ButtonPressedOnce(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(0, ButtonDown(MOUSE_BUTTON_LEFT));
+}
+
+// A button held over frames: one press in the frame it went down, one
+// release in the frame it came up, nothing in between.
+TEST_F(RealInput, HeldButtonIsPressedAndReleasedOnce)
+{
+    HeldInput held("mouseup 3");
+    ASSERT_EQ(1, PollMouse());
+    int presses = 0, releases = 0, reported = 0;
+    auto count = [&] {
+        presses += ButtonPresses(MOUSE_BUTTON_RIGHT);
+        releases += ButtonReleases(MOUSE_BUTTON_RIGHT);
+        reported += ButtonPressedOnce(MOUSE_BUTTON_RIGHT);
+        reported += ButtonPressedOnce(MOUSE_BUTTON_RIGHT);
+    };
+    ASSERT_EQ(1, held.Press("mousedown 3"));
+    ASSERT_EQ(1, WaitFor([&] {
+                  count();
+                  return ButtonDown(MOUSE_BUTTON_RIGHT) == 1;
+              }));
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        count();
+    }
+    EXPECT_EQ(1, presses);
+    EXPECT_EQ(0, releases);
+    EXPECT_EQ(1, inputState.mouseSnapshot.rightButton);
+    ASSERT_EQ(1, held.Release());
+    ASSERT_EQ(1, WaitFor([&] {
+                  count();
+                  return ButtonDown(MOUSE_BUTTON_RIGHT) == 0;
+              }));
+    EXPECT_EQ(1, presses);
+    EXPECT_EQ(1, releases);
+    EXPECT_EQ(1, reported);
+}
+
+// More events than the buffer holds arrive between two polls, the last of
+// them a press that stays. The platform reports the overflow; the counts
+// still pair each release with a press, and end with the button down, as the
+// state read finds it.
+TEST_F(RealInput, OverflowedBufferLeavesCountsThatMatchTheState)
+{
+    const int clicks = kMouseBufferSize / 2 + 20;
+    HeldInput held("mouseup 1");
+    ASSERT_EQ(1, PollMouse());
+    ASSERT_EQ(1, witness->Reset());
+    char arguments[64];
+    snprintf(arguments, sizeof(arguments), "click --repeat %d --delay 1 1 mousedown 1", clicks);
+    ASSERT_EQ(1, held.Press(arguments));
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, clicks + 1, clicks));
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_LE(1, deviceSpy.overflows);
+    EXPECT_EQ(1, ButtonDown(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(ButtonReleases(MOUSE_BUTTON_LEFT) + 1, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_LE(ButtonPresses(MOUSE_BUTTON_LEFT), clicks + 1) << Counts();
+    EXPECT_EQ(1, ButtonPressedOnce(MOUSE_BUTTON_LEFT));
+    ASSERT_EQ(1, held.Release());
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, clicks + 1, clicks + 1));
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_EQ(0, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(1, ButtonReleases(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(0, ButtonDown(MOUSE_BUTTON_LEFT));
+}
+
+// Opens the product's devices anew with the mouse refusing its buffer, and
+// restores the usual ones afterwards, also when a case stops early.
+class BufferlessMouse {
+public:
+    explicit BufferlessMouse(HWND window) : window_(window)
+    {
+        ReleaseInput();
+        deviceSpy.fail[kSpyMouse][kSpySetProperty] = 1;
+        result_ = InitInput(window);
+        deviceSpy.fail[kSpyMouse][kSpySetProperty] = 0;
+    }
+    ~BufferlessMouse()
+    {
+        ReleaseInput();
+        InitInput(window_);
+    }
+    int result() const { return result_; }
+
+private:
+    HWND window_;
+    int result_;
+};
+
+// Without its buffer the mouse still runs on state reads: a held button is
+// pressed and released once, the snapshot follows it, and a click within one
+// frame, which no state read sees, is not counted.
+TEST_F(RealInput, MouseWithoutItsBufferCountsOnlyWhatTheStateReadsSee)
+{
+    BufferlessMouse bufferless(window);
+    ASSERT_EQ(0, bufferless.result());
+    ASSERT_EQ(0, inputState.mouseBuffered);
+    ASSERT_EQ(1, WaitFor([] { return PollMouse() == 1; }));
+    HeldInput held("mouseup 1");
+    int presses = 0, releases = 0, reported = 0;
+    auto count = [&] {
+        presses += ButtonPresses(MOUSE_BUTTON_LEFT);
+        releases += ButtonReleases(MOUSE_BUTTON_LEFT);
+        reported += ButtonPressedOnce(MOUSE_BUTTON_LEFT);
+    };
+    ASSERT_EQ(1, held.Press("mousedown 1"));
+    ASSERT_EQ(1, WaitFor([&] {
+                  count();
+                  return inputState.mouseSnapshot.leftButton == 1;
+              }));
+    Frame();
+    count();
+    ASSERT_EQ(1, held.Release());
+    ASSERT_EQ(1, WaitFor([&] {
+                  count();
+                  return inputState.mouseSnapshot.leftButton == 0;
+              }));
+    EXPECT_EQ(1, presses);
+    EXPECT_EQ(1, releases);
+    EXPECT_EQ(1, reported);
+
+    ASSERT_EQ(1, witness->Reset());
+    ASSERT_EQ(1, StartXdotool("click 1"));
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, 1, 1));
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_EQ(0, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(0, ButtonReleases(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(0, deviceSpy.calls[kSpyMouse][kSpyGetDeviceData]);
 }
 
 struct ButtonByteCase {
