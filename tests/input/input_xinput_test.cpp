@@ -54,6 +54,8 @@ public:
         held_ = false;
         return StartXdotool(release_);
     }
+    // The release went out in a command of the case's own.
+    void Forget() { held_ = false; }
 
 private:
     const char* release_;
@@ -455,32 +457,78 @@ TEST_F(RealInput, HeldButtonIsPressedAndReleasedOnce)
     EXPECT_EQ(1, reported);
 }
 
-// More events than the buffer holds arrive between two polls, the last of
-// them a press that stays. The platform reports the overflow; the counts
-// still pair each release with a press, and end with the button down, as the
-// state read finds it.
+// More events than the buffer holds (255 of them, under Wine) arrive
+// between two polls. Wine keeps the oldest and drops the newest, with
+// DI_BUFFEROVERFLOW; another platform may drop the oldest. Either way the
+// button's state and its counts must agree afterwards, or it would be left
+// up while held (or held while up, swallowing the next press as an echo).
+//
+// Here the right button goes down first, so the events Wine keeps of the
+// left button's flood end on a release, while the last of the flood, a
+// press, stays: the state read brings that press.
 TEST_F(RealInput, OverflowedBufferLeavesCountsThatMatchTheState)
 {
     const int clicks = kMouseBufferSize / 2 + 20;
-    HeldInput held("mouseup 1");
+    HeldInput left("mouseup 1");
+    HeldInput right("mouseup 3");
     ASSERT_EQ(1, PollMouse());
     ASSERT_EQ(1, witness->Reset());
+    ASSERT_EQ(1, right.Press("mousedown 3"));
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_RIGHT, 1, 0));
     char arguments[64];
     snprintf(arguments, sizeof(arguments), "click --repeat %d --delay 1 1 mousedown 1", clicks);
-    ASSERT_EQ(1, held.Press(arguments));
+    ASSERT_EQ(1, left.Press(arguments));
     ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, clicks + 1, clicks));
     ASSERT_EQ(1, PollMouse());
     EXPECT_LE(1, deviceSpy.overflows);
     EXPECT_EQ(1, ButtonDown(MOUSE_BUTTON_LEFT));
     EXPECT_EQ(ButtonReleases(MOUSE_BUTTON_LEFT) + 1, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
     EXPECT_LE(ButtonPresses(MOUSE_BUTTON_LEFT), clicks + 1) << Counts();
+    EXPECT_EQ(1, ButtonDown(MOUSE_BUTTON_RIGHT));
+    EXPECT_EQ(1, ButtonPresses(MOUSE_BUTTON_RIGHT)) << Counts();
     EXPECT_EQ(1, ButtonPressedOnce(MOUSE_BUTTON_LEFT));
-    ASSERT_EQ(1, held.Release());
-    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, clicks + 1, clicks + 1));
+    ASSERT_EQ(1, witness->Reset());
+    ASSERT_EQ(1, left.Release());
+    ASSERT_EQ(1, right.Release());
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, 0, 1));
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_RIGHT, 0, 1));
     ASSERT_EQ(1, PollMouse());
     EXPECT_EQ(0, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
     EXPECT_EQ(1, ButtonReleases(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(1, ButtonReleases(MOUSE_BUTTON_RIGHT)) << Counts();
     EXPECT_EQ(0, ButtonDown(MOUSE_BUTTON_LEFT));
+}
+
+// A release followed by more events than the buffer holds: a platform that
+// drops the oldest events drops the release, and the state read must bring
+// it, so that the next click counts again. (Wine keeps the release.)
+TEST_F(RealInput, ReleaseBeforeAnOverflowIsNotLost)
+{
+    const int clicks = kMouseBufferSize / 2 + 20;
+    HeldInput held("mouseup 1");
+    ASSERT_EQ(1, held.Press("mousedown 1"));
+    ASSERT_EQ(1, WaitFor([] { return ButtonDown(MOUSE_BUTTON_LEFT) == 1; }));
+    ASSERT_EQ(1, witness->Reset());
+    char arguments[64];
+    snprintf(arguments, sizeof(arguments), "mouseup 1 click --repeat %d --delay 1 3", clicks);
+    ASSERT_EQ(1, StartXdotool(arguments));
+    held.Forget();
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_RIGHT, clicks, clicks));
+    ASSERT_EQ(1, witness->releases[MOUSE_BUTTON_LEFT]);
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_LE(1, deviceSpy.overflows);
+    EXPECT_EQ(0, ButtonDown(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(0, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(1, ButtonReleases(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(ButtonPresses(MOUSE_BUTTON_RIGHT), ButtonReleases(MOUSE_BUTTON_RIGHT)) << Counts();
+    EXPECT_LE(ButtonPresses(MOUSE_BUTTON_RIGHT), clicks) << Counts();
+
+    ASSERT_EQ(1, witness->Reset());
+    ASSERT_EQ(1, StartXdotool("click 1"));
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, 1, 1));
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_EQ(1, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(1, ButtonReleases(MOUSE_BUTTON_LEFT)) << Counts();
 }
 
 // Opens the product's devices anew with the mouse refusing its buffer, and
