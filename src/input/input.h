@@ -169,7 +169,9 @@ int ButtonPressedOnce(int button);
 /// values.
 int ButtonPresses(int button);
 /// The number of times button came up between the last two polls; every
-/// release counted follows a press that was counted. 0 for other values.
+/// release counted follows a press that was counted, but for a button held
+/// while the window gained the input, whose release counts alone. 0 for
+/// other values.
 int ButtonReleases(int button);
 /// accumulator = clamp(clamp(accumulator, low, high) + delta, low, high),
 /// bounds inclusive (low <= high); the sum is formed in 64 bits, so no delta

@@ -247,6 +247,88 @@ TEST_F(RealInput, ArrowsAndEscapeArriveWithTheirKeyCodes)
     }
 }
 
+struct NamedKeyCase {
+    const char* keysym;
+    const char* name;
+    // Under Wine a right Shift or Ctrl also holds its left twin down.
+    const char* twin;
+};
+
+// X key names and the names KeyName must give for the code DirectInput
+// reports: the table's codes checked against the platform's own scan codes.
+// The keypad's 7 is sent as KP_Home, its key without Num Lock, since for
+// KP_7 xdotool would turn Num Lock on first.
+const NamedKeyCase kNamedKeys[] = {
+    {"a", "A", NULL},
+    {"z", "Z", NULL},
+    {"1", "1", NULL},
+    {"0", "0", NULL},
+    {"space", "Space", NULL},
+    {"Return", "Enter", NULL},
+    {"Tab", "Tab", NULL},
+    {"BackSpace", "Backspace", NULL},
+    {"Shift_L", "Left Shift", NULL},
+    {"Shift_R", "Right Shift", "Left Shift"},
+    {"Control_L", "Left Ctrl", NULL},
+    {"Control_R", "Right Ctrl", "Left Ctrl"},
+    {"F5", "F5", NULL},
+    {"F11", "F11", NULL},
+    {"KP_Home", "Keypad 7", NULL},
+    {"KP_Enter", "Keypad Enter", NULL},
+    {"KP_Add", "Keypad +", NULL},
+    {"KP_Divide", "Keypad /", NULL},
+    {"Home", "Home", NULL},
+    {"Prior", "Page Up", NULL},
+    {"Next", "Page Down", NULL},
+    {"Insert", "Insert", NULL},
+    {"Delete", "Delete", NULL},
+    {"minus", "-", NULL},
+    {"bracketleft", "[", NULL},
+    {"semicolon", ";", NULL},
+    {"apostrophe", "'", NULL},
+    {"grave", "`", NULL},
+    {"backslash", "\\", NULL},
+    {"slash", "/", NULL},
+};
+
+// The names of the keys down, in code order, each in quotes.
+std::string NamesOfKeysDown()
+{
+    std::string names;
+    for (int k = 0; k < 256; ++k)
+        if (KeyDown(k) != 0)
+            names += std::string(" '") + KeyName(k) + "'";
+    return names;
+}
+
+// Each key is held until a poll sees it down; then only it (and its twin)
+// is down, under its name, and KeyPressedOnce reports it once.
+TEST_F(RealInput, KeysArriveUnderTheirNames)
+{
+    for (const NamedKeyCase& key : kNamedKeys) {
+        SCOPED_TRACE(key.keysym);
+        char press[64], release[64];
+        snprintf(press, sizeof(press), "keydown %s", key.keysym);
+        snprintf(release, sizeof(release), "keyup %s", key.keysym);
+        const int code = KeyFromName(key.name);
+        ASSERT_NE(0, code);
+        HeldInput held(release);
+        ASSERT_EQ(1, held.Press(press));
+        ASSERT_EQ(1, WaitFor([&] { return KeyDown(code) != 0; })) << "down:" << NamesOfKeysDown();
+        std::string expected = std::string(" '") + key.name + "'";
+        if (key.twin != NULL) {
+            std::string twin = std::string(" '") + key.twin + "'";
+            expected = KeyFromName(key.twin) < code ? twin + expected : expected + twin;
+            ASSERT_EQ(1, WaitFor([&] { return KeyDown(KeyFromName(key.twin)) != 0; }));
+        }
+        EXPECT_EQ(expected, NamesOfKeysDown());
+        EXPECT_EQ(1, KeyPressedOnce(code));
+        EXPECT_EQ(0, KeyPressedOnce(code));
+        ASSERT_EQ(1, held.Release());
+        ASSERT_EQ(1, WaitFor([&] { return NamesOfKeysDown().empty(); })) << "down:" << NamesOfKeysDown();
+    }
+}
+
 // Released and pressed again while the polls go on but no query runs: the
 // query after them reports no new press. The next release a query sees
 // resets the latch.
@@ -455,6 +537,34 @@ TEST_F(RealInput, HeldButtonIsPressedAndReleasedOnce)
     EXPECT_EQ(1, presses);
     EXPECT_EQ(1, releases);
     EXPECT_EQ(1, reported);
+}
+
+// Held while the devices are taken back and given again: no press, since
+// none happened while the window had the input, but the release counts.
+TEST_F(RealInput, ButtonHeldWhileTheInputIsRegainedIsNoPress)
+{
+    HeldInput held("mouseup 1");
+    ASSERT_EQ(1, held.Press("mousedown 1"));
+    ASSERT_EQ(1, WaitFor([] { return ButtonDown(MOUSE_BUTTON_LEFT) == 1; }));
+    AcquireInput();
+    UnacquireInput();
+    AcquireInput();
+    int presses = 0, releases = 0;
+    ASSERT_EQ(1, WaitFor([&] {
+                  presses += ButtonPresses(MOUSE_BUTTON_LEFT);
+                  return ButtonDown(MOUSE_BUTTON_LEFT) == 1;
+              }));
+    EXPECT_EQ(0, presses);
+    EXPECT_EQ(0, ButtonPressedOnce(MOUSE_BUTTON_LEFT));
+    ASSERT_EQ(1, held.Release());
+    ASSERT_EQ(1, WaitFor([&] {
+                  presses += ButtonPresses(MOUSE_BUTTON_LEFT);
+                  releases += ButtonReleases(MOUSE_BUTTON_LEFT);
+                  return ButtonDown(MOUSE_BUTTON_LEFT) == 0;
+              }));
+    EXPECT_EQ(0, presses);
+    EXPECT_EQ(1, releases);
+    UnacquireInput();
 }
 
 // More events than the buffer holds (255 of them, under Wine) arrive
