@@ -66,8 +66,8 @@ enum MouseButton {
 /// at 1000 reports a second, about 120 ms of motion and clicks.
 const int kMouseBufferSize = 256;
 
-/// The DirectInput object, the two devices and the key buffers; zero at
-/// process start and again after ReleaseInput.
+/// The DirectInput object, the two devices, the key buffers and the mouse's
+/// button counts; zero at process start and again after ReleaseInput.
 struct InputState {
     /// dinput8.dll from System32, loaded by the first LoadDirectInput and
     /// kept for the process; no program imports it. Null until then.
@@ -103,7 +103,6 @@ struct InputState {
 
 /// The one InputState of the process.
 extern InputState inputState;
-
 
 /// Loads dinput8.dll from System32 and finds DirectInput8Create in it: 1
 /// when the entry point is at hand (also when an earlier call found it), 0
