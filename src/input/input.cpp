@@ -1,7 +1,8 @@
 // Keyboard and system mouse through DirectInput 8. Owns dinput8.dll, loaded
-// from System32 at run time, the DirectInput object, the two devices and the
-// two 256-byte key buffers (global memory), all held in inputState. The window the devices are bound to and the
-// instance handle belong to the shell.
+// from System32 at run time, the DirectInput object, the two devices, the two
+// 256-byte key buffers (global memory) and the mouse's button counts, all
+// held in inputState. The window the devices are bound to and the instance
+// handle belong to the shell.
 #include "input/input.h"
 
 #include "core/app_state.h"
@@ -9,6 +10,11 @@
 
 static const DWORD kCooperativeLevel = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
 static const int kKeyCount = 256;
+// Events taken from the mouse's buffer per GetDeviceData call. A poll takes
+// at most what the buffer holds and one more batch, so a flood that goes on
+// while the poll reads cannot hold the frame.
+static const DWORD kEventBatch = 32;
+static const int kMaxEventBatches = kMouseBufferSize / kEventBatch + 1;
 
 InputState inputState;
 
@@ -53,8 +59,23 @@ static int AllocateKeyBuffers()
     return 1;
 }
 
+// The buffer must be set before the device is first acquired; the polls and
+// AcquireInput do that later.
+static int SetUpMouseBuffer()
+{
+    DIPROPDWORD property;
+    ZeroMemory(&property, sizeof(property));
+    property.diph.dwSize = sizeof(DIPROPDWORD);
+    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+    property.diph.dwHow = DIPH_DEVICE;
+    property.dwData = kMouseBufferSize;
+    return SUCCEEDED(inputState.mouse->SetProperty(DIPROP_BUFFERSIZE, &property.diph)) ? 1 : 0;
+}
+
 // One immediate-state read; a device that lost its acquisition (the window
-// left the foreground) is acquired once more and read again.
+// left the foreground) is acquired once more and read again. 1 for a read,
+// 2 for a read after acquiring anew (the device's buffer then starts empty),
+// 0 for none.
 static int ReadDevice(IDirectInputDevice8A* device, DWORD size, void* target)
 {
     device->Poll();
@@ -63,7 +84,89 @@ static int ReadDevice(IDirectInputDevice8A* device, DWORD size, void* target)
     if (FAILED(device->Acquire()))
         return 0;
     device->Poll();
-    return SUCCEEDED(device->GetDeviceState(size, target)) ? 1 : 0;
+    return SUCCEEDED(device->GetDeviceState(size, target)) ? 2 : 0;
+}
+
+// Presses and releases alternate: a press of a button already down, or a
+// release of one already up, is the echo of a state that the counts took
+// from a state read, and is dropped.
+static void CountButtonEvent(int button, int down)
+{
+    if (down && !inputState.buttonHeld[button]) {
+        ++inputState.buttonPresses[button];
+        inputState.buttonHeld[button] = 1;
+    } else if (!down && inputState.buttonHeld[button]) {
+        ++inputState.buttonReleases[button];
+        inputState.buttonHeld[button] = 0;
+    }
+}
+
+// Takes the button events out of the mouse's buffer, in order; motion events
+// are left to the state read. 1 when every event since the last read
+// arrived, 0 when some were lost (a full buffer) or could not be read.
+static int ReadButtonEvents()
+{
+    int complete = 1;
+    for (int batch = 0; batch < kMaxEventBatches; ++batch) {
+        DIDEVICEOBJECTDATA events[kEventBatch];
+        DWORD count = kEventBatch;
+        HRESULT result = inputState.mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0);
+        if (FAILED(result))
+            return 0;
+        if (result == DI_BUFFEROVERFLOW)
+            complete = 0;
+        for (DWORD i = 0; i < count; ++i) {
+            DWORD offset = events[i].dwOfs;
+            if (offset >= DIMOFS_BUTTON0 && offset <= DIMOFS_BUTTON3)
+                CountButtonEvent(static_cast<int>(offset - DIMOFS_BUTTON0), (events[i].dwData & 0x80) != 0);
+        }
+        if (count < kEventBatch)
+            break;
+    }
+    return complete;
+}
+
+// The buttons of the state read, where the events did not bring them.
+static void MatchButtonsToState()
+{
+    for (int b = 0; b < MOUSE_BUTTON_COUNT; ++b)
+        CountButtonEvent(b, inputState.mouseState.rgbButtons[b] != 0);
+}
+
+// A fresh start (a clear, or a device acquired anew) takes the buttons as the
+// state read finds them: a button held while the window gained the input is
+// no press. After that, the buffer's events count every press and release;
+// without the buffer, the changes between state reads do.
+static void UpdateButtonCounts(int acquiredAnew)
+{
+    for (int b = 0; b < MOUSE_BUTTON_COUNT; ++b) {
+        inputState.buttonPresses[b] = 0;
+        inputState.buttonReleases[b] = 0;
+        inputState.buttonReported[b] = 0;
+    }
+    if (inputState.buttonsUnknown || acquiredAnew) {
+        for (int b = 0; b < MOUSE_BUTTON_COUNT; ++b)
+            inputState.buttonHeld[b] = inputState.mouseState.rgbButtons[b] != 0 ? 1 : 0;
+        inputState.buttonsUnknown = 0;
+        if (inputState.mouseBuffered)
+            ReadButtonEvents();
+        return;
+    }
+    if (!inputState.mouseBuffered || !ReadButtonEvents())
+        MatchButtonsToState();
+}
+
+static void ClearButtonCounts()
+{
+    ZeroMemory(inputState.buttonHeld, sizeof(inputState.buttonHeld));
+    ZeroMemory(inputState.buttonReported, sizeof(inputState.buttonReported));
+    ZeroMemory(inputState.buttonPresses, sizeof(inputState.buttonPresses));
+    ZeroMemory(inputState.buttonReleases, sizeof(inputState.buttonReleases));
+}
+
+static int ValidButton(int button)
+{
+    return button >= 0 && button < MOUSE_BUTTON_COUNT;
 }
 
 static void ReleaseDevice(IDirectInputDevice8A** device)
@@ -107,6 +210,9 @@ int InitInput(HWND window)
         mask += 2;
     if (!SetUpDevice(GUID_SysMouse, &c_dfDIMouse, window, &inputState.mouse))
         mask += 4;
+    else
+        inputState.mouseBuffered = SetUpMouseBuffer();
+    inputState.buttonsUnknown = 1;
     return mask;
 }
 
@@ -124,16 +230,21 @@ void ReleaseInput()
     }
     inputState.keyboardAcquired = 0;
     inputState.mouseAcquired = 0;
+    inputState.mouseBuffered = 0;
+    ClearButtonCounts();
+    inputState.buttonsUnknown = 0;
 }
 
 int PollMouse()
 {
     if (inputState.mouse == NULL)
         return 0;
-    if (!ReadDevice(inputState.mouse, sizeof(DIMOUSESTATE), &inputState.mouseState)) {
+    int read = ReadDevice(inputState.mouse, sizeof(DIMOUSESTATE), &inputState.mouseState);
+    if (read == 0) {
         ClearMouseState();
         return 0;
     }
+    UpdateButtonCounts(read == 2);
     // The device numbers its buttons left 0, right 1, middle 2; any non-zero
     // byte counts as down, not only one with the high bit set.
     const DIMOUSESTATE& raw = inputState.mouseState;
@@ -209,6 +320,29 @@ int KeyPressedOnce(int key)
     return 1;
 }
 
+int ButtonDown(int button)
+{
+    return ValidButton(button) && inputState.mouseState.rgbButtons[button] != 0 ? 1 : 0;
+}
+
+int ButtonPressedOnce(int button)
+{
+    if (!ValidButton(button) || inputState.buttonPresses[button] == 0 || inputState.buttonReported[button])
+        return 0;
+    inputState.buttonReported[button] = 1;
+    return 1;
+}
+
+int ButtonPresses(int button)
+{
+    return ValidButton(button) ? inputState.buttonPresses[button] : 0;
+}
+
+int ButtonReleases(int button)
+{
+    return ValidButton(button) ? inputState.buttonReleases[button] : 0;
+}
+
 // accumulator = clamp(clamp(accumulator, low, high) + delta, low, high).
 // The sum is formed in 64 bits, so no delta overflows, however large.
 void ClampAccumulate(int delta, int& accumulator, int low, int high)
@@ -242,4 +376,6 @@ void ClearMouseState()
 {
     ZeroMemory(&inputState.mouseState, sizeof(inputState.mouseState));
     ZeroMemory(&inputState.mouseSnapshot, sizeof(inputState.mouseSnapshot));
+    ClearButtonCounts();
+    inputState.buttonsUnknown = 1;
 }

@@ -1,12 +1,34 @@
 /// @file
 /// Keyboard and system mouse through DirectInput 8: the module's one record
 /// InputState with DirectInput8Create from dinput8.dll, the per-frame polls,
-/// acquisition as the window gains or loses the user, key queries and the
-/// bounded accumulator used by scenes.
+/// acquisition as the window gains or loses the user, key and button queries
+/// and the bounded accumulator used by scenes. Key codes and their names are
+/// in input/keys.h, included here.
 ///
 /// The shell opens, polls and releases the devices; a scene only reads
-/// `inputState.mouseSnapshot` and the keys (KeyDown, KeyPressedOnce), from
-/// SceneUpdate or SceneDraw. Everything runs on the one thread.
+/// `inputState.mouseSnapshot`, the keys and the buttons, from SceneUpdate or
+/// SceneDraw. Everything runs on the one thread. Keys are read as they are
+/// at each frame's poll. Mouse buttons are read so too (the snapshot,
+/// ButtonDown), and besides from DirectInput's buffer of button events, so
+/// that every press and release since the last frame is counted, also a
+/// click shorter than a frame (ButtonPressedOnce, ButtonPresses,
+/// ButtonReleases).
+///
+/// A scene that shows each key's name as it is pressed and counts clicks:
+/// @code
+/// static int clicks;
+/// void SceneUpdate(float)
+/// {
+///     for (int key = 0; key < 256; ++key)
+///         if (KeyPressedOnce(key))
+///             ShowText(KeyName(key));       // "A", "Space", "Left Shift"
+///     if (KeyDown(KEY_LEFT_CONTROL) && KeyPressedOnce(KEY_Q))
+///         PostQuit();
+///     clicks += ButtonPresses(MOUSE_BUTTON_LEFT);   // every click, however short
+///     if (ButtonPressedOnce(MOUSE_BUTTON_RIGHT))
+///         ToggleMenu();                             // once per frame with a press
+/// }
+/// @endcode
 #pragma once
 
 #ifndef DIRECTINPUT_VERSION
@@ -15,6 +37,8 @@
 #endif
 #include <windows.h>
 #include <dinput.h>
+
+#include "input/keys.h"
 
 /// The mouse as the rest of the program reads it: relative motion of the last
 /// read and three buttons, stored left, middle, right.
@@ -27,8 +51,23 @@ struct MouseSnapshot {
     int rightButton;   ///< 1 while down, else 0
 };
 
-/// The DirectInput object, the two devices and the key buffers; zero at
-/// process start and again after ReleaseInput.
+/// The mouse's buttons as DirectInput numbers them (as GLFW and raylib do):
+/// the values ButtonDown, ButtonPressedOnce, ButtonPresses and ButtonReleases
+/// take.
+enum MouseButton {
+    MOUSE_BUTTON_LEFT = 0,    ///< left button
+    MOUSE_BUTTON_RIGHT = 1,   ///< right button
+    MOUSE_BUTTON_MIDDLE = 2,  ///< middle button (pressing the wheel)
+    MOUSE_BUTTON_X1 = 3,      ///< fourth button, usually the side button "back"
+    MOUSE_BUTTON_COUNT = 4    ///< the number of buttons read (DIMOUSESTATE's four)
+};
+
+/// The button events the mouse keeps between two polls (DIPROP_BUFFERSIZE):
+/// at 1000 reports a second, about 120 ms of motion and clicks.
+const int kMouseBufferSize = 256;
+
+/// The DirectInput object, the two devices, the key buffers and the mouse's
+/// button counts; zero at process start and again after ReleaseInput.
 struct InputState {
     /// dinput8.dll from System32, loaded by the first LoadDirectInput and
     /// kept for the process; no program imports it. Null until then.
@@ -45,19 +84,25 @@ struct InputState {
     int mouseAcquired;     ///< 1 after AcquireInput, 0 after UnacquireInput
     DIMOUSESTATE mouseState;  ///< the last raw mouse read
     MouseSnapshot mouseSnapshot;  ///< the last mouse read, as scenes read it
+
+    /// 1 when the mouse took its event buffer of kMouseBufferSize events in
+    /// InitInput; 0 when it refused it, and the button presses and releases
+    /// are then only the changes between two state reads.
+    int mouseBuffered;
+    /// 1 after a clear (a failed read, AcquireInput, UnacquireInput) until a
+    /// read has taken the buttons as they are, without counting them as
+    /// pressed.
+    int buttonsUnknown;
+    /// Each button as the events read so far leave it, 1 down, 0 up.
+    unsigned char buttonHeld[MOUSE_BUTTON_COUNT];
+    /// 1 once ButtonPressedOnce reported the last poll's presses.
+    unsigned char buttonReported[MOUSE_BUTTON_COUNT];
+    int buttonPresses[MOUSE_BUTTON_COUNT];   ///< presses found by the last poll
+    int buttonReleases[MOUSE_BUTTON_COUNT];  ///< releases found by the last poll
 };
 
 /// The one InputState of the process.
 extern InputState inputState;
-
-/// The DirectInput scan codes (DIK values) the scenes use.
-enum {
-    KEY_ESCAPE = 1,   ///< Escape
-    KEY_UP = 200,     ///< up arrow
-    KEY_DOWN = 208,   ///< down arrow
-    KEY_LEFT = 203,   ///< left arrow
-    KEY_RIGHT = 205   ///< right arrow
-};
 
 /// Loads dinput8.dll from System32 and finds DirectInput8Create in it: 1
 /// when the entry point is at hand (also when an earlier call found it), 0
@@ -66,9 +111,11 @@ enum {
 int LoadDirectInput();
 /// Creates the DirectInput object for `appState.instance` and the system
 /// keyboard and mouse (standard data formats, non-exclusive, foreground)
-/// bound to window, with the keyboard's two 256-byte buffers. A device that
-/// was created stays in the record even when a later step fails. Call it
-/// once, after the window exists; release with ReleaseInput.
+/// bound to window, with the keyboard's two 256-byte buffers and the
+/// mouse's event buffer (`inputState.mouseBuffered`; a mouse that refuses it
+/// is read by state alone and is no failure). A device that was created
+/// stays in the record even when a later step fails. Call it once, after the
+/// window exists; release with ReleaseInput.
 /// @return a failure mask: 0 all ready; 1 no DirectInput at all (dinput8.dll
 ///         or its DirectInput8Create missing, or the create failed; nothing
 ///         else was tried); otherwise +2 keyboard or its buffers missing,
@@ -79,8 +126,14 @@ int InitInput(HWND window);
 /// loaded for a later InitInput. Safe with nothing made.
 void ReleaseInput();
 /// Reads the mouse into `inputState.mouseSnapshot`, acquiring it once more if
-/// it was lost. 1; or 0 with no mouse, or with the snapshot cleared when the
-/// read failed.
+/// it was lost, and then its buffered button events into the presses and
+/// releases since the previous poll. 1; or 0 with no mouse, or with the
+/// snapshot and the counts cleared when the read failed.
+///
+/// Events lost to a full buffer (a frame longer than the buffer holds) or to
+/// a failed buffer read are made good from the state read: a button found
+/// down that the events left up counts as one press, one found up that they
+/// left down as one release; whole clicks lost in between are not seen.
 int PollMouse();
 /// Reads the 256 key bytes, acquiring the keyboard once more if it was lost.
 /// 1; or 0 with no keyboard, or with every key cleared when the read failed.
@@ -100,11 +153,31 @@ unsigned int KeyDown(int key);
 /// query finds it up again; 0 for codes outside 0..255 and when the keyboard
 /// or its buffers could not be had.
 int KeyPressedOnce(int key);
+/// 1 while button (MOUSE_BUTTON_LEFT, ...) is down at the last poll, else
+/// 0; 0 for other values. The snapshot's leftButton, middleButton and
+/// rightButton hold the same for three of the four.
+int ButtonDown(int button);
+/// 1 on the first query after a poll that found at least one press of
+/// button since the poll before, else 0: a click shorter than a frame is
+/// reported once, like a longer one. Several presses in one frame are
+/// reported once; ButtonPresses counts them. 0 for other values.
+int ButtonPressedOnce(int button);
+/// The number of times button went down between the last two polls; a click
+/// within one frame counts 1 here and 1 in ButtonReleases. A button that was
+/// already down when the window gained the input is not counted. 0 for other
+/// values.
+int ButtonPresses(int button);
+/// The number of times button came up between the last two polls; every
+/// release counted follows a press that was counted, but for a button held
+/// while the window gained the input, whose release counts alone. 0 for
+/// other values.
+int ButtonReleases(int button);
 /// accumulator = clamp(clamp(accumulator, low, high) + delta, low, high),
 /// bounds inclusive (low <= high); the sum is formed in 64 bits, so no delta
 /// overflows it.
 void ClampAccumulate(int delta, int& accumulator, int low, int high);
 /// Sets every key byte to 0 (up); nothing without the buffer.
 void ClearKeyState();
-/// Sets the raw mouse state and the snapshot to 0.
+/// Sets the raw mouse state, the snapshot and the button counts to 0; the
+/// next read takes the buttons as it finds them, without counting a press.
 void ClearMouseState();

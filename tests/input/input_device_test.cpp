@@ -100,6 +100,10 @@ TEST_F(InputDevices, InitInputReportsEachFailedDeviceInItsMask)
             EXPECT_EQ(failing[d] && c.step == kSpyCreateDevice, devices[d] == NULL);
             EXPECT_EQ(0, deviceSpy.calls[d][kSpyAcquire]);
         }
+        // Only a mouse set up in full is given its event buffer.
+        EXPECT_EQ(0, deviceSpy.calls[kSpyKeyboard][kSpySetProperty]);
+        EXPECT_EQ(c.failMouse ? 0 : 1, deviceSpy.calls[kSpyMouse][kSpySetProperty]);
+        EXPECT_EQ(c.failMouse ? 0 : 1, inputState.mouseBuffered);
         EXPECT_EQ(!c.failKeyboard, inputState.keyState != NULL);
         EXPECT_EQ(!c.failKeyboard, inputState.keyLatch != NULL);
         EXPECT_EQ(0, inputState.keyboardAcquired);
@@ -336,6 +340,43 @@ TEST_F(InputDevices, AcquireAndUnacquireDoNothingWithoutDevices)
     EXPECT_EQ(0, PollMouse());
     EXPECT_EQ(0, PollKeyboard());
     ReleaseInput();
+}
+
+// The buffer is set before the first Acquire, which the platform requires,
+// and the device keeps the size asked for.
+TEST_F(InputDevices, MouseTakesItsEventBufferBeforeAnyAcquire)
+{
+    ASSERT_EQ(0, InitInput(window));
+    EXPECT_EQ(1, inputState.mouseBuffered);
+    EXPECT_EQ(1, deviceSpy.calls[kSpyMouse][kSpySetProperty]);
+    EXPECT_EQ(DWORD(kMouseBufferSize), deviceSpy.bufferSize[kSpyMouse]);
+    EXPECT_EQ(0, deviceSpy.calls[kSpyMouse][kSpyAcquire]);
+    DIPROPDWORD property;
+    ZeroMemory(&property, sizeof(property));
+    property.diph.dwSize = sizeof(DIPROPDWORD);
+    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+    property.diph.dwHow = DIPH_DEVICE;
+    ASSERT_EQ(DI_OK, inputState.mouse->GetProperty(DIPROP_BUFFERSIZE, &property.diph));
+    EXPECT_EQ(DWORD(kMouseBufferSize), property.dwData);
+    ReleaseInput();
+    EXPECT_EQ(0, inputState.mouseBuffered);
+}
+
+// A mouse that refuses the buffer is no failure: the mask stays 0, the device
+// is kept and is read by state alone, never through GetDeviceData.
+TEST_F(InputDevices, MouseRefusingItsBufferIsReadByStateAlone)
+{
+    deviceSpy.fail[kSpyMouse][kSpySetProperty] = 1;
+    ASSERT_EQ(0, InitInput(window));
+    EXPECT_EQ(0, inputState.mouseBuffered);
+    EXPECT_NE(nullptr, inputState.mouse);
+    EXPECT_EQ(1, deviceSpy.calls[kSpyMouse][kSpySetProperty]);
+    for (int frame = 0; frame < 3; ++frame) {
+        FillMouseWithGarbage();
+        EXPECT_EQ(0, PollMouse());
+        EXPECT_EQ(1, MouseIsZero());
+    }
+    EXPECT_EQ(0, deviceSpy.calls[kSpyMouse][kSpyGetDeviceData]);
 }
 
 // Release lets the devices go as they are: no Unacquire first, even for

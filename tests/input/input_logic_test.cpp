@@ -1,6 +1,7 @@
 // The parts of the input module that need no device: the bounded
-// accumulator, the key queries over the key buffers, and what the queries do
-// when the buffers are absent.
+// accumulator, the key queries over the key buffers, what the queries do
+// when the buffers are absent, and the button queries over the counts a poll
+// leaves.
 #include <gtest/gtest.h>
 
 #include <limits.h>
@@ -196,6 +197,54 @@ TEST(KeyQueriesWithoutBuffers, StateWithoutLatchReportsNoPress)
     inputState.keyState = state;
     EXPECT_EQ(0, KeyPressedOnce(KEY_UP));
     inputState.keyState = NULL;
+}
+
+// The counts as a poll leaves them; ButtonPressedOnce reports a frame's
+// presses once, however many there were.
+class ButtonQueries : public ::testing::Test {
+protected:
+    void TearDown() override { ClearMouseState(); }
+};
+
+TEST_F(ButtonQueries, PressesOfOneFrameAreReportedOnce)
+{
+    inputState.buttonPresses[MOUSE_BUTTON_LEFT] = 3;
+    inputState.buttonReleases[MOUSE_BUTTON_LEFT] = 3;
+    EXPECT_EQ(3, ButtonPresses(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(3, ButtonReleases(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(1, ButtonPressedOnce(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(0, ButtonPressedOnce(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(0, ButtonPressedOnce(MOUSE_BUTTON_RIGHT));
+    EXPECT_EQ(3, ButtonPresses(MOUSE_BUTTON_LEFT));
+}
+
+TEST_F(ButtonQueries, ButtonsOutsideTheFourReadAsNeverPressed)
+{
+    for (int b = 0; b < MOUSE_BUTTON_COUNT; ++b) {
+        inputState.buttonPresses[b] = 1;
+        inputState.buttonReleases[b] = 1;
+        inputState.mouseState.rgbButtons[b] = 0x80;
+    }
+    const int outside[] = {-1, MOUSE_BUTTON_COUNT, INT_MIN, INT_MAX};
+    for (int b : outside) {
+        EXPECT_EQ(0, ButtonDown(b)) << b;
+        EXPECT_EQ(0, ButtonPressedOnce(b)) << b;
+        EXPECT_EQ(0, ButtonPresses(b)) << b;
+        EXPECT_EQ(0, ButtonReleases(b)) << b;
+    }
+    EXPECT_EQ(1, ButtonDown(MOUSE_BUTTON_X1));
+}
+
+TEST_F(ButtonQueries, ClearingTheMouseClearsTheCounts)
+{
+    inputState.buttonPresses[MOUSE_BUTTON_MIDDLE] = 2;
+    inputState.buttonReleases[MOUSE_BUTTON_MIDDLE] = 1;
+    inputState.mouseState.rgbButtons[MOUSE_BUTTON_MIDDLE] = 0x80;
+    ClearMouseState();
+    EXPECT_EQ(0, ButtonPresses(MOUSE_BUTTON_MIDDLE));
+    EXPECT_EQ(0, ButtonReleases(MOUSE_BUTTON_MIDDLE));
+    EXPECT_EQ(0, ButtonPressedOnce(MOUSE_BUTTON_MIDDLE));
+    EXPECT_EQ(0, ButtonDown(MOUSE_BUTTON_MIDDLE));
 }
 
 }  // namespace

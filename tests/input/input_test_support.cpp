@@ -20,6 +20,9 @@ const int kUnacquireSlot = 8;
 const int kGetDeviceStateSlot = 9;
 const int kSetDataFormatSlot = 11;
 const int kSetCooperativeLevelSlot = 13;
+const int kSetPropertySlot = 6;
+const int kGetDeviceDataSlot = 10;
+const DWORD kWitnessBufferSize = 4096;
 
 struct Reference {
     IDirectInput8A* directInput;
@@ -107,6 +110,8 @@ typedef HRESULT(WINAPI* NoArgumentFn)(IDirectInputDevice8A*);
 typedef HRESULT(WINAPI* GetDeviceStateFn)(IDirectInputDevice8A*, DWORD, LPVOID);
 typedef HRESULT(WINAPI* SetDataFormatFn)(IDirectInputDevice8A*, LPCDIDATAFORMAT);
 typedef HRESULT(WINAPI* SetCooperativeLevelFn)(IDirectInputDevice8A*, HWND, DWORD);
+typedef HRESULT(WINAPI* SetPropertyFn)(IDirectInputDevice8A*, REFGUID, LPCDIPROPHEADER);
+typedef HRESULT(WINAPI* GetDeviceDataFn)(IDirectInputDevice8A*, DWORD, LPDIDEVICEOBJECTDATA, LPDWORD, DWORD);
 
 HRESULT WINAPI SpyCreateDevice(IDirectInput8A* self, REFGUID guid, LPDIRECTINPUTDEVICE8A* device, LPUNKNOWN outer)
 {
@@ -161,6 +166,33 @@ HRESULT WINAPI SpyGetDeviceState(IDirectInputDevice8A* self, DWORD size, LPVOID 
     return result;
 }
 
+// DIPROP_BUFFERSIZE is no real GUID but the property's number in the
+// pointer: compared by address, as the platform does.
+HRESULT WINAPI SpySetProperty(IDirectInputDevice8A* self, REFGUID property, LPCDIPROPHEADER header)
+{
+    int which = DeviceOf(self);
+    if (Record(which, kSpySetProperty))
+        return DIERR_UNSUPPORTED;
+    HRESULT result = Original<SetPropertyFn>(self, kSetPropertySlot)(self, property, header);
+    if (which >= 0 && SUCCEEDED(result) && &property == &DIPROP_BUFFERSIZE)
+        deviceSpy.bufferSize[which] = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
+    return result;
+}
+
+HRESULT WINAPI SpyGetDeviceData(IDirectInputDevice8A* self, DWORD size, LPDIDEVICEOBJECTDATA data, LPDWORD count,
+                                DWORD flags)
+{
+    int which = DeviceOf(self);
+    if (Record(which, kSpyGetDeviceData)) {
+        *count = 0;
+        return DIERR_NOTACQUIRED;
+    }
+    HRESULT result = Original<GetDeviceDataFn>(self, kGetDeviceDataSlot)(self, size, data, count, flags);
+    if (which == kSpyMouse && result == DI_BUFFEROVERFLOW)
+        ++deviceSpy.overflows;
+    return result;
+}
+
 }  // namespace
 
 HWND CreateInputTestWindow(int x, int y, int width, int height, int visible)
@@ -206,6 +238,8 @@ DeviceSpyGuard::DeviceSpyGuard() : ok_(false)
         Patch(vtable, kGetDeviceStateSlot, reinterpret_cast<void*>(&SpyGetDeviceState));
         Patch(vtable, kSetDataFormatSlot, reinterpret_cast<void*>(&SpySetDataFormat));
         Patch(vtable, kSetCooperativeLevelSlot, reinterpret_cast<void*>(&SpySetCooperativeLevel));
+        Patch(vtable, kSetPropertySlot, reinterpret_cast<void*>(&SpySetProperty));
+        Patch(vtable, kGetDeviceDataSlot, reinterpret_cast<void*>(&SpyGetDeviceData));
     }
     ok_ = true;
 }
@@ -242,4 +276,66 @@ int StartXdotool(const char* arguments)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return 1;
+}
+
+WitnessMouse::~WitnessMouse()
+{
+    if (mouse_ != NULL)
+        mouse_->Release();
+    if (directInput_ != NULL)
+        directInput_->Release();
+}
+
+int WitnessMouse::Open(HWND window)
+{
+    if (!LoadDirectInput() ||
+        FAILED(inputState.DirectInput8Create(GetModuleHandleA(NULL), DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                                             reinterpret_cast<void**>(&directInput_), NULL)))
+        return 0;
+    if (FAILED(directInput_->CreateDevice(GUID_SysMouse, &mouse_, NULL)) ||
+        FAILED(mouse_->SetDataFormat(&c_dfDIMouse)) ||
+        FAILED(mouse_->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
+        return 0;
+    DIPROPDWORD property;
+    ZeroMemory(&property, sizeof(property));
+    property.diph.dwSize = sizeof(DIPROPDWORD);
+    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+    property.diph.dwHow = DIPH_DEVICE;
+    property.dwData = kWitnessBufferSize;
+    if (FAILED(mouse_->SetProperty(DIPROP_BUFFERSIZE, &property.diph)))
+        return 0;
+    return SUCCEEDED(mouse_->Acquire()) ? Reset() : 0;
+}
+
+int WitnessMouse::Read()
+{
+    if (mouse_ == NULL)
+        return 0;
+    mouse_->Poll();
+    for (;;) {
+        DIDEVICEOBJECTDATA events[64];
+        DWORD count = 64;
+        HRESULT result = mouse_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0);
+        if (result != DI_OK)
+            return 0;
+        for (DWORD i = 0; i < count; ++i) {
+            DWORD offset = events[i].dwOfs;
+            if (offset < DIMOFS_BUTTON0 || offset > DIMOFS_BUTTON3)
+                continue;
+            if (events[i].dwData & 0x80)
+                ++presses[offset - DIMOFS_BUTTON0];
+            else
+                ++releases[offset - DIMOFS_BUTTON0];
+        }
+        if (count < 64)
+            return 1;
+    }
+}
+
+int WitnessMouse::Reset()
+{
+    int read = Read();
+    memset(presses, 0, sizeof(presses));
+    memset(releases, 0, sizeof(releases));
+    return read;
 }

@@ -18,6 +18,8 @@ enum SpyMethod {
     kSpyAcquire,
     kSpyUnacquire,
     kSpyGetDeviceState,
+    kSpySetProperty,
+    kSpyGetDeviceData,
     kSpyMethodCount
 };
 
@@ -31,6 +33,10 @@ struct DeviceSpy {
     // Applied to a successful mouse GetDeviceState when overrideButtons is 1.
     int overrideButtons;
     unsigned char buttons[4];
+    // The last DIPROP_BUFFERSIZE a product device was given, and how often
+    // the mouse's GetDeviceData reported DI_BUFFEROVERFLOW.
+    DWORD bufferSize[kSpyDeviceCount];
+    int overflows;
 };
 
 extern DeviceSpy deviceSpy;
@@ -52,6 +58,30 @@ private:
 
 // 1 when the product's devices use the vtables the spy patched.
 int SpyCoversProductDevices();
+
+// A second system mouse of the test's own, with a buffer large enough for
+// every event a case sends: it sees the buttons' events arrive without
+// polling the product's mouse, whose buffer then holds them too.
+class WitnessMouse {
+public:
+    WitnessMouse() : directInput_(NULL), mouse_(NULL) {}
+    ~WitnessMouse();
+    WitnessMouse(const WitnessMouse&) = delete;
+    WitnessMouse& operator=(const WitnessMouse&) = delete;
+    // Creates and acquires it for window (which must be in the foreground).
+    int Open(HWND window);
+    // Reads its buffer; adds each button's presses and releases to the
+    // totals. 0 when the read failed or its own buffer overflowed.
+    int Read();
+    // Sets the totals to zero after reading what is pending.
+    int Reset();
+    int presses[4];
+    int releases[4];
+
+private:
+    IDirectInput8A* directInput_;
+    IDirectInputDevice8A* mouse_;
+};
 
 // Starts /usr/bin/xdotool with the given arguments; Wine runs the Unix
 // program, but its process handle cannot be waited on, so callers watch for

@@ -1,11 +1,14 @@
 // The input module with real X input: xdotool moves the X pointer, turns the
 // wheel and presses buttons and keys while the test polls like the main loop
-// does. The window is visible and in the foreground, and the pointer stays
+// does, or clicks while the test does not poll, to show that the buffered
+// button events count every click. The window is visible and in the foreground, and the pointer stays
 // over it, since that is where Wine delivers keys and mouse motion.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 #include <string.h>
+
+#include <string>
 
 #include "input/input.h"
 #include "input/input_test_support.h"
@@ -51,6 +54,8 @@ public:
         held_ = false;
         return StartXdotool(release_);
     }
+    // The release went out in a command of the case's own.
+    void Forget() { held_ = false; }
 
 private:
     const char* release_;
@@ -65,10 +70,16 @@ protected:
         window = CreateInputTestWindow(kWindowX, kWindowY, kWindowWidth, kWindowHeight, 1);
         initResult = InitInput(window);
         keyboardFocused = false;
+        witnessOpen = false;
     }
     // The window is left to the process's end: destroying the foreground
     // window takes Wine two seconds on an X server without window manager.
-    static void TearDownTestSuite() { ReleaseInput(); }
+    static void TearDownTestSuite()
+    {
+        delete witness;
+        witness = NULL;
+        ReleaseInput();
+    }
     void SetUp() override
     {
         ASSERT_NE(HWND(NULL), window);
@@ -81,7 +92,29 @@ protected:
         if (!keyboardFocused)
             keyboardFocused = TakeKeyboardFocus();
         ASSERT_TRUE(keyboardFocused) << "no key reached the window";
+        if (!witnessOpen) {
+            witness = new WitnessMouse;
+            witnessOpen = witness->Open(window) == 1;
+        }
+        ASSERT_TRUE(witnessOpen) << "no witness mouse";
         memset(&deviceSpy, 0, sizeof(deviceSpy));
+    }
+
+    // Waits, without polling the product's mouse, until the witness has seen
+    // the given numbers of presses and releases of button since its last
+    // Reset.
+    static int WaitForWitness(int button, int presses, int releases)
+    {
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < kPatienceMs) {
+            PumpTestMessages();
+            if (!witness->Read())
+                return 0;
+            if (witness->presses[button] >= presses && witness->releases[button] >= releases)
+                return witness->presses[button] == presses && witness->releases[button] == releases;
+            Sleep(5);
+        }
+        return 0;
     }
 
     // One pass of the main loop's input side; mouse first, as there.
@@ -154,6 +187,8 @@ protected:
         return false;
     }
 
+    static WitnessMouse* witness;
+    static bool witnessOpen;
     static HWND window;
     static int initResult;
     static bool keyboardFocused;
@@ -161,6 +196,8 @@ protected:
     DeviceSpyGuard spy;
 };
 
+WitnessMouse* RealInput::witness = NULL;
+bool RealInput::witnessOpen = false;
 HWND RealInput::window = NULL;
 int RealInput::initResult = -1;
 bool RealInput::keyboardFocused = false;
@@ -207,6 +244,88 @@ TEST_F(RealInput, ArrowsAndEscapeArriveWithTheirKeyCodes)
                   }));
         EXPECT_EQ(1, presses);
         EXPECT_EQ(0, KeyPressedOnce(key.code));
+    }
+}
+
+struct NamedKeyCase {
+    const char* keysym;
+    const char* name;
+    // Under Wine a right Shift or Ctrl also holds its left twin down.
+    const char* twin;
+};
+
+// X key names and the names KeyName must give for the code DirectInput
+// reports: the table's codes checked against the platform's own scan codes.
+// The keypad's 7 is sent as KP_Home, its key without Num Lock, since for
+// KP_7 xdotool would turn Num Lock on first.
+const NamedKeyCase kNamedKeys[] = {
+    {"a", "A", NULL},
+    {"z", "Z", NULL},
+    {"1", "1", NULL},
+    {"0", "0", NULL},
+    {"space", "Space", NULL},
+    {"Return", "Enter", NULL},
+    {"Tab", "Tab", NULL},
+    {"BackSpace", "Backspace", NULL},
+    {"Shift_L", "Left Shift", NULL},
+    {"Shift_R", "Right Shift", "Left Shift"},
+    {"Control_L", "Left Ctrl", NULL},
+    {"Control_R", "Right Ctrl", "Left Ctrl"},
+    {"F5", "F5", NULL},
+    {"F11", "F11", NULL},
+    {"KP_Home", "Keypad 7", NULL},
+    {"KP_Enter", "Keypad Enter", NULL},
+    {"KP_Add", "Keypad +", NULL},
+    {"KP_Divide", "Keypad /", NULL},
+    {"Home", "Home", NULL},
+    {"Prior", "Page Up", NULL},
+    {"Next", "Page Down", NULL},
+    {"Insert", "Insert", NULL},
+    {"Delete", "Delete", NULL},
+    {"minus", "-", NULL},
+    {"bracketleft", "[", NULL},
+    {"semicolon", ";", NULL},
+    {"apostrophe", "'", NULL},
+    {"grave", "`", NULL},
+    {"backslash", "\\", NULL},
+    {"slash", "/", NULL},
+};
+
+// The names of the keys down, in code order, each in quotes.
+std::string NamesOfKeysDown()
+{
+    std::string names;
+    for (int k = 0; k < 256; ++k)
+        if (KeyDown(k) != 0)
+            names += std::string(" '") + KeyName(k) + "'";
+    return names;
+}
+
+// Each key is held until a poll sees it down; then only it (and its twin)
+// is down, under its name, and KeyPressedOnce reports it once.
+TEST_F(RealInput, KeysArriveUnderTheirNames)
+{
+    for (const NamedKeyCase& key : kNamedKeys) {
+        SCOPED_TRACE(key.keysym);
+        char press[64], release[64];
+        snprintf(press, sizeof(press), "keydown %s", key.keysym);
+        snprintf(release, sizeof(release), "keyup %s", key.keysym);
+        const int code = KeyFromName(key.name);
+        ASSERT_NE(0, code);
+        HeldInput held(release);
+        ASSERT_EQ(1, held.Press(press));
+        ASSERT_EQ(1, WaitFor([&] { return KeyDown(code) != 0; })) << "down:" << NamesOfKeysDown();
+        std::string expected = std::string(" '") + key.name + "'";
+        if (key.twin != NULL) {
+            std::string twin = std::string(" '") + key.twin + "'";
+            expected = KeyFromName(key.twin) < code ? twin + expected : expected + twin;
+            ASSERT_EQ(1, WaitFor([&] { return KeyDown(KeyFromName(key.twin)) != 0; }));
+        }
+        EXPECT_EQ(expected, NamesOfKeysDown());
+        EXPECT_EQ(1, KeyPressedOnce(code));
+        EXPECT_EQ(0, KeyPressedOnce(code));
+        ASSERT_EQ(1, held.Release());
+        ASSERT_EQ(1, WaitFor([&] { return NamesOfKeysDown().empty(); })) << "down:" << NamesOfKeysDown();
     }
 }
 
@@ -319,6 +438,271 @@ TEST_F(RealInput, ButtonsArriveInLeftMiddleRightOrder)
         ASSERT_EQ(1, held.Release());
         ASSERT_EQ(1, WaitFor([&] { return s.leftButton + s.middleButton + s.rightButton == 0; }));
     }
+}
+
+struct ClickCase {
+    const char* xButton;
+    int button;
+};
+
+const ClickCase kClicks[] = {{"1", MOUSE_BUTTON_LEFT}, {"2", MOUSE_BUTTON_MIDDLE}, {"3", MOUSE_BUTTON_RIGHT}};
+
+std::string Counts()
+{
+    char text[128];
+    snprintf(text, sizeof(text), "presses %d %d %d %d, releases %d %d %d %d", ButtonPresses(0), ButtonPresses(1),
+             ButtonPresses(2), ButtonPresses(3), ButtonReleases(0), ButtonReleases(1), ButtonReleases(2),
+             ButtonReleases(3));
+    return text;
+}
+
+// xdotool sends the press and the release at once, while the test does not
+// poll: the state read never sees the button down, yet the one poll after
+// the click counts one press and one release, and only that poll.
+TEST_F(RealInput, ClickWithinOneFrameIsSeenExactlyOnce)
+{
+    ASSERT_EQ(1, inputState.mouseBuffered);
+    for (const ClickCase& c : kClicks) {
+        SCOPED_TRACE(c.xButton);
+        ASSERT_EQ(1, PollMouse());
+        ASSERT_EQ(1, witness->Reset());
+        char arguments[32];
+        snprintf(arguments, sizeof(arguments), "click %s", c.xButton);
+        ASSERT_EQ(1, StartXdotool(arguments));
+        ASSERT_EQ(1, WaitForWitness(c.button, 1, 1)) << "witness saw " << witness->presses[c.button] << " presses, "
+                                                      << witness->releases[c.button] << " releases";
+        ASSERT_EQ(1, PollMouse());
+        for (int b = 0; b < MOUSE_BUTTON_COUNT; ++b) {
+            EXPECT_EQ(b == c.button ? 1 : 0, ButtonPresses(b)) << Counts();
+            EXPECT_EQ(b == c.button ? 1 : 0, ButtonReleases(b)) << Counts();
+            EXPECT_EQ(0, ButtonDown(b));
+        }
+        EXPECT_EQ(0, inputState.mouseSnapshot.leftButton + inputState.mouseSnapshot.middleButton +
+                         inputState.mouseSnapshot.rightButton);
+        EXPECT_EQ(1, ButtonPressedOnce(c.button));
+        EXPECT_EQ(0, ButtonPressedOnce(c.button));
+        ASSERT_EQ(1, PollMouse());
+        EXPECT_EQ(0, ButtonPresses(c.button)) << Counts();
+        EXPECT_EQ(0, ButtonReleases(c.button)) << Counts();
+        EXPECT_EQ(0, ButtonPressedOnce(c.button));
+    }
+}
+
+// Three clicks between two polls count three presses and three releases;
+// ButtonPressedOnce reports the frame once.
+TEST_F(RealInput, SeveralClicksBetweenTwoPollsAreEachCounted)
+{
+    ASSERT_EQ(1, PollMouse());
+    ASSERT_EQ(1, witness->Reset());
+    ASSERT_EQ(1, StartXdotool("click --repeat 3 --delay 30 1"));
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, 3, 3));
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_EQ(3, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(3, ButtonReleases(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(1, ButtonPressedOnce(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(0, ButtonPressedOnce(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(0, ButtonDown(MOUSE_BUTTON_LEFT));
+}
+
+// A button held over frames: one press in the frame it went down, one
+// release in the frame it came up, nothing in between.
+TEST_F(RealInput, HeldButtonIsPressedAndReleasedOnce)
+{
+    HeldInput held("mouseup 3");
+    ASSERT_EQ(1, PollMouse());
+    int presses = 0, releases = 0, reported = 0;
+    auto count = [&] {
+        presses += ButtonPresses(MOUSE_BUTTON_RIGHT);
+        releases += ButtonReleases(MOUSE_BUTTON_RIGHT);
+        reported += ButtonPressedOnce(MOUSE_BUTTON_RIGHT);
+        reported += ButtonPressedOnce(MOUSE_BUTTON_RIGHT);
+    };
+    ASSERT_EQ(1, held.Press("mousedown 3"));
+    ASSERT_EQ(1, WaitFor([&] {
+                  count();
+                  return ButtonDown(MOUSE_BUTTON_RIGHT) == 1;
+              }));
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        count();
+    }
+    EXPECT_EQ(1, presses);
+    EXPECT_EQ(0, releases);
+    EXPECT_EQ(1, inputState.mouseSnapshot.rightButton);
+    ASSERT_EQ(1, held.Release());
+    ASSERT_EQ(1, WaitFor([&] {
+                  count();
+                  return ButtonDown(MOUSE_BUTTON_RIGHT) == 0;
+              }));
+    EXPECT_EQ(1, presses);
+    EXPECT_EQ(1, releases);
+    EXPECT_EQ(1, reported);
+}
+
+// Held while the devices are taken back and given again: no press, since
+// none happened while the window had the input, but the release counts.
+TEST_F(RealInput, ButtonHeldWhileTheInputIsRegainedIsNoPress)
+{
+    HeldInput held("mouseup 1");
+    ASSERT_EQ(1, held.Press("mousedown 1"));
+    ASSERT_EQ(1, WaitFor([] { return ButtonDown(MOUSE_BUTTON_LEFT) == 1; }));
+    AcquireInput();
+    UnacquireInput();
+    AcquireInput();
+    int presses = 0, releases = 0;
+    ASSERT_EQ(1, WaitFor([&] {
+                  presses += ButtonPresses(MOUSE_BUTTON_LEFT);
+                  return ButtonDown(MOUSE_BUTTON_LEFT) == 1;
+              }));
+    EXPECT_EQ(0, presses);
+    EXPECT_EQ(0, ButtonPressedOnce(MOUSE_BUTTON_LEFT));
+    ASSERT_EQ(1, held.Release());
+    ASSERT_EQ(1, WaitFor([&] {
+                  presses += ButtonPresses(MOUSE_BUTTON_LEFT);
+                  releases += ButtonReleases(MOUSE_BUTTON_LEFT);
+                  return ButtonDown(MOUSE_BUTTON_LEFT) == 0;
+              }));
+    EXPECT_EQ(0, presses);
+    EXPECT_EQ(1, releases);
+    UnacquireInput();
+}
+
+// More events than the buffer holds (255 of them, under Wine) arrive
+// between two polls. Wine keeps the oldest and drops the newest, with
+// DI_BUFFEROVERFLOW; another platform may drop the oldest. Either way the
+// button's state and its counts must agree afterwards, or it would be left
+// up while held (or held while up, swallowing the next press as an echo).
+//
+// Here the right button goes down first, so the events Wine keeps of the
+// left button's flood end on a release, while the last of the flood, a
+// press, stays: the state read brings that press.
+TEST_F(RealInput, OverflowedBufferLeavesCountsThatMatchTheState)
+{
+    const int clicks = kMouseBufferSize / 2 + 20;
+    HeldInput left("mouseup 1");
+    HeldInput right("mouseup 3");
+    ASSERT_EQ(1, PollMouse());
+    ASSERT_EQ(1, witness->Reset());
+    ASSERT_EQ(1, right.Press("mousedown 3"));
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_RIGHT, 1, 0));
+    char arguments[64];
+    snprintf(arguments, sizeof(arguments), "click --repeat %d --delay 1 1 mousedown 1", clicks);
+    ASSERT_EQ(1, left.Press(arguments));
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, clicks + 1, clicks));
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_LE(1, deviceSpy.overflows);
+    EXPECT_EQ(1, ButtonDown(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(ButtonReleases(MOUSE_BUTTON_LEFT) + 1, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_LE(ButtonPresses(MOUSE_BUTTON_LEFT), clicks + 1) << Counts();
+    EXPECT_EQ(1, ButtonDown(MOUSE_BUTTON_RIGHT));
+    EXPECT_EQ(1, ButtonPresses(MOUSE_BUTTON_RIGHT)) << Counts();
+    EXPECT_EQ(1, ButtonPressedOnce(MOUSE_BUTTON_LEFT));
+    ASSERT_EQ(1, witness->Reset());
+    ASSERT_EQ(1, left.Release());
+    ASSERT_EQ(1, right.Release());
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, 0, 1));
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_RIGHT, 0, 1));
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_EQ(0, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(1, ButtonReleases(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(1, ButtonReleases(MOUSE_BUTTON_RIGHT)) << Counts();
+    EXPECT_EQ(0, ButtonDown(MOUSE_BUTTON_LEFT));
+}
+
+// A release followed by more events than the buffer holds: a platform that
+// drops the oldest events drops the release, and the state read must bring
+// it, so that the next click counts again. (Wine keeps the release.)
+TEST_F(RealInput, ReleaseBeforeAnOverflowIsNotLost)
+{
+    const int clicks = kMouseBufferSize / 2 + 20;
+    HeldInput held("mouseup 1");
+    ASSERT_EQ(1, held.Press("mousedown 1"));
+    ASSERT_EQ(1, WaitFor([] { return ButtonDown(MOUSE_BUTTON_LEFT) == 1; }));
+    ASSERT_EQ(1, witness->Reset());
+    char arguments[64];
+    snprintf(arguments, sizeof(arguments), "mouseup 1 click --repeat %d --delay 1 3", clicks);
+    ASSERT_EQ(1, StartXdotool(arguments));
+    held.Forget();
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_RIGHT, clicks, clicks));
+    ASSERT_EQ(1, witness->releases[MOUSE_BUTTON_LEFT]);
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_LE(1, deviceSpy.overflows);
+    EXPECT_EQ(0, ButtonDown(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(0, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(1, ButtonReleases(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(ButtonPresses(MOUSE_BUTTON_RIGHT), ButtonReleases(MOUSE_BUTTON_RIGHT)) << Counts();
+    EXPECT_LE(ButtonPresses(MOUSE_BUTTON_RIGHT), clicks) << Counts();
+
+    ASSERT_EQ(1, witness->Reset());
+    ASSERT_EQ(1, StartXdotool("click 1"));
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, 1, 1));
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_EQ(1, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(1, ButtonReleases(MOUSE_BUTTON_LEFT)) << Counts();
+}
+
+// Opens the product's devices anew with the mouse refusing its buffer, and
+// restores the usual ones afterwards, also when a case stops early.
+class BufferlessMouse {
+public:
+    explicit BufferlessMouse(HWND window) : window_(window)
+    {
+        ReleaseInput();
+        deviceSpy.fail[kSpyMouse][kSpySetProperty] = 1;
+        result_ = InitInput(window);
+        deviceSpy.fail[kSpyMouse][kSpySetProperty] = 0;
+    }
+    ~BufferlessMouse()
+    {
+        ReleaseInput();
+        InitInput(window_);
+    }
+    int result() const { return result_; }
+
+private:
+    HWND window_;
+    int result_;
+};
+
+// Without its buffer the mouse still runs on state reads: a held button is
+// pressed and released once, the snapshot follows it, and a click within one
+// frame, which no state read sees, is not counted.
+TEST_F(RealInput, MouseWithoutItsBufferCountsOnlyWhatTheStateReadsSee)
+{
+    BufferlessMouse bufferless(window);
+    ASSERT_EQ(0, bufferless.result());
+    ASSERT_EQ(0, inputState.mouseBuffered);
+    ASSERT_EQ(1, WaitFor([] { return PollMouse() == 1; }));
+    HeldInput held("mouseup 1");
+    int presses = 0, releases = 0, reported = 0;
+    auto count = [&] {
+        presses += ButtonPresses(MOUSE_BUTTON_LEFT);
+        releases += ButtonReleases(MOUSE_BUTTON_LEFT);
+        reported += ButtonPressedOnce(MOUSE_BUTTON_LEFT);
+    };
+    ASSERT_EQ(1, held.Press("mousedown 1"));
+    ASSERT_EQ(1, WaitFor([&] {
+                  count();
+                  return inputState.mouseSnapshot.leftButton == 1;
+              }));
+    Frame();
+    count();
+    ASSERT_EQ(1, held.Release());
+    ASSERT_EQ(1, WaitFor([&] {
+                  count();
+                  return inputState.mouseSnapshot.leftButton == 0;
+              }));
+    EXPECT_EQ(1, presses);
+    EXPECT_EQ(1, releases);
+    EXPECT_EQ(1, reported);
+
+    ASSERT_EQ(1, witness->Reset());
+    ASSERT_EQ(1, StartXdotool("click 1"));
+    ASSERT_EQ(1, WaitForWitness(MOUSE_BUTTON_LEFT, 1, 1));
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_EQ(0, ButtonPresses(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(0, ButtonReleases(MOUSE_BUTTON_LEFT)) << Counts();
+    EXPECT_EQ(0, deviceSpy.calls[kSpyMouse][kSpyGetDeviceData]);
 }
 
 struct ButtonByteCase {
