@@ -1,12 +1,8 @@
 // Pictures as textures: a file read by name (core/program_files.h), decoded
 // (gl/picture_codec.h), scaled where the driver needs it, uploaded with the
-// toolkit's filter rules. Owns the one buffer of the last failure's text,
-// which the screenshots (screenshot.cpp) write through RecordPictureError;
-// every texture it makes is the caller's.
+// toolkit's filter rules. Failures go to the one text of PictureError
+// (picture_error.cpp); every texture made here is the caller's.
 #include "gl/picture.h"
-
-#include <stdarg.h>
-#include <stdio.h>
 
 #include "core/program_files.h"
 #include "gl/extensions.h"
@@ -15,20 +11,6 @@
 
 // The driver's minimum for GL_MAX_TEXTURE_SIZE in OpenGL 1.1.
 enum { kSmallestMaxTextureSize = 64, kMaxPathBytes = 32768 };
-
-struct PictureState {
-    char error[1024];  // "Can't read NAME: REASON", or ""
-};
-
-static PictureState pictureState;
-
-void RecordPictureError(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(pictureState.error, sizeof pictureState.error, format, arguments);
-    va_end(arguments);
-}
 
 // The power of two nearest to side, the larger one on a tie (a picture of
 // 48 becomes 64): GLU's gluScaleImage rounds the same way.
@@ -211,9 +193,4 @@ GLuint CreatePictureTexture(const unsigned char* texels, int width, int height, 
     if (texture == 0)
         RecordPictureError("Can't make a texture: %s", reason);
     return texture;
-}
-
-const char* PictureError()
-{
-    return pictureState.error;
 }

@@ -1,6 +1,7 @@
-// Decoding, scaling, flipping and encoding pictures in memory, on stb_image,
-// stb_image_resize and stb_image_write with only PNG, JPEG, BMP and TGA
-// compiled in. stb decodes leniently: a JPEG or BMP cut short decodes with
+// Decoding and scaling pictures in memory, on stb_image and
+// stb_image_resize, with only PNG, JPEG, BMP and TGA compiled in (flipping
+// and PNG encoding are picture_encode.cpp's, so that a program that only
+// saves screenshots takes in no decoder). stb decodes leniently: a JPEG or BMP cut short decodes with
 // black where the data ran out, and a PNG's checksums go unread. So before
 // stb sees a file, its own structure is walked here (PNG chunks and their
 // CRCs, JPEG segments up to the end marker, the BMP and TGA pixel areas
@@ -27,11 +28,6 @@
 #define STB_IMAGE_RESIZE_STATIC
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb_image_resize.h>
-
-#define STBI_WRITE_NO_STDIO
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 enum PictureFormat { kUnknown, kPng, kJpeg, kBmp, kTga };
 
@@ -342,32 +338,6 @@ int ScalePicture(const PictureImage* from, int width, int height, PictureImage* 
     to->width = width;
     to->height = height;
     return 1;
-}
-
-void FlipPictureRows(PictureImage* image)
-{
-    size_t rowBytes = static_cast<size_t>(image->width) * 4;
-    unsigned char* top = image->texels;
-    unsigned char* bottom = image->texels + rowBytes * (image->height > 0 ? image->height - 1 : 0);
-    while (top < bottom) {
-        for (size_t i = 0; i < rowBytes; ++i) {
-            unsigned char t = top[i];
-            top[i] = bottom[i];
-            bottom[i] = t;
-        }
-        top += rowBytes;
-        bottom -= rowBytes;
-    }
-}
-
-unsigned char* EncodePicturePng(const PictureImage* image, size_t* byteCount)
-{
-    *byteCount = 0;
-    int length = 0;
-    unsigned char* png = stbi_write_png_to_mem(image->texels, image->width * 4, image->width, image->height, 4, &length);
-    if (png != NULL)
-        *byteCount = static_cast<size_t>(length);
-    return png;
 }
 
 void FreePictureBytes(void* bytes)

@@ -7,7 +7,8 @@
 /// and the screenshots (gl/screenshot.h) build on it, and a host build runs
 /// it under AddressSanitizer against mutated files.
 ///
-/// Buffers made here come from malloc and are freed with FreePictureBytes.
+/// Buffers made here come from the C heap and are freed with
+/// FreePictureBytes (texels) or FreeEncodedPicture (PNG bytes).
 #pragma once
 
 #include <stddef.h>
@@ -42,8 +43,10 @@ int ScalePicture(const PictureImage* from, int width, int height, PictureImage* 
 /// first, as glTexImage2D and glReadPixels count them, and back.
 void FlipPictureRows(PictureImage* image);
 /// Encodes image (rows top first) as a PNG file in a new buffer of
-/// *byteCount bytes, freed with FreePictureBytes: the buffer, or null when
+/// *byteCount bytes, freed with FreeEncodedPicture: the buffer, or null when
 /// memory runs out.
 unsigned char* EncodePicturePng(const PictureImage* image, size_t* byteCount);
-/// Frees a buffer made here (texels or PNG bytes); null is ignored.
+/// Frees texels made by DecodePicture or ScalePicture; null is ignored.
 void FreePictureBytes(void* bytes);
+/// Frees a buffer of EncodePicturePng; null is ignored.
+void FreeEncodedPicture(unsigned char* bytes);

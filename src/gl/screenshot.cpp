@@ -49,7 +49,7 @@ static int WriteViewport(const char* path, const char** reason)
         return 0;
     }
     int written = WriteFileBytes(path, png, pngBytes, reason);
-    FreePictureBytes(png);
+    FreeEncodedPicture(png);
     return written;
 }
 

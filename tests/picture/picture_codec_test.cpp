@@ -241,7 +241,7 @@ TEST(PictureCodec, PngEncodingRoundTripsAndFlipReversesRows)
     unsigned char* png = EncodePicturePng(&image, &count);
     ASSERT_NE(nullptr, png);
     Decoded d = Decode(Bytes(png, png + count));
-    FreePictureBytes(png);
+    FreeEncodedPicture(png);
     ASSERT_EQ(1, d.ok) << d.reason;
     ASSERT_EQ(11, d.image.width);
     ASSERT_EQ(6, d.image.height);
