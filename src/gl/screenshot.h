@@ -1,7 +1,7 @@
 /// @file
 /// Screenshots: the frame being drawn written to a PNG file, by name or
 /// under the next free numbered name beside the program
-/// ("<program>-0001.png", "<program>-0002.png", ...).
+/// ("PROGRAM-0001.png", "PROGRAM-0002.png", ...).
 ///
 /// Both read the viewport (GL_VIEWPORT) of the buffer OpenGL reads from,
 /// which in the shell's double-buffered window is the back buffer, unless
@@ -24,11 +24,11 @@
 /// error", "no viewport" or "out of memory".
 int SaveScreenshot(const char* name);
 /// Writes the viewport, as SaveScreenshot does, to the first of
-/// "<program>-0001.png" to "<program>-9999.png" in the program's folder that
-/// does not exist yet (<program> is GetProgramName(), "showcase" for
+/// "PROGRAM-0001.png" to "PROGRAM-9999.png" in the program's folder that
+/// does not exist yet (PROGRAM is GetProgramName(), "showcase" for
 /// showcase.exe). 1 on success, and ScreenshotName() gives the name; 0 with
 /// PictureError() set as for SaveScreenshot, or "Can't write a screenshot:
-/// all names up to <program>-9999.png are taken".
+/// all names up to PROGRAM-9999.png are taken".
 int SaveNumberedScreenshot();
 /// The file name (without the folder) of the last screenshot written, or ""
 /// before the first.
