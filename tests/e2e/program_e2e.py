@@ -5,7 +5,9 @@ by their pixels, Escape, and the exit code.
 
     program_e2e.py --exe PROGRAM.exe --probe e2e_probe.exe CASE
         CASE minimal  the minimal example: the lit, textured cube in the
-                      middle of the window and its line of white text;
+                      middle of the window and its line of white text,
+                      and F12 saving an 800 x 600 PNG beside it under the
+                      next free number;
         CASE outside  the outside project's program (tests/outside): its
                       clear colour and the toolkit's textured square;
         CASE tour     any program: saves the dialog and the first drawn
@@ -15,7 +17,9 @@ Python standard library only.
 """
 
 import argparse
+import glob
 import os
+import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -103,11 +107,39 @@ def wait_frame(s, window, judge, label, timeout=20):
     return path
 
 
-def run_checked(s, judge):
+PNG_END = b"IEND\xaeB`\x82"
+
+
+def check_f12(exe):
+    """F12 writes PROGRAM-NNNN.png beside the program, a whole PNG of the
+    800 x 600 client area; the file is removed afterwards."""
+    folder = os.path.dirname(os.path.abspath(exe))
+    pattern = os.path.join(folder, os.path.splitext(os.path.basename(exe))[0] + "-[0-9][0-9][0-9][0-9].png")
+    before = set(glob.glob(pattern))
+    h.key_hold(["F12"], 0.15)
+    def written():
+        for path in sorted(set(glob.glob(pattern)) - before):
+            with open(path, "rb") as f:
+                data = f.read()
+            if data.endswith(PNG_END):
+                return path, data
+        return None
+    path, data = h.wait_until(written, 15, 0.1, "a numbered PNG beside the program after F12")
+    try:
+        size = struct.unpack(">II", data[16:24]) if len(data) >= 24 else None
+        check(data[:8] == b"\x89PNG\r\n\x1a\n" and size == (800, 600),
+              "F12 saved %s, a PNG of %s" % (os.path.basename(path), size))
+    finally:
+        os.remove(path)
+
+
+def run_checked(s, judge, after_frame=None):
     h.use_virtual_desktop(s.registry, s.tools)
     demo, dialog = e2e.open_dialog(s)
     window = e2e.press_ok(s, dialog)
     wait_frame(s, window, judge, "first-frame")
+    if after_frame:
+        after_frame()
     h.key_hold(["Escape"], 0.15)
     e2e.expect_exit(demo)
 
@@ -145,8 +177,9 @@ def main(argv):
         print("%s" % failure, flush=True)
         return 1
     if args.case != "tour":
+        after = (lambda: check_f12(args.exe)) if args.case == "minimal" else None
         return h.run_case(tools, "%s-%s" % (name, args.case), args.artefacts,
-                          lambda s: run_checked(s, CASES[args.case]))
+                          lambda s: run_checked(s, CASES[args.case], after))
     s = h.Session(tools, "tour", args.shots)
     try:
         code, saved = tour(s, args.shots)
