@@ -218,6 +218,29 @@ TEST_F(PictureTest, OpenGl11DriverGetsPowersOfTwo)
     DeleteTexture(texture);
 }
 
+// A 1.1 driver that advertises GL_ARB_texture_non_power_of_two keeps every
+// size, as a 2.0 one does without the extension.
+TEST_F(PictureTest, NonPowerOfTwoFromTheExtensionOrVersionTwo)
+{
+    const char* const kDrivers[][2] = {{kGdiGenericVersion, "GL_WIN_swap_hint GL_ARB_texture_non_power_of_two"},
+                                       {"2.0.1 Vendor", kGdiGenericExtensions}};
+    for (const auto& d : kDrivers) {
+        SCOPED_TRACE(std::string(d[0]) + " / " + d[1]);
+        glExtensions = GlExtensions{};
+        GdiGenericDriver driver(d[0], d[1]);
+        ASSERT_TRUE(driver.ok());
+        LoadExtensions();
+        EXPECT_EQ(1, glExtensions.hasNonPowerOfTwo);
+        Bytes texels = PatternTexels(13, 7);
+        PictureInfo info = {0, 0, 0, 0};
+        GLuint texture = CreatePictureTexture(texels.data(), 13, 7, 0, &info);
+        ASSERT_NE(0u, texture) << PictureError();
+        EXPECT_EQ(13, TexLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH));
+        EXPECT_EQ(7, TexLevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT));
+        DeleteTexture(texture);
+    }
+}
+
 GLint reportedMaxTextureSize;
 decltype(glEntryPoints.glGetIntegerv) realGetIntegerv;
 
