@@ -24,15 +24,16 @@ struct PictureImage {
 };
 
 /// Decodes a whole PNG, JPEG, BMP or TGA file held in bytes[0..byteCount)
-/// into image, rows top first; the format is told by the content. 1 on
-/// success (free image->texels with FreePictureBytes). 0 with image zeroed
-/// and *reason one fixed English text: "the file is empty", "not a PNG,
-/// JPEG, BMP or TGA picture", "the picture has no pixels (zero width or
-/// height)", "the picture is larger than 16384 pixels on a side", "the picture
-/// is too large for memory", "truncated PNG file", "truncated JPEG file",
-/// "truncated BMP file", "truncated TGA file", "corrupt PNG data", "corrupt
-/// JPEG data", "corrupt BMP data", "corrupt TGA data", "unsupported kind of
-/// PNG", ... (see DecodePicture's reasons in picture_codec.cpp) or "out of
+/// into image, rows top first; the format is told by the content, the TGA
+/// (which has no signature) by stb's own test. 1 on success (free
+/// image->texels with FreePictureBytes). 0 with image zeroed and *reason one
+/// fixed English text: "the file is empty", "not a PNG, JPEG, BMP or TGA
+/// picture", "the picture has no pixels (zero width or height)", "the
+/// picture is larger than 16384 pixels on a side", "the picture is too large
+/// for memory" (a file of 2 GiB or more), "truncated PNG file" (or JPEG,
+/// BMP, TGA: the data ends before the format's end), "corrupt or unsupported
+/// PNG data" (or JPEG, BMP, TGA: a bad checksum, table or code, or a variant
+/// stb does not decode, such as 16-bit JPEG or run-length BMP) or "out of
 /// memory".
 int DecodePicture(const unsigned char* bytes, size_t byteCount, PictureImage* image, const char** reason);
 /// Scales from into a new image of width x height texels (each 1 or more),
