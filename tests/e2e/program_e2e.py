@@ -17,15 +17,14 @@ Python standard library only.
 """
 
 import argparse
-import glob
 import os
-import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import e2e  # noqa: E402
 import harness as h  # noqa: E402
+import screenshots  # noqa: E402
 from harness import check, log  # noqa: E402
 
 # The minimal example: its clear colour, the checker's two texels (lit, they
@@ -107,32 +106,6 @@ def wait_frame(s, window, judge, label, timeout=20):
     return path
 
 
-PNG_END = b"IEND\xaeB`\x82"
-
-
-def check_f12(exe):
-    """F12 writes PROGRAM-NNNN.png beside the program, a whole PNG of the
-    800 x 600 client area; the file is removed afterwards."""
-    folder = os.path.dirname(os.path.abspath(exe))
-    pattern = os.path.join(folder, os.path.splitext(os.path.basename(exe))[0] + "-[0-9][0-9][0-9][0-9].png")
-    before = set(glob.glob(pattern))
-    h.key_hold(["F12"], 0.15)
-    def written():
-        for path in sorted(set(glob.glob(pattern)) - before):
-            with open(path, "rb") as f:
-                data = f.read()
-            if data.endswith(PNG_END):
-                return path, data
-        return None
-    path, data = h.wait_until(written, 15, 0.1, "a numbered PNG beside the program after F12")
-    try:
-        size = struct.unpack(">II", data[16:24]) if len(data) >= 24 else None
-        check(data[:8] == b"\x89PNG\r\n\x1a\n" and size == (800, 600),
-              "F12 saved %s, a PNG of %s" % (os.path.basename(path), size))
-    finally:
-        os.remove(path)
-
-
 def run_checked(s, judge, after_frame=None):
     h.use_virtual_desktop(s.registry, s.tools)
     demo, dialog = e2e.open_dialog(s)
@@ -177,7 +150,7 @@ def main(argv):
         print("%s" % failure, flush=True)
         return 1
     if args.case != "tour":
-        after = (lambda: check_f12(args.exe)) if args.case == "minimal" else None
+        after = (lambda: screenshots.check_f12(args.exe)) if args.case == "minimal" else None
         return h.run_case(tools, "%s-%s" % (name, args.case), args.artefacts,
                           lambda s: run_checked(s, CASES[args.case], after))
     s = h.Session(tools, "tour", args.shots)
