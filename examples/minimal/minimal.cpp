@@ -1,10 +1,12 @@
 // The minimal program: a lit cube, textured with a checker pattern made here,
-// spins about its vertical axis under one line of text; Escape quits. All
+// spins about its vertical axis under one line of text; F12 saves a
+// screenshot beside the program (minimal-0001.png, ...); Escape quits. All
 // that it makes is made in SceneInit and released in SceneCleanup.
 #include "core/app_state.h"
 #include "core/scene_entry.h"
 #include "gl/fonts.h"
 #include "gl/overlay.h"
+#include "gl/screenshot.h"
 #include "gl/textures.h"
 #include "input/input.h"
 
@@ -14,6 +16,7 @@ static const char kLabel[] = "walkdemo minimal: Escape quits";
 static GLuint checker;  // texture name, 0 when not made
 static GLuint font;     // base of the font's display lists, 0 when not made
 static float angle;     // degrees about the vertical axis
+static int shotWanted;  // 1 from F12 in SceneUpdate to the end of SceneDraw
 
 // Per face: the outward normal n, then u and v with u x v = n, so that the
 // corners n - u - v, n + u - v, n + u + v, n - u + v run counter-clockwise
@@ -61,6 +64,8 @@ void SceneCleanup()
 void SceneUpdate(float frameSeconds)
 {
     angle += 45.0f * frameSeconds;
+    if (KeyPressedOnce(0x58))  // F12, DirectInput's DIK_F12
+        shotWanted = 1;
     if (KeyDown(KEY_ESCAPE))
         PostQuit();
 }
@@ -103,4 +108,10 @@ void SceneDraw()
     DrawOverlayText(20.0f, 40.0f, font, kLabel, static_cast<int>(sizeof(kLabel) - 1));
     EndOrtho2D();
     glEnable(GL_LIGHTING);
+
+    // At the end of the frame the back buffer holds it, not yet presented.
+    if (shotWanted) {
+        SaveNumberedScreenshot();
+        shotWanted = 0;
+    }
 }

@@ -111,5 +111,8 @@ void LoadExtensions()
     }
     if (HasExtension("GL_ARB_texture_compression"))
         glExtensions.hasTextureCompression = 1;
+    if (VersionAtLeast(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 2, 0) ||
+        HasExtension("GL_ARB_texture_non_power_of_two"))
+        glExtensions.hasNonPowerOfTwo = 1;
     glExtensions.edgeClampWrap = ChooseEdgeClampWrap();
 }

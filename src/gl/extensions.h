@@ -29,6 +29,10 @@ struct GlExtensions {
     int hasTextureCompression;
     /// 1 with GL_ARB_texture_cube_map; CreateCubeMapTexture does not test it.
     int hasCubeMap;
+    /// 1 when textures may have any size: OpenGL 2.0 or later, or
+    /// GL_ARB_texture_non_power_of_two. The picture loader (gl/picture.h)
+    /// scales pictures to powers of two without it.
+    int hasNonPowerOfTwo;
     /// The wrap that clamps to the edge texel: GL_CLAMP_TO_EDGE, or GL_CLAMP
     /// on a driver that has neither OpenGL 1.2 nor GL_EXT_texture_edge_clamp
     /// or GL_SGIS_texture_edge_clamp (Windows' own 1.1 renderer refuses

@@ -9,6 +9,7 @@
 #include <math.h>
 
 #include "gl/extensions.h"
+#include "gl/screenshot.h"
 #include "input/input.h"
 #include "core/app_state.h"
 
@@ -108,6 +109,9 @@ void SceneUpdate(float frameSeconds)
     s.view.seconds += frameSeconds;
     s.floor.light = LightPosition(s.view.seconds, LightHeight(s.view.mouseZ));
     UpdateHud(&s.hud, frameSeconds, &s);
+    // F12 is DirectInput's DIK_F12, 0x58.
+    if (KeyPressedOnce(0x58))
+        s.saveScreenshot = 1;
     if (KeyDown(KEY_ESCAPE))
         PostQuit();
 }
@@ -135,4 +139,10 @@ void SceneDraw()
     DrawTitle(s.titleFont);
     glPopMatrix();
     DrawHud(&s.hud, s.view.heading);
+    // The back buffer holds the finished frame until the shell presents it:
+    // showcase-0001.png, -0002.png, ... beside the program.
+    if (s.saveScreenshot) {
+        SaveNumberedScreenshot();
+        s.saveScreenshot = 0;
+    }
 }

@@ -59,6 +59,7 @@ struct ShowcaseState {
     ShowcaseCrates crates;
     GLuint titleFont;
     ShowcaseHud hud;
+    int saveScreenshot;  // 1 from F12 in SceneUpdate to the end of that frame's SceneDraw
 };
 
 extern ShowcaseState showcaseState;

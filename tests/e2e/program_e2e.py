@@ -5,7 +5,9 @@ by their pixels, Escape, and the exit code.
 
     program_e2e.py --exe PROGRAM.exe --probe e2e_probe.exe CASE
         CASE minimal  the minimal example: the lit, textured cube in the
-                      middle of the window and its line of white text;
+                      middle of the window and its line of white text,
+                      and F12 saving an 800 x 600 PNG beside it under the
+                      next free number;
         CASE outside  the outside project's program (tests/outside): its
                       clear colour and the toolkit's textured square;
         CASE tour     any program: saves the dialog and the first drawn
@@ -22,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import e2e  # noqa: E402
 import harness as h  # noqa: E402
+import screenshots  # noqa: E402
 from harness import check, log  # noqa: E402
 
 # The minimal example: its clear colour, the checker's two texels (lit, they
@@ -103,11 +106,13 @@ def wait_frame(s, window, judge, label, timeout=20):
     return path
 
 
-def run_checked(s, judge):
+def run_checked(s, judge, after_frame=None):
     h.use_virtual_desktop(s.registry, s.tools)
     demo, dialog = e2e.open_dialog(s)
     window = e2e.press_ok(s, dialog)
     wait_frame(s, window, judge, "first-frame")
+    if after_frame:
+        after_frame()
     h.key_hold(["Escape"], 0.15)
     e2e.expect_exit(demo)
 
@@ -145,8 +150,9 @@ def main(argv):
         print("%s" % failure, flush=True)
         return 1
     if args.case != "tour":
+        after = (lambda: screenshots.check_f12(args.exe)) if args.case == "minimal" else None
         return h.run_case(tools, "%s-%s" % (name, args.case), args.artefacts,
-                          lambda s: run_checked(s, CASES[args.case]))
+                          lambda s: run_checked(s, CASES[args.case], after))
     s = h.Session(tools, "tour", args.shots)
     try:
         code, saved = tour(s, args.shots)

@@ -8,7 +8,8 @@ in six directions, the crates' pattern colours, the floor's moving shading,
 and the fallbacks when the driver's optional extensions are switched off.
 
     showcase_e2e.py --exe showcase.exe --probe e2e_probe.exe --glyphs showcase_glyphs.exe CASE
-        CASE full       every check with the driver as it is (DOT3 and DXT1 on);
+        CASE full       every check with the driver as it is (DOT3 and DXT1 on),
+                        and F12 saving showcase-NNNN.png beside the program;
         CASE fallbacks  the same run with DOT3, combine and S3TC removed from
                         the driver's extension string (MESA_EXTENSION_OVERRIDE);
         CASE smoke      the short run for other drivers and Windows versions
@@ -30,6 +31,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness as h  # noqa: E402
+import screenshots  # noqa: E402
 from harness import check, log  # noqa: E402
 
 OVERRIDE_OFF = "-GL_ARB_texture_env_dot3 -GL_EXT_texture_compression_s3tc"
@@ -363,6 +365,7 @@ def case_run(s, glyphs_path, optional_on):
     check_crates(run, start)
     check_six_directions(run)
     check_floor(run, optional_on)
+    screenshots.check_f12(s.tools.exe)
     run.escape()
 
 

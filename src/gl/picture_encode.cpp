@@ -1,0 +1,40 @@
+// Flipping rows and encoding PNG files in memory, on stb_image_write: what
+// the screenshots need, apart from the decoders of picture_codec.cpp. No
+// OpenGL and no Windows.
+#include "gl/picture_codec.h"
+
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+void FlipPictureRows(PictureImage* image)
+{
+    size_t rowBytes = static_cast<size_t>(image->width) * 4;
+    unsigned char* top = image->texels;
+    unsigned char* bottom = image->texels + rowBytes * (image->height > 0 ? image->height - 1 : 0);
+    while (top < bottom) {
+        for (size_t i = 0; i < rowBytes; ++i) {
+            unsigned char t = top[i];
+            top[i] = bottom[i];
+            bottom[i] = t;
+        }
+        top += rowBytes;
+        bottom -= rowBytes;
+    }
+}
+
+unsigned char* EncodePicturePng(const PictureImage* image, size_t* byteCount)
+{
+    *byteCount = 0;
+    int length = 0;
+    unsigned char* png = stbi_write_png_to_mem(image->texels, image->width * 4, image->width, image->height, 4, &length);
+    if (png != NULL)
+        *byteCount = static_cast<size_t>(length);
+    return png;
+}
+
+void FreeEncodedPicture(unsigned char* bytes)
+{
+    STBIW_FREE(bytes);
+}

@@ -1,0 +1,40 @@
+"""F12 in a running program: the numbered screenshot it writes beside
+itself, waited for, read and removed. Used by program_e2e.py (the minimal
+example) and showcase_e2e.py. Python standard library only.
+"""
+
+import glob
+import os
+import struct
+
+import harness as h
+from harness import check
+
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+PNG_END = b"IEND\xaeB`\x82"
+
+
+def check_f12(exe, size=(800, 600)):
+    """Holds F12 and waits for PROGRAM-NNNN.png, a name that was not there
+    before, to appear beside exe as a whole PNG of size (the client area);
+    the file is removed afterwards."""
+    folder = os.path.dirname(os.path.abspath(exe))
+    pattern = os.path.join(folder, os.path.splitext(os.path.basename(exe))[0] + "-[0-9][0-9][0-9][0-9].png")
+    before = set(glob.glob(pattern))
+    h.key_hold(["F12"], 0.15)
+
+    def written():
+        for path in sorted(set(glob.glob(pattern)) - before):
+            with open(path, "rb") as f:
+                data = f.read()
+            if data.endswith(PNG_END):
+                return path, data
+        return None
+
+    path, data = h.wait_until(written, 15, 0.1, "a numbered PNG beside the program after F12")
+    try:
+        seen = struct.unpack(">II", data[16:24]) if len(data) >= 24 else None
+        check(data[:8] == PNG_SIGNATURE and seen == size,
+              "F12 saved %s, a PNG of %s" % (os.path.basename(path), seen))
+    finally:
+        os.remove(path)

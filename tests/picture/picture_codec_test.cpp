@@ -1,0 +1,256 @@
+// The picture codec: each format decodes to its size and texels (JPEG within
+// its loss), the bad inputs of a table each give their reason and no
+// texels, scaling keeps a flat colour flat, and PNG encoding round-trips.
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "gl/picture_codec.h"
+#include "picture/picture_fixtures.h"
+
+namespace {
+
+struct Decoded {
+    int ok;
+    PictureImage image;
+    const char* reason;
+};
+
+Decoded Decode(const Bytes& bytes)
+{
+    Decoded d = {0, {NULL, 0, 0}, ""};
+    d.ok = DecodePicture(bytes.data(), bytes.size(), &d.image, &d.reason);
+    return d;
+}
+
+// The largest difference of one component between image and the pattern,
+// over the texels at least margin away from the quarters' borders.
+int LargestDifference(const PictureImage& image, int margin)
+{
+    int largest = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            int dx = x * 2 - image.width, dy = y * 2 - image.height;
+            if ((dx >= -2 * margin && dx < 2 * margin) || (dy >= -2 * margin && dy < 2 * margin))
+                continue;
+            unsigned char want[4];
+            PatternTexel(x, y, image.width, image.height, want);
+            const unsigned char* got = image.texels + (static_cast<size_t>(y) * image.width + x) * 4;
+            for (int c = 0; c < 4; ++c) {
+                int difference = abs(got[c] - want[c]);
+                if (difference > largest)
+                    largest = difference;
+            }
+        }
+    }
+    return largest;
+}
+
+struct FormatCase {
+    FixtureFormat format;
+    int width, height;
+    int tolerance;  // per component; JPEG is lossy
+    int margin;     // texels left out along the quarters' borders
+};
+
+const FormatCase kFormatCases[] = {
+    {kFixturePng, 13, 7, 0, 0},   {kFixturePng, 1, 1, 0, 0},      {kFixtureBmp, 13, 7, 0, 0},
+    {kFixtureBmp, 3, 5, 0, 0},    {kFixtureTga, 13, 7, 0, 0},     {kFixtureTgaRle, 13, 7, 0, 0},
+    {kFixtureJpeg, 32, 24, 8, 4}, {kFixtureJpeg, 300, 200, 8, 4},
+};
+
+TEST(PictureCodec, EachFormatDecodesToItsSizeAndTexels)
+{
+    for (const FormatCase& c : kFormatCases) {
+        SCOPED_TRACE(std::string(FixtureFormatName(c.format)) + " " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        Decoded d = Decode(MakePictureFile(c.format, c.width, c.height));
+        ASSERT_EQ(1, d.ok) << d.reason;
+        EXPECT_EQ(c.width, d.image.width);
+        EXPECT_EQ(c.height, d.image.height);
+        EXPECT_LE(LargestDifference(d.image, c.margin), c.tolerance);
+        FreePictureBytes(d.image.texels);
+    }
+}
+
+// What a bad file is made from: a good file of format, changed by edit.
+struct BadCase {
+    const char* what;
+    FixtureFormat format;
+    void (*edit)(Bytes&);
+    const char* reason;
+};
+
+void Empty(Bytes& b) { b.clear(); }
+void Text(Bytes& b)
+{
+    static const char kText[] = "Hello, this is text, not a picture.\n";
+    b.assign(kText, kText + sizeof kText - 1);
+}
+void Half(Bytes& b) { b.resize(b.size() / 2); }
+void NoEnd(Bytes& b) { b.resize(b.size() - 12); }
+void CutInHeader(Bytes& b) { b.resize(20); }
+void SignatureOnly(Bytes& b) { b.resize(8); }
+void FlipIdatByte(Bytes& b) { b[FindPngChunk(b, "IDAT") + 10] ^= 0x55; }
+void FlipIdatByteFixCrc(Bytes& b)
+{
+    size_t idat = FindPngChunk(b, "IDAT");
+    b[idat + 8] ^= 0xFF;  // the zlib header
+    FixPngCrc(b, idat);
+}
+void PngSize(Bytes& b, uint32_t width, uint32_t height)
+{
+    PutBe32(b, 16, width);
+    PutBe32(b, 20, height);
+    FixPngCrc(b, 8);
+}
+void PngZeroWidth(Bytes& b) { PngSize(b, 0, 7); }
+void PngZeroHeight(Bytes& b) { PngSize(b, 13, 0); }
+void PngWide(Bytes& b) { PngSize(b, 16385, 7); }
+void PngHuge(Bytes& b) { PngSize(b, 0x80000000u, 0x80000000u); }
+void JpegSize(Bytes& b, unsigned width, unsigned height)
+{
+    size_t sof = FindJpegMarker(b, 0xC0);
+    b[sof + 5] = static_cast<unsigned char>(height >> 8);
+    b[sof + 6] = static_cast<unsigned char>(height);
+    b[sof + 7] = static_cast<unsigned char>(width >> 8);
+    b[sof + 8] = static_cast<unsigned char>(width);
+}
+void JpegZeroWidth(Bytes& b) { JpegSize(b, 0, 24); }
+void JpegWide(Bytes& b) { JpegSize(b, 16385, 24); }
+void JpegHuge(Bytes& b) { JpegSize(b, 65535, 65535); }
+void JpegNoEnd(Bytes& b) { b.resize(b.size() - 2); }
+void JpegCutInScan(Bytes& b) { b.resize(FindJpegMarker(b, 0xDA) + 20); }
+void JpegBadTableLength(Bytes& b)
+{
+    size_t dqt = FindJpegMarker(b, 0xDB);
+    b[dqt + 2] = 0;
+    b[dqt + 3] = 1;
+}
+void JpegBadHuffmanTable(Bytes& b) { b[FindJpegMarker(b, 0xC4) + 4] = 0x77; }
+void BmpZeroWidth(Bytes& b) { PutLe32(b, 18, 0); }
+void BmpZeroHeight(Bytes& b) { PutLe32(b, 22, 0); }
+void BmpWide(Bytes& b) { PutLe32(b, 18, 16385); }
+void BmpNegativeWidth(Bytes& b) { PutLe32(b, 18, 0xFFFFFFF0u); }
+void BmpOverflow(Bytes& b)
+{
+    PutLe32(b, 18, 0x40000000u);  // 2^30 x 2^30 x 4 bytes
+    PutLe32(b, 22, 0x40000000u);
+}
+void BmpPixelsPastEnd(Bytes& b) { PutLe32(b, 10, static_cast<uint32_t>(b.size()) + 100); }
+void BmpBadDepth(Bytes& b) { PutLe16(b, 28, 7); }
+void TgaWide(Bytes& b) { PutLe16(b, 12, 16385); }
+void TgaHalf(Bytes& b) { b.resize(18 + (b.size() - 18) / 2); }
+void PngAsTgaType(Bytes& b) { b.assign(b.begin() + 1, b.end()); }
+
+const BadCase kBadCases[] = {
+    {"empty file", kFixturePng, Empty, "the file is empty"},
+    {"text", kFixturePng, Text, "not a PNG, JPEG, BMP or TGA picture"},
+    {"PNG without its first byte", kFixturePng, PngAsTgaType, "not a PNG, JPEG, BMP or TGA picture"},
+    {"PNG signature only", kFixturePng, SignatureOnly, "truncated PNG file"},
+    {"PNG cut in its header", kFixturePng, CutInHeader, "truncated PNG file"},
+    {"PNG cut in half", kFixturePng, Half, "truncated PNG file"},
+    {"PNG without IEND", kFixturePng, NoEnd, "truncated PNG file"},
+    {"PNG with a changed IDAT byte", kFixturePng, FlipIdatByte, "corrupt or unsupported PNG data"},
+    {"PNG with a bad zlib header, CRC right", kFixturePng, FlipIdatByteFixCrc, "corrupt or unsupported PNG data"},
+    {"PNG of zero width", kFixturePng, PngZeroWidth, "the picture has no pixels (zero width or height)"},
+    {"PNG of zero height", kFixturePng, PngZeroHeight, "the picture has no pixels (zero width or height)"},
+    {"PNG 16385 wide", kFixturePng, PngWide, "the picture is larger than 16384 pixels on a side"},
+    {"PNG 2^31 x 2^31", kFixturePng, PngHuge, "the picture is larger than 16384 pixels on a side"},
+    {"JPEG cut in half", kFixtureJpeg, Half, "truncated JPEG file"},
+    {"JPEG without its end marker", kFixtureJpeg, JpegNoEnd, "truncated JPEG file"},
+    {"JPEG cut in its scan", kFixtureJpeg, JpegCutInScan, "truncated JPEG file"},
+    {"JPEG cut in its header", kFixtureJpeg, CutInHeader, "truncated JPEG file"},
+    {"JPEG with a table length of 1", kFixtureJpeg, JpegBadTableLength, "corrupt or unsupported JPEG data"},
+    {"JPEG with a bad Huffman table", kFixtureJpeg, JpegBadHuffmanTable, "corrupt or unsupported JPEG data"},
+    {"JPEG of zero width", kFixtureJpeg, JpegZeroWidth, "the picture has no pixels (zero width or height)"},
+    {"JPEG 16385 wide", kFixtureJpeg, JpegWide, "the picture is larger than 16384 pixels on a side"},
+    {"JPEG 65535 x 65535", kFixtureJpeg, JpegHuge, "the picture is larger than 16384 pixels on a side"},
+    {"BMP cut in half", kFixtureBmp, Half, "truncated BMP file"},
+    {"BMP cut in its header", kFixtureBmp, CutInHeader, "truncated BMP file"},
+    {"BMP with its pixels past the end", kFixtureBmp, BmpPixelsPastEnd, "truncated BMP file"},
+    {"BMP of zero width", kFixtureBmp, BmpZeroWidth, "the picture has no pixels (zero width or height)"},
+    {"BMP of zero height", kFixtureBmp, BmpZeroHeight, "the picture has no pixels (zero width or height)"},
+    {"BMP 16385 wide", kFixtureBmp, BmpWide, "the picture is larger than 16384 pixels on a side"},
+    {"BMP whose width x height x 4 overflows", kFixtureBmp, BmpOverflow,
+     "the picture is larger than 16384 pixels on a side"},
+    {"BMP of negative width", kFixtureBmp, BmpNegativeWidth, "corrupt or unsupported BMP data"},
+    {"BMP of 7 bits a pixel", kFixtureBmp, BmpBadDepth, "corrupt or unsupported BMP data"},
+    {"TGA cut in half", kFixtureTga, TgaHalf, "truncated TGA file"},
+    {"TGA 16385 wide", kFixtureTga, TgaWide, "the picture is larger than 16384 pixels on a side"},
+};
+
+TEST(PictureCodec, BadInputsGiveTheirReasonAndNoTexels)
+{
+    for (const BadCase& c : kBadCases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = MakePictureFile(c.format, c.format == kFixtureJpeg ? 32 : 13, c.format == kFixtureJpeg ? 24 : 7);
+        c.edit(bytes);
+        Decoded d = Decode(bytes);
+        EXPECT_EQ(0, d.ok);
+        EXPECT_STREQ(c.reason, d.reason);
+        EXPECT_EQ(NULL, d.image.texels);
+        EXPECT_EQ(0, d.image.width);
+        EXPECT_EQ(0, d.image.height);
+        FreePictureBytes(d.image.texels);
+    }
+}
+
+TEST(PictureCodec, NullBytesAreAnEmptyFile)
+{
+    PictureImage image = {NULL, 1, 1};
+    const char* reason = NULL;
+    EXPECT_EQ(0, DecodePicture(NULL, 10, &image, &reason));
+    EXPECT_STREQ("the file is empty", reason);
+    EXPECT_EQ(0, image.width);
+}
+
+// Down and up, to sizes of both parities: a flat quarter stays its colour
+// away from the borders, and the sizes are those asked for.
+TEST(PictureCodec, ScalingKeepsFlatColours)
+{
+    const int kSizes[][2] = {{64, 32}, {8, 4}, {512, 256}, {1, 1}, {300, 7}};
+    Bytes texels = PatternTexels(200, 100);
+    PictureImage from = {texels.data(), 200, 100};
+    for (const auto& size : kSizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        PictureImage to = {NULL, 0, 0};
+        ASSERT_EQ(1, ScalePicture(&from, size[0], size[1], &to));
+        EXPECT_EQ(size[0], to.width);
+        EXPECT_EQ(size[1], to.height);
+        if (size[0] >= 8 && size[1] >= 4) {
+            EXPECT_LE(LargestDifference(to, size[0] >= 64 ? 4 : 1), 1);
+        }
+        FreePictureBytes(to.texels);
+    }
+    PictureImage to = {NULL, 5, 5};
+    EXPECT_EQ(0, ScalePicture(&from, 0, 4, &to));
+    EXPECT_EQ(NULL, to.texels);
+    EXPECT_EQ(0, to.width);
+}
+
+TEST(PictureCodec, PngEncodingRoundTripsAndFlipReversesRows)
+{
+    Bytes texels = PatternTexels(11, 6);
+    texels[3] = 17;  // one translucent texel, top-left
+    PictureImage image = {texels.data(), 11, 6};
+    size_t count = 0;
+    unsigned char* png = EncodePicturePng(&image, &count);
+    ASSERT_NE(nullptr, png);
+    Decoded d = Decode(Bytes(png, png + count));
+    FreeEncodedPicture(png);
+    ASSERT_EQ(1, d.ok) << d.reason;
+    ASSERT_EQ(11, d.image.width);
+    ASSERT_EQ(6, d.image.height);
+    EXPECT_EQ(0, memcmp(texels.data(), d.image.texels, texels.size()));
+
+    FlipPictureRows(&d.image);
+    for (int y = 0; y < 6; ++y)
+        EXPECT_EQ(0, memcmp(&texels[static_cast<size_t>(y) * 44], d.image.texels + (5 - y) * 44, 44)) << "row " << y;
+    FreePictureBytes(d.image.texels);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// Test pictures made in memory with stb_image_write, and byte surgery on them.
+#include "picture/picture_fixtures.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+static void Append(void* context, void* data, int size)
+{
+    Bytes* out = static_cast<Bytes*>(context);
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+static uint32_t Crc(const unsigned char* bytes, size_t count)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void PatternTexel(int x, int y, int width, int height, unsigned char rgba[4])
+{
+    static const unsigned char kQuarters[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    int quarter = (x * 2 >= width ? 1 : 0) + (y * 2 >= height ? 2 : 0);
+    memcpy(rgba, kQuarters[quarter], 3);
+    rgba[3] = 255;
+}
+
+Bytes PatternTexels(int width, int height)
+{
+    Bytes texels(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            PatternTexel(x, y, width, height, &texels[(static_cast<size_t>(y) * width + x) * 4]);
+    return texels;
+}
+
+Bytes MakePictureFile(FixtureFormat format, int width, int height)
+{
+    Bytes texels = PatternTexels(width, height);
+    Bytes rgb;
+    for (size_t i = 0; i < texels.size(); i += 4)
+        rgb.insert(rgb.end(), texels.begin() + i, texels.begin() + i + 3);
+    Bytes file;
+    switch (format) {
+    case kFixturePng:
+        stbi_write_png_to_func(Append, &file, width, height, 4, texels.data(), width * 4);
+        break;
+    case kFixtureJpeg:
+        stbi_write_jpg_to_func(Append, &file, width, height, 3, rgb.data(), 95);
+        break;
+    case kFixtureBmp:
+        stbi_write_bmp_to_func(Append, &file, width, height, 3, rgb.data());
+        break;
+    case kFixtureTga:
+    case kFixtureTgaRle:
+        stbi_write_tga_with_rle = format == kFixtureTgaRle;
+        stbi_write_tga_to_func(Append, &file, width, height, 4, texels.data());
+        break;
+    }
+    return file;
+}
+
+const char* FixtureFormatName(FixtureFormat format)
+{
+    static const char* const kNames[] = {"PNG", "JPEG", "BMP", "TGA", "TGA (RLE)"};
+    return kNames[format];
+}
+
+void PutBe32(Bytes& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+}
+
+void PutLe16(Bytes& bytes, size_t at, unsigned value)
+{
+    bytes[at] = static_cast<unsigned char>(value);
+    bytes[at + 1] = static_cast<unsigned char>(value >> 8);
+}
+
+void PutLe32(Bytes& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+static uint32_t Be32At(const Bytes& bytes, size_t at)
+{
+    return (static_cast<uint32_t>(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+}
+
+size_t FindPngChunk(const Bytes& png, const char* type)
+{
+    size_t at = 8;
+    while (at + 12 <= png.size()) {
+        uint32_t length = Be32At(png, at);
+        if (memcmp(&png[at + 4], type, 4) == 0)
+            return at;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return 0;
+}
+
+void FixPngCrc(Bytes& png, size_t at)
+{
+    uint32_t length = Be32At(png, at);
+    PutBe32(png, at + 8 + length, Crc(&png[at + 4], length + 4));
+}
+
+void FixAllPngCrcs(Bytes& png)
+{
+    size_t at = 8;
+    while (at + 12 <= png.size()) {
+        uint32_t length = Be32At(png, at);
+        if (length > png.size() - at - 12)
+            return;
+        FixPngCrc(png, at);
+        at += 12 + static_cast<size_t>(length);
+    }
+}
+
+size_t FindJpegMarker(const Bytes& jpeg, unsigned char code)
+{
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == code)
+            return i;
+    return 0;
+}
+
+bool WriteFixtureFile(const std::string& path, const Bytes& bytes)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == NULL)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && ok;
+}

@@ -1,0 +1,38 @@
+// Test pictures made in memory: a small pattern of four coloured quarters
+// written as PNG, JPEG, BMP or TGA by stb_image_write (its own copy, apart
+// from the product's), and the byte surgery the bad-input cases need.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+enum FixtureFormat { kFixturePng, kFixtureJpeg, kFixtureBmp, kFixtureTga, kFixtureTgaRle };
+
+typedef std::vector<unsigned char> Bytes;
+
+// The pattern's texel (x, y) of a width x height picture, rows top first:
+// red top-left, green top-right, blue bottom-left, white bottom-right, with
+// alpha 255 (the formats without alpha are written as RGB).
+void PatternTexel(int x, int y, int width, int height, unsigned char rgba[4]);
+// width x height RGBA texels of the pattern, rows top first.
+Bytes PatternTexels(int width, int height);
+// The pattern as a whole file of format.
+Bytes MakePictureFile(FixtureFormat format, int width, int height);
+// The name of format, for messages.
+const char* FixtureFormatName(FixtureFormat format);
+// Stores value big-endian / little-endian at bytes[at..].
+void PutBe32(Bytes& bytes, size_t at, uint32_t value);
+void PutLe16(Bytes& bytes, size_t at, unsigned value);
+void PutLe32(Bytes& bytes, size_t at, uint32_t value);
+// Offset of the first PNG chunk of that type (its length field), or 0.
+size_t FindPngChunk(const Bytes& png, const char* type);
+// Recomputes the CRC of the PNG chunk whose length field is at at.
+void FixPngCrc(Bytes& png, size_t at);
+// Recomputes the CRCs of every whole chunk of png.
+void FixAllPngCrcs(Bytes& png);
+// Offset of the first JPEG marker FF code (at its 0xFF), or 0.
+size_t FindJpegMarker(const Bytes& jpeg, unsigned char code);
+// Writes bytes to path; true on success.
+bool WriteFixtureFile(const std::string& path, const Bytes& bytes);
