@@ -87,13 +87,13 @@ def run_to_escape(s, demo):
         last[:] = [h.screenshot().crop(x, y, w, hgt)]
         return last[0] if drawn_share(last[0]) > 0.2 else None
     try:
-        client = h.wait_until(drawn, 30, 0.3, "a drawn frame")
+        client = h.wait_until(drawn, 30, 0.3, "a drawn frame (over 20 % of the client's pixels lit)")
     except h.Failure:
         if last:
             log("last picture: %s (%.0f %% lit)" % (s.save(last[0], "not-drawn"), 100 * drawn_share(last[0])))
         raise
     s.save(client, "running")
-    check(True, "the main window shows a drawn frame (%.0f %% of its pixels lit)" % (100 * drawn_share(client)))
+    log("  seen: the main window shows a drawn frame (%.0f %% of its pixels lit)" % (100 * drawn_share(client)))
     h.mouse_to(x + w // 2, y + hgt // 2)
     time.sleep(0.3)
     code = h.end_by_escape(demo)

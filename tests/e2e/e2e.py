@@ -613,13 +613,12 @@ def case_fullscreen_failure(s, which):
             return shown
         return None
     try:
-        box = h.wait_until(settled, 30, 0.3, "the desktop's own mode with the box in front")
+        box = h.wait_until(settled, 30, 0.3, "the desktop back at %d x %d x %d, the main window gone and the box "
+                           "in front" % before[0][:3])
     except h.Failure as failure:
         s.save(h.screenshot(), "box-hidden")
         raise h.Failure("%s; last seen: %s" % (failure, seen[0] if seen else "nothing"))
-    log("box at %s over %s" % (box["rect"], seen[0]))
-    check(True, "the desktop is back at %d x %d x %d, the main window is gone and the box is in front"
-          % before[0][:3])
+    log("  seen: the box at %s over %s" % (box["rect"], seen[0]))
     cursor = s.probe.run(["cursor"])[0]
     check(cursor["showing"] == "1", "the cursor is shown while the box is up")
     image = h.screenshot()
