@@ -110,14 +110,14 @@ class Probe:
                "regdelete": "regdelete", "regdeletetree": "regdeletetree", "post": "posted",
                "postthread": "postthread"}
 
-    # Started beside other Wine processes on a busy machine, a probe now and
-    # then ends without a word: not even its first record, "started", which
-    # it prints and flushes before its first command. Its commands did not
-    # run (a registry value it was to set was not there afterwards), so it
-    # is run again, whatever they were; each time is counted (common.py).
-    # A probe that started and then lacks a report is not run again: that
-    # is a failure, said as such.
-    NEVER_STARTED = "e2e_probe ended before its first command (Wine ended it while it started)"
+    # Started beside other Wine processes on a busy machine, a probe was seen
+    # now and then to end without its reports and without having done its
+    # work (a registry value it was to set was not there afterwards). One
+    # that ends without even "started", which it prints and flushes before
+    # its first command, never ran its commands: it is run again, whatever
+    # they were, and each time is counted (common.count_retry). One that
+    # started and lacks a report is not run again: that fails, said as such.
+    NEVER_STARTED = "e2e_probe ended before its main ran (no \"started\" record, commands not run)"
     STARTS = 3
 
     def run(self, *commands, timeout=30):
@@ -131,10 +131,11 @@ class Probe:
         for start in range(1, self.STARTS + 1):
             result = run_wine([self.path] + args, timeout=timeout)
             records = parse_records(result.stdout)
-            said = "e2e_probe %s (exit code %d, %d records; %s)" % (
-                " ".join(args)[:200], result.returncode, len(records),
+            started = bool(records) and records[0]["kind"] == "started"
+            said = "e2e_probe %s (exit code %d, %d records after the start; %s)" % (
+                " ".join(args)[:200], result.returncode, len(records) - started,
                 result.stderr.strip()[-300:] or "nothing on stderr")
-            if records and records[0]["kind"] == "started":
+            if started:
                 break
             if start == self.STARTS:
                 raise Failure("%s %d times: %s" % (self.NEVER_STARTED, start, said))
@@ -179,7 +180,7 @@ class Probe:
             records = records[1:]
             missing = self._missing([command], records)
             if missing:
-                raise Failure("e2e_probe %s (exit code %d, %d records; %s): no report of %s" % (
+                raise Failure("e2e_probe %s (exit code %d, %d records after the start; %s): no report of %s" % (
                     " ".join(str(a) for a in command)[:200], proc.returncode, len(records),
                     err.strip()[-300:] or "nothing on stderr", ", ".join(missing)))
             results.append(records)
