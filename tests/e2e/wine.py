@@ -36,7 +36,7 @@ class Tools:
             if not os.environ.get(name):
                 raise Failure("%s is not set: run inside scripts/wine-env.sh's environment" % name)
         if not os.path.isfile(self.exe):
-            raise Failure("walkdemo.exe not found at %r" % self.exe)
+            raise Failure("the program under test is not found at %r" % self.exe)
         if not os.path.isfile(self.probe):
             raise Failure("e2e_probe.exe not found at %r" % self.probe)
 
