@@ -1,5 +1,6 @@
 # walkdemo_add_program(NAME SOURCES file... DESCRIPTION "text" [LIBRARY name] [NO_INSTALL]
-#                      [TITLE "text"] [SIZE width height] [RESIZABLE] [ICON file.ico] [DATA file...])
+#                      [TITLE "text"] [SIZE width height] [RESIZABLE] [ICON file.ico] [DATA file...]
+#                      [TEST_SOURCES file...])
 #
 # One program: the shell with one scene. It makes
 # - the scene library (LIBRARY, by default NAME_scene) from SOURCES, which
@@ -28,6 +29,12 @@
 # - its place in the release package (install(); NO_INSTALL leaves it out),
 #   in the target walkdemo_programs (every program: the clang pass builds it)
 #   and in <build>/walkdemo_programs.txt, from which scripts/run.sh starts it.
+#
+# TEST_SOURCES make a test's copy of a program: built as the program is (the
+# same resources and link flags), with those files in the executable beside
+# the scene library LIBRARY, which another call made when no SOURCES are
+# given. It stays in its own build folder, out of the package, of
+# walkdemo_programs and of walkdemo_programs.txt (the programs a user runs).
 #
 # Mistakes stop the configuration with the call named: no SOURCES, a source
 # that does not exist, no DESCRIPTION, an unknown argument, a name (or scene
@@ -189,7 +196,7 @@ function(walkdemo_program_data name call out_files)
 endfunction()
 
 function(walkdemo_add_program)
-  cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL;RESIZABLE" "DESCRIPTION;LIBRARY;TITLE;ICON" "SOURCES;SIZE;DATA")
+  cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL;RESIZABLE" "DESCRIPTION;LIBRARY;TITLE;ICON" "SOURCES;SIZE;DATA;TEST_SOURCES")
   # Before CMake 3.31 cmake_parse_arguments drops a value that is the empty
   # string ("TITLE \"\""), as if the keyword had not been given: such
   # keywords are found here, among the arguments as they came.
@@ -209,12 +216,16 @@ function(walkdemo_add_program)
     message(FATAL_ERROR "walkdemo_add_program: the program's name comes first: walkdemo_add_program(NAME SOURCES ... DESCRIPTION \"...\")")
   endif()
   if(P_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "${call}: unknown arguments '${P_UNPARSED_ARGUMENTS}' (it takes SOURCES, DESCRIPTION, LIBRARY, NO_INSTALL, TITLE, SIZE, RESIZABLE, ICON and DATA)")
+    message(FATAL_ERROR "${call}: unknown arguments '${P_UNPARSED_ARGUMENTS}' (it takes SOURCES, DESCRIPTION, LIBRARY, NO_INSTALL, TITLE, SIZE, RESIZABLE, ICON, DATA and TEST_SOURCES)")
   endif()
   if(NOT WIN32)
     message(FATAL_ERROR "${call}: programs are Windows programs; configure with a Windows toolchain (cmake --preset cross)")
   endif()
-  if(NOT P_SOURCES)
+  set(reuse OFF)
+  if(P_TEST_SOURCES AND NOT P_SOURCES AND P_LIBRARY AND TARGET ${P_LIBRARY})
+    set(reuse ON)
+  endif()
+  if(NOT P_SOURCES AND NOT reuse)
     message(FATAL_ERROR "${call}: no SOURCES given; the scene's files (with its four entry points) are needed")
   endif()
   if(NOT DEFINED P_DESCRIPTION OR P_DESCRIPTION STREQUAL "")
@@ -224,11 +235,11 @@ function(walkdemo_add_program)
     set(P_LIBRARY ${name}_scene)
   endif()
   foreach(taken IN ITEMS ${name} ${P_LIBRARY})
-    if(TARGET ${taken})
+    if(TARGET ${taken} AND NOT (reuse AND taken STREQUAL P_LIBRARY))
       message(FATAL_ERROR "${call}: the name '${taken}' is taken by another target; choose another")
     endif()
   endforeach()
-  foreach(source IN LISTS P_SOURCES)
+  foreach(source IN LISTS P_SOURCES P_TEST_SOURCES)
     get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     get_source_file_property(generated "${path}" GENERATED)
     if(NOT EXISTS "${path}" AND NOT generated)
@@ -239,17 +250,24 @@ function(walkdemo_add_program)
   walkdemo_program_icon("${call}" icon)
   walkdemo_program_data(${name} "${call}" data_files)
 
-  add_library(${P_LIBRARY} STATIC ${P_SOURCES})
-  target_link_libraries(${P_LIBRARY} PUBLIC gltoolkit math input shellstate)
-  target_compile_features(${P_LIBRARY} PUBLIC cxx_std_17)
+  if(NOT reuse)
+    add_library(${P_LIBRARY} STATIC ${P_SOURCES})
+    target_link_libraries(${P_LIBRARY} PUBLIC gltoolkit math input shellstate)
+    target_compile_features(${P_LIBRARY} PUBLIC cxx_std_17)
+  endif()
 
   # The shell calls the scene's entry points by name and the scene calls only
   # down, so the libraries link in this order as they are. The program's own
   # settings record comes before the libraries, so the default one in
   # shellstate is never linked in.
-  add_executable(${name} WIN32 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/entry.cpp ${settings_source})
+  add_executable(${name} WIN32 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/entry.cpp ${settings_source}
+                 ${P_TEST_SOURCES})
   target_link_libraries(${name} PRIVATE shell ${P_LIBRARY})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  set(folder ${CMAKE_BINARY_DIR})
+  if(P_TEST_SOURCES)
+    set(folder ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
   walkdemo_program_resources(${name} "${P_DESCRIPTION}" "${icon}")
   if(data_files)
     add_dependencies(${name} ${name}_data)
@@ -261,6 +279,9 @@ function(walkdemo_add_program)
   endif()
   walkdemo_check_imports(${name})
 
+  if(P_TEST_SOURCES)
+    return()
+  endif()
   if(NOT P_NO_INSTALL)
     install(TARGETS ${name} RUNTIME DESTINATION .)
     if(data_files)

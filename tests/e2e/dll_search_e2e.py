@@ -31,12 +31,14 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import harness as h  # noqa: E402
-from harness import check, log  # noqa: E402
+import pictures  # noqa: E402
+import steps  # noqa: E402
+import wine  # noqa: E402
+import xinput  # noqa: E402
+from common import Failure, check, log, wait_until  # noqa: E402
 
 DLLS = ("opengl32.dll", "dinput8.dll")
 
@@ -52,7 +54,7 @@ def plant(exe, lookalike_dirs, dlls):
                 shutil.copy2(os.path.join(directory, name), os.path.join(folder, name.lower()))
     planted = sorted(n for n in os.listdir(folder) if n in DLLS)
     if planted != sorted(dlls):
-        raise h.Failure("look-alikes missing from %s: found %s" % (lookalike_dirs, planted))
+        raise Failure("look-alikes missing from %s: found %s" % (lookalike_dirs, planted))
     log("planted %s beside %s in %s" % (planted, os.path.basename(exe), folder))
     return folder, os.path.join(folder, os.path.basename(exe))
 
@@ -63,60 +65,22 @@ def marks(folder):
     return sorted(n[:-len(".loaded")].lower() for n in os.listdir(folder) if n.lower().endswith(".loaded"))
 
 
-def open_dialog(s, demo):
-    h.wait_until(lambda: demo.require_alive() or (h.x_desktop_window() and h.x_windows_named(h.CAPTION)),
-                 30, 0.1, "the settings dialog on X")
-    return s.wait_dialog()
-
-
-def drawn_share(client):
-    """Share of the client area's pixels that are not black."""
-    lit = sum(1 for i in range(0, len(client.rgb), 3 * 7) if client.rgb[i:i + 3] != b"\x00\x00\x00")
-    return lit / (len(client.rgb) / (3 * 7))
-
-
-def run_to_escape(s, demo):
-    """Ok in the dialog, a drawn frame in the main window, Escape, exit 0."""
-    dialog = open_dialog(s, demo)
-    h.click(*h.centre(h.control(dialog, "Ok")))
-    window = s.wait_main_window()
-    x, y, w, hgt = h.client_of(window)
-    last = []
-    def drawn():
-        demo.require_alive()
-        last[:] = [h.screenshot().crop(x, y, w, hgt)]
-        return last[0] if drawn_share(last[0]) > 0.2 else None
-    try:
-        client = h.wait_until(drawn, 30, 0.3, "a drawn frame")
-    except h.Failure:
-        if last:
-            log("last picture: %s (%.0f %% lit)" % (s.save(last[0], "not-drawn"), 100 * drawn_share(last[0])))
-        raise
-    s.save(client, "running")
-    check(True, "the main window shows a drawn frame (%.0f %% of its pixels lit)" % (100 * drawn_share(client)))
-    h.mouse_to(x + w // 2, y + hgt // 2)
-    time.sleep(0.3)
-    code = h.end_by_escape(demo)
-    check(code == 0, "%s ended with exit code %d" % (os.path.basename(demo.tools.exe), code))
-
-
 def answer_box(s, demo, text, by_enter=False):
     """Waits for the one box with the text, answers it (its OK button, or
     Enter) and expects exit code 0."""
     # The probe asks Wine only once a window of the program shows on X: a
     # probe started while the program still starts the desktop's explorer
     # can start a second one and hang.
-    h.wait_until(lambda: demo.require_alive() or (h.x_desktop_window() and h.x_windows_named(h.CAPTION)),
-                 30, 0.1, "a window of the program on X")
-    box = h.wait_until(lambda: demo.require_alive() or h.error_box(s, text), 30, 0.3, "the box \"%s\"" % text)
-    s.save(h.screenshot(), "error-box")
+    steps.wait_on_x(demo, what="a window of the program on X")
+    box = wait_until(lambda: demo.require_alive() or steps.error_box(s, text), 30, 0.3, "the box \"%s\"" % text)
+    s.save(pictures.screenshot(), "error-box")
     buttons = [c for c in box["children"] if c["class"] == "Button"]
     check([b.get("text") for b in buttons] == ["OK"], "the box \"%s\" has one OK button" % text)
     if by_enter:
-        h.click(*h.centre(box))
-        h.key_hold(["Return"], 0.1)
+        xinput.click(*wine.centre(box))
+        xinput.key_hold(["Return"], 0.1)
     else:
-        h.click(*h.centre(buttons[0]))
+        xinput.click(*wine.centre(buttons[0]))
     code = demo.wait_exit(15)
     check(code == 0, "the program ended with exit code %d after the box" % code)
 
@@ -127,7 +91,7 @@ def fallback_mark(folder):
 
 def case_planted(s, folder):
     demo = s.start_demo()
-    run_to_escape(s, demo)
+    steps.run_to_escape(s, demo)
     found = marks(folder)
     check(not found, "no look-alike was loaded (marks: %s)" % found)
 
@@ -147,9 +111,9 @@ def case_loads_opengl32(s, folder):
 
 def case_loads_dinput8(s, folder):
     demo = s.start_demo()
-    dialog = open_dialog(s, demo)
+    dialog = steps.wait_dialog(s, demo)
     check(marks(folder) == [], "nothing planted is loaded before the dialog (marks: %s)" % marks(folder))
-    h.click(*h.centre(h.control(dialog, "Ok")))
+    xinput.click(*wine.centre(wine.control(dialog, "Ok")))
     answer_box(s, demo, "Can't open direct input")
     check(marks(folder) == ["dinput8.dll"], "the program with the default search loaded the planted "
           "dinput8.dll (marks: %s)" % marks(folder))
@@ -163,8 +127,8 @@ def case_no_opengl32(s, _folder):
 
 def case_no_dinput8(s, _folder):
     demo = s.start_demo()
-    dialog = open_dialog(s, demo)
-    h.click(*h.centre(h.control(dialog, "Ok")))
+    dialog = steps.wait_dialog(s, demo)
+    xinput.click(*wine.centre(wine.control(dialog, "Ok")))
     answer_box(s, demo, "Can't open direct input")
 
 
@@ -193,22 +157,22 @@ def main(argv):
     try:
         if planted:
             folder, exe = plant(exe, args.lookalikes, planted)
-        tools = h.Tools(exe, args.probe)
-    except h.Failure as failure:
+        tools = wine.Tools(exe, args.probe)
+    except Failure as failure:
         log("FAILED:", failure)
         return 1
     log("running %s" % exe)
 
     def body(s):
-        h.use_virtual_desktop(s.registry, s.tools)
-        h.with_overrides(overrides)
+        wine.use_virtual_desktop(s.registry, s.tools)
+        wine.with_overrides(overrides)
         case(s, folder)
 
     def finish():
         if folder:
             shutil.rmtree(folder, ignore_errors=True)
 
-    return h.run_case(tools, "dll-search-" + args.case, args.artefacts, body, finish)
+    return steps.run_case(tools, "dll-search-" + args.case, args.artefacts, body, finish)
 
 
 if __name__ == "__main__":

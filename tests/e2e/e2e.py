@@ -16,150 +16,24 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import harness as h  # noqa: E402
-from harness import check, log  # noqa: E402
+import pictures  # noqa: E402
+import steps  # noqa: E402
+import demoview  # noqa: E402
+import wine  # noqa: E402
+import xinput  # noqa: E402
+from common import CAPTION, Failure, check, log, wait_until  # noqa: E402
 
 FLOOR = (136, 0, 0)          # (0.5333, 0, 0)
 WINDOW_AT = (112, 84, 806, 625)
 CLIENT_AT = (115, 106, 800, 600)
 
 
-# ---------------------------------------------------------------- steps
-
-def near(p, q, tolerance=3):
-    return all(abs(a - b) <= tolerance for a, b in zip(p, q))
-
-
-def open_dialog(s, virtual=True, relay=None):
-    demo = s.start_demo(relay)
-    # The probe asks Wine only once the dialog shows on X: a probe started
-    # while walkdemo is still starting the desktop's explorer can start a
-    # second one and hang.
-    h.wait_until(lambda: demo.require_alive() or ((h.x_desktop_window() or not virtual)
-                                                  and h.x_windows_named(h.CAPTION)), 30, 0.1, "the settings dialog on X")
-    dialog = s.wait_dialog()
-    return demo, dialog
-
-
-def choose_samples(s, dialog, entry):
-    """Picks a list entry with the pointer: open the list, click the line."""
-    combo = h.control(dialog, cls="ComboBox")
-    names = ["(None)", "x2", "x4", "x6", "x8"]
-    h.click(*h.centre(combo))
-    def dropped():
-        for w in s.probe.windows():
-            if w["class"] == "ComboLBox":
-                return w
-        return None
-    listbox = h.wait_until(dropped, 10, 0.2, "the open anti-aliasing list")
-    lx, ly, lw, lh = h.client_of(listbox)
-    item = int(combo["itemheight"])
-    index = names.index(entry)
-    h.click(lx + lw // 2, ly + item * index + item // 2)
-    combo = h.wait_until(lambda: _combo_showing(s, entry), 10, 0.2, "the list showing %s" % entry)
-    check(combo["cursel"] == str(index), "the list shows %r (selection %s)" % (combo["text"], combo["cursel"]))
-
-
-def _combo_showing(s, entry):
-    dialog = s.find("#32770")
-    if not dialog:
-        return None
-    combo = h.control(dialog, cls="ComboBox")
-    return combo if combo.get("text") == entry and combo["dropped"] == "0" else None
-
-
-def tick(s, dialog, text):
-    box = h.control(dialog, text)
-    x, y, w, hgt = h.ints(box["rect"])
-    h.click(x + 6, y + hgt // 2)
-    ticked = h.wait_until(lambda: _checked(s, text), 10, 0.2, "%s ticked" % text)
-    check(ticked["check"] == "1", "%r is ticked" % text)
-
-
-def _checked(s, text):
-    dialog = s.find("#32770")
-    box = h.control(dialog, text) if dialog else None
-    return box if box and box.get("check") == "1" else None
-
-
-def press_ok(s, dialog):
-    h.click(*h.centre(h.control(dialog, "Ok")))
-    return s.wait_main_window()
-
-
-class View:
-    """The main window's client area as shown, with the readout read."""
-
-    def __init__(self, s, window, label):
-        x, y, w, hgt = h.client_of(window)
-        self.image = h.screenshot()
-        self.client = self.image.crop(x, y, w, hgt)
-        self.path = s.save(self.client, label)
-        self.values, self.lines = h.Readout(s.glyphs()).read(self.client)
-        self.cubes = None
-
-    def readable(self, keys=None):
-        return all(self.values[k] is not None for k in (keys or self.values))
-
-    def measured_cubes(self):
-        if self.cubes is None:
-            self.cubes = h.measure_cubes(self.client)
-        return self.cubes
-
-
-def wait_view(s, window, label, accept=lambda v: True, timeout=20, what="a readable frame", keys=None):
-    """The first picture whose readout reads (fully, or the lines of keys)
-    and satisfies accept."""
-    last = []
-    def attempt():
-        view = View(s, window, label)
-        last[:] = [view]
-        return view if view.readable(keys) and accept(view) else None
-    try:
-        return h.wait_until(attempt, timeout, 0.2, what)
-    except h.Failure as failure:
-        seen = last[0].lines if last else "nothing"
-        raise h.Failure("%s; the readout read %s (picture %s)" % (failure, seen, last[0].path if last else "-"))
-
-
-def walk(s, window, keys, moved, label, what, timeout=20):
-    """Holds keys until the readout's Pos Z satisfies moved(values), then
-    returns the first view after the position has stood still on two
-    pictures. The program walks a step a frame while a key is down, and
-    frames come at the machine's pace: how far a hold went is read back,
-    never assumed. While the key is down the readout's first three lines are
-    looked at in a small picture and read only when it changed, so the key
-    goes up a millisecond or so after the readout moved."""
-    x, y, _, _ = h.client_of(window)
-    reader = h.Readout(s.glyphs())
-    last = {"corner": None, "values": None}
-    seen = []
-
-    def arrived():
-        corner = h.grab(x, y, 260, 40)
-        if corner.rgb != last["corner"]:
-            last["corner"], last["values"] = corner.rgb, reader.read(corner, ["pos_z"])[0]
-            seen.append(last["values"]["pos_z"])
-        values = last["values"]
-        return values if values["pos_z"] is not None and moved(values) else None
-    try:
-        h.hold_until(keys, arrived, timeout, 0.0, what)
-    except h.Failure as failure:
-        raise h.Failure("%s; Pos Z read %s" % (failure, seen[-8:]))
-    still_at = []
-
-    def still(view):
-        here = (view.values["pos_x"], view.values["pos_z"])
-        was = list(still_at)
-        still_at[:] = [here]
-        return was == [here]
-    return wait_view(s, window, label, still, what="the position to stand still after %s" % what)
-
+# ---------------------------------------------------------------- the walk's figures
 
 def cube_gap_and_height(areas, what):
     """The columns between the two cubes and the right cube's height."""
     if len(areas) != 2:
-        raise h.Failure("%s: %d cube areas %s where both cubes should show" % (what, len(areas), areas))
+        raise Failure("%s: %d cube areas %s where both cubes should show" % (what, len(areas), areas))
     return areas[1][0] - areas[0][2], areas[1][3] - areas[1][1]
 
 
@@ -168,66 +42,45 @@ def cube_gap_and_height(areas, what):
 NEARER_Z = (1, 2)
 
 
-def check_scene(view, what, heading=None, pitch=None):
-    v = view.values
-    heading = v["heading"] if heading is None else heading
-    pitch = v["pitch"] if pitch is None else pitch
-    ok, text = h.cube_boxes_match(view.measured_cubes(), heading, pitch, h.position_range(v))
-    check(ok, "%s: %s at position (%d, %d)" % (what, text, v["pos_x"], v["pos_z"]))
-
-
-def expect_exit(demo, timeout=15):
-    code = demo.wait_exit(timeout)
-    check(code == 0, "walkdemo.exe ended with exit code %d" % code)
-    gone = h.wait_until(lambda: not h.x_windows_named(h.CAPTION), 10, 0.1, "its windows to close")
-    check(gone, "no window titled %r is left" % h.CAPTION)
-
-
-def pointer_to_client_centre(window):
-    x, y, w, hgt = h.client_of(window)
-    h.mouse_to(x + w // 2, y + hgt // 2)
-    time.sleep(0.3)
-
-
 # ---------------------------------------------------------------- cases
 
 def case_walk(s, _arg):
     """Dialog, window geometry, the first picture, turning, walking, tinting
     and Escape, in one windowed run in a 1024 x 768 virtual desktop."""
-    h.use_virtual_desktop(s.registry, s.tools)
-    demo, dialog = open_dialog(s)
-    dx, dy, dw, dh = h.ints(dialog["rect"])
+    wine.use_virtual_desktop(s.registry, s.tools)
+    demo, dialog = steps.open_dialog(s)
+    dx, dy, dw, dh = wine.ints(dialog["rect"])
     log("dialog at (%d, %d) %d x %d, client %s" % (dx, dy, dw, dh, dialog["client"]))
     check(abs(dx + dw / 2 - 512) <= 1 and abs(dy + dh / 2 - 384) <= 1, "the dialog is centred on the screen")
-    cx, cy, _, _ = h.client_of(dialog)
-    ok = h.control(dialog, "Ok")
-    ox, oy, ow, oh = h.ints(ok["rect"])
+    cx, cy, _, _ = wine.client_of(dialog)
+    ok = wine.control(dialog, "Ok")
+    ox, oy, ow, oh = wine.ints(ok["rect"])
     check((ox - cx, oy - cy, ow, oh) == (41, 76, 77, 23), "Ok lies at (41, 76) 77 x 23 in the dialog's client area")
-    combo = h.control(dialog, cls="ComboBox")
+    combo = wine.control(dialog, cls="ComboBox")
     check(combo.get("text") == "(None)" and combo["count"] == "5", "the list shows \"(None)\" of 5 entries")
-    check(h.control(dialog, "VSync")["check"] == "1" and h.control(dialog, "Full Screen")["check"] == "0",
+    check(wine.control(dialog, "VSync")["check"] == "1" and wine.control(dialog, "Full Screen")["check"] == "0",
           "VSync is ticked and Full Screen is not")
-    s.save(h.screenshot(), "dialog")
+    s.save(pictures.screenshot(), "dialog")
 
-    window = press_ok(s, dialog)
+    window = steps.press_ok(s, dialog)
     log("main window rect %s client %s style %s exstyle %s" % (window["rect"], window["client"], window["style"],
                                                                 window["exstyle"]))
-    check(h.ints(window["rect"]) == WINDOW_AT, "the window lies at (112, 84), 806 x 625")
-    check(h.ints(window["client"]) == CLIENT_AT, "its 800 x 600 client area starts at (115, 106)")
-    x_ids = h.x_windows_named(h.CAPTION)
-    x_geometry = [h.x_geometry(i) for i in x_ids]
+    check(wine.ints(window["rect"]) == WINDOW_AT, "the window lies at (112, 84), 806 x 625")
+    check(wine.ints(window["client"]) == CLIENT_AT, "its 800 x 600 client area starts at (115, 106)")
+    x_ids = xinput.x_windows_named(CAPTION)
+    x_geometry = [xinput.x_geometry(i) for i in x_ids]
     check(WINDOW_AT in x_geometry, "X shows the window at the same place: %s" % x_geometry)
     check(s.find("#32770") is None, "the dialog is gone")
 
-    first = wait_view(s, window, "first")
+    first = demoview.wait_view(s, window, "first")
     log("first readout:", first.lines)
     check(first.values["pos_x"] == 0 and first.values["pos_z"] == 0 and first.values["pos_y"] == 0,
           "the walk starts at position 0, 0, 0")
-    check_scene(first, "first picture")
+    demoview.check_scene(first, "first picture")
     floor = first.client.pixel(400, 450)
     sky = first.client.pixel(400, 250)
-    check(near(floor, FLOOR), "the floor below the horizon is dark red %s" % (floor,))
-    check(near(sky, (0, 0, 0)), "above the horizon the view is black %s" % (sky,))
+    check(pictures.near(floor, FLOOR), "the floor below the horizon is dark red %s" % (floor,))
+    check(pictures.near(sky, (0, 0, 0)), "above the horizon the view is black %s" % (sky,))
 
     # Walking: Up is held until the readout moves, and each view is judged
     # from where the readout says the walk came to rest. Frames drawn while
@@ -237,7 +90,7 @@ def case_walk(s, _arg):
     # jump of it turns the view first.
     start = first
     x0, z0 = start.values["pos_x"], start.values["pos_z"]
-    walked = walk(s, window, ["Up"], lambda v: v["pos_z"] != z0, "walk-up",
+    walked = demoview.walk(s, window, ["Up"], lambda v: v["pos_z"] != z0, "walk-up",
                   "Up to move the readout")
     log("Up held until the readout moved: at rest at position (%d, %d), heading %d" % (
         walked.values["pos_x"], walked.values["pos_z"], walked.values["heading"]))
@@ -245,20 +98,20 @@ def case_walk(s, _arg):
           "Up walks straight ahead (Pos Z grows, Pos X stays)")
     rests = [walked.values["pos_z"]]
     while True:
-        check_scene(walked, "after walking to Pos Z %d" % rests[-1])
+        demoview.check_scene(walked, "after walking to Pos Z %d" % rests[-1])
         z = rests[-1]
         if NEARER_Z[0] <= z <= NEARER_Z[1] or len(rests) == 4:
             break
         if z < NEARER_Z[0]:
-            walked = walk(s, window, ["Up"], lambda v: v["pos_z"] >= NEARER_Z[0], "walk-up-%d" % len(rests),
+            walked = demoview.walk(s, window, ["Up"], lambda v: v["pos_z"] >= NEARER_Z[0], "walk-up-%d" % len(rests),
                           "Up to bring Pos Z to %d" % NEARER_Z[0])
         else:
-            walked = walk(s, window, ["Down"], lambda v: v["pos_z"] <= NEARER_Z[1], "walk-back-%d" % len(rests),
+            walked = demoview.walk(s, window, ["Down"], lambda v: v["pos_z"] <= NEARER_Z[1], "walk-back-%d" % len(rests),
                           "Down to bring Pos Z back to %d" % NEARER_Z[1])
         check(walked.values["pos_x"] == x0, "the walk stays on Pos X %d" % x0)
         rests.append(walked.values["pos_z"])
     if not NEARER_Z[0] <= rests[-1] <= NEARER_Z[1]:
-        raise h.Failure("the walk did not come to rest between Pos Z %d and %d, where both cubes show nearer: it "
+        raise Failure("the walk did not come to rest between Pos Z %d and %d, where both cubes show nearer: it "
                         "rested at Pos Z %s (each hold walks on while the readout is read)" % (NEARER_Z + (rests,)))
     a0, a1 = start.measured_cubes(), walked.measured_cubes()
     log("cube areas at Pos Z %d %s, at Pos Z %d %s" % (z0, a0, rests[-1], a1))
@@ -270,8 +123,8 @@ def case_walk(s, _arg):
     # Turning: one relative motion of 40 pixels to the right, inside the
     # client area, reaches DirectInput as one delta of 40, scaled by 0.5.
     before = walked
-    h.mouse_by(40, 0)
-    turned = wait_view(s, window, "turned-right", lambda v: v.values["heading"] != before.values["heading"],
+    xinput.mouse_by(40, 0)
+    turned = demoview.wait_view(s, window, "turned-right", lambda v: v.values["heading"] != before.values["heading"],
                        what="the heading to change")
     log("heading %d -> %d, Mouse X %d -> %d, pitch %d" % (before.values["heading"], turned.values["heading"],
                                                           before.values["mouse_x"], turned.values["mouse_x"],
@@ -283,7 +136,7 @@ def case_walk(s, _arg):
     b0, b1 = before.measured_cubes(), turned.measured_cubes()
     log("cube areas before %s after %s" % (b0, b1))
     check(b1 and b0 and b1[-1][0] < b0[-1][0], "the cubes move left on the screen")
-    check_scene(turned, "after the turn")
+    demoview.check_scene(turned, "after the turn")
 
     # Tinting: the wheel moves Mouse Z by 120 a notch; |Mouse Z| / 1000 is
     # the tint channel of each face pair.
@@ -296,8 +149,8 @@ def case_walk(s, _arg):
     # both angles gives (with the other order of the two turns it would lean
     # across the view), and the cubes lie where it puts them.
     before = tinted
-    h.mouse_by(20, -40)
-    tilted = wait_view(s, window, "tilted-up", lambda v: v.values["pitch"] != before.values["pitch"]
+    xinput.mouse_by(20, -40)
+    tilted = demoview.wait_view(s, window, "tilted-up", lambda v: v.values["pitch"] != before.values["pitch"]
                        and v.values["heading"] != before.values["heading"], what="heading and pitch to change")
     log("heading %d -> %d, pitch %d -> %d, Mouse Y %d" % (before.values["heading"], tilted.values["heading"],
                                                          before.values["pitch"], tilted.values["pitch"],
@@ -306,15 +159,15 @@ def case_walk(s, _arg):
           "20 pixels right and 40 up turn the view 10 degrees right and tilt it 20 degrees up")
     heading, pitch = tilted.values["heading"], tilted.values["pitch"]
     for x in (0.0, 10.0):
-        ex, ey = h.project((x, -1.01, -100.0), heading, pitch, (0.0, 0.0, 0.0))
+        ex, ey = demoview.project((x, -1.01, -100.0), heading, pitch, (0.0, 0.0, 0.0))
         below, above = tilted.client.pixel(int(ex), int(ey) + 4), tilted.client.pixel(int(ex), int(ey) - 4)
-        check(near(below, FLOOR) and near(above, (0, 0, 0)),
+        check(pictures.near(below, FLOOR) and pictures.near(above, (0, 0, 0)),
               "the floor's far edge crosses column %d at row %.1f: floor %s below, black %s above" % (
                   ex, ey, below, above))
-    check_scene(tilted, "after the turn and tilt")
+    demoview.check_scene(tilted, "after the turn and tilt")
 
-    h.end_by_escape(demo)
-    expect_exit(demo)
+    xinput.end_by_escape(demo)
+    steps.expect_exit(demo)
 
 
 def face_colours(view):
@@ -324,7 +177,7 @@ def face_colours(view):
     for y in range(150, 600, 3):
         for x in range(0, 800, 3):
             p = c.pixel(x, y)
-            if h.is_cube(p):
+            if demoview.is_cube(p):
                 counts[p] = counts.get(p, 0) + 1
     return sorted(counts, key=counts.get, reverse=True)[:4]
 
@@ -333,9 +186,9 @@ def tint_checks(s, window, before):
     for notches in (4, -12):
         z0 = before.values["mouse_z"]
         expected = max(-1000, min(1000, z0 + 120 * notches))
-        h.wheel(notches)
+        xinput.wheel(notches)
         # The notches reach the program over one or several frames.
-        after = wait_view(s, window, "wheel%+d" % notches, lambda v: v.values["mouse_z"] == expected,
+        after = demoview.wait_view(s, window, "wheel%+d" % notches, lambda v: v.values["mouse_z"] == expected,
                           what="Mouse Z to reach %d" % expected)
         z1 = after.values["mouse_z"]
         check(z1 == expected, "%+d notches move Mouse Z from %d to %d" % (notches, z0, z1))
@@ -344,7 +197,7 @@ def tint_checks(s, window, before):
         log("cube colours at Mouse Z %d: %s (tint byte %d)" % (z1, colours, a))
         front = (51, a, 128)        # (0.2, a, 0.5)
         side = (102, 153, a)        # (0.4, 0.6, a)
-        check(any(near(c, front, 2) for c in colours) or any(near(c, side, 2) for c in colours),
+        check(any(pictures.near(c, front, 2) for c in colours) or any(pictures.near(c, side, 2) for c in colours),
               "the cube faces take the tint %d" % a)
         check(face_colours(before) != colours, "the colours changed: %s -> %s" % (face_colours(before), colours))
         before = after
@@ -353,25 +206,25 @@ def tint_checks(s, window, before):
 
 def case_dialog_exit(s, how):
     """Cancel and the dialog's close box end the program with 0 and no window."""
-    h.use_virtual_desktop(s.registry, s.tools)
-    demo, dialog = open_dialog(s, relay=TEARDOWN_CALLS)
+    wine.use_virtual_desktop(s.registry, s.tools)
+    demo, dialog = steps.open_dialog(s, relay=TEARDOWN_CALLS)
     if how == "cancel":
-        h.click(*h.centre(h.control(dialog, "Cancel")))
+        xinput.click(*wine.centre(wine.control(dialog, "Cancel")))
     else:
-        x, y, w, hgt = h.ints(dialog["rect"])
+        x, y, w, hgt = wine.ints(dialog["rect"])
         point = (x + w - 3 - 9, y + 3 + 9)
         hit = s.probe.run(["hittest", dialog["hwnd"], point[0], point[1]])[0]
-        check(hit["code"] == str(h.HTCLOSE), "(%d, %d) is the dialog's close box" % point)
-        h.click(*point)
+        check(hit["code"] == str(wine.HTCLOSE), "(%d, %d) is the dialog's close box" % point)
+        xinput.click(*point)
     seen_main = []
     deadline = time.monotonic() + 15
     while demo.alive() and time.monotonic() < deadline:
-        for wid in h.x_windows_named(h.CAPTION):
-            geometry = h.x_geometry(wid)
+        for wid in xinput.x_windows_named(CAPTION):
+            geometry = xinput.x_geometry(wid)
             if geometry and geometry[2] > 400:
                 seen_main.append(geometry)
         time.sleep(0.05)
-    expect_exit(demo)
+    steps.expect_exit(demo)
     check(not seen_main, "no main window appeared (%s)" % seen_main)
     names = [c[0] for c in demo.relay_calls()]
     log("traced calls: %s" % names)
@@ -383,11 +236,11 @@ def case_dialog_beside_another_program(s, _arg):
     Explorer's is when the user starts it from there. The settings dialog has
     no owner: that window stays enabled while the dialog is up, and the
     dialog still shows centred, active and focused, so Enter answers it."""
-    h.use_virtual_desktop(s.registry, s.tools)
+    wine.use_virtual_desktop(s.registry, s.tools)
     other = s.start_hold(40, 40, 320, 200, "e2e launcher")
     answer = s.probe.run(["activate", other])[0]
     check(answer["foreground"] == "1", "the other program's window %d is in the foreground" % other)
-    demo, dialog = open_dialog(s)
+    demo, dialog = steps.open_dialog(s)
     state = {}
 
     def settled():
@@ -395,39 +248,39 @@ def case_dialog_beside_another_program(s, _arg):
             state[w["hwnd"]] = w
         d = s.find("#32770")
         return d if d and d["foreground"] == "1" else None
-    dialog = h.wait_until(settled, 10, 0.2, "the dialog in the foreground")
+    dialog = wait_until(settled, 10, 0.2, "the dialog in the foreground")
     launcher = state.get(str(other))
     log("dialog %s owner %s; other window enabled=%s" % (dialog["rect"], dialog["owner"],
                                                           launcher and launcher["enabled"]))
     check(launcher is not None and launcher["enabled"] == "1",
           "the other program's window stays enabled while the dialog is up")
     check(dialog["owner"] == "0", "the dialog has no owner")
-    dx, dy, dw, dh = h.ints(dialog["rect"])
+    dx, dy, dw, dh = wine.ints(dialog["rect"])
     check(abs(dx + dw / 2 - 512) <= 1 and abs(dy + dh / 2 - 384) <= 1, "the dialog is centred on the screen")
     focus = s.probe.run(["focus", dialog["tid"]])[0]
     check(focus["active"] == dialog["hwnd"], "the dialog is its thread's active window (focus %s)" % focus["focus"])
-    s.save(h.screenshot(), "dialog")
-    h.key_hold(["Return"], 0.1)
+    s.save(pictures.screenshot(), "dialog")
+    xinput.key_hold(["Return"], 0.1)
     window = s.wait_main_window()
-    check(h.ints(window["rect"]) == WINDOW_AT, "Enter in the dialog is Ok: the window opens at (112, 84)")
-    wait_view(s, window, "running")
+    check(wine.ints(window["rect"]) == WINDOW_AT, "Enter in the dialog is Ok: the window opens at (112, 84)")
+    demoview.wait_view(s, window, "running")
     launcher = next((w for w in s.probe.windows() if w["hwnd"] == str(other)), None)
     check(launcher is not None and launcher["enabled"] == "1", "the other window is still enabled")
-    pointer_to_client_centre(window)
-    h.end_by_escape(demo)
-    expect_exit(demo)
+    steps.pointer_to_client_centre(window)
+    xinput.end_by_escape(demo)
+    steps.expect_exit(demo)
 
 
 def close_box(s, window):
-    x, y, w, hgt = h.ints(window["rect"])
+    x, y, w, hgt = wine.ints(window["rect"])
     point = (x + w - 3 - 9, y + 3 + 9)
     hit = s.probe.run(["hittest", window["hwnd"], point[0], point[1]])[0]
-    check(hit["code"] == str(h.HTCLOSE), "(%d, %d) is the window's close box" % point)
-    h.click(*point)
+    check(hit["code"] == str(wine.HTCLOSE), "(%d, %d) is the window's close box" % point)
+    xinput.click(*point)
 
 
 def quit_from_outside(s, window):
-    answer = s.probe.run(["postthread", window["tid"], h.WM_QUIT])[0]
+    answer = s.probe.run(["postthread", window["tid"], wine.WM_QUIT])[0]
     check(answer["ok"] == "1", "WM_QUIT posted to thread %s" % window["tid"])
 
 
@@ -456,7 +309,7 @@ def check_teardown(demo):
     calls = [c[:3] for c in traced if not c[3]]
     names = [c[0] for c in calls]
     if "glDeleteLists" not in names:
-        raise h.Failure("no glDeleteLists in the traced calls: %s" % names)
+        raise Failure("no glDeleteLists in the traced calls: %s" % names)
     start = names.index("glDeleteLists")
     frees = 0
     while start - frees - 1 >= 0 and names[start - frees - 1] == "GlobalFree":
@@ -478,30 +331,30 @@ def check_teardown(demo):
 
 
 EXITS = {
-    "escape": lambda s, w: h.end_by_escape(s.demos[-1]),
+    "escape": lambda s, w: xinput.end_by_escape(s.demos[-1]),
     "closebox": close_box,
-    "altf4": lambda s, w: (h.focus_x_window(), h.key_hold(["alt", "F4"], 0.1)),
+    "altf4": lambda s, w: (xinput.focus_x_window(), xinput.key_hold(["alt", "F4"], 0.1)),
     "quit": quit_from_outside,
 }
 
 
 def case_exit(s, how):
     """A windowed run ended by Escape, the close box, Alt-F4 or WM_QUIT."""
-    h.use_virtual_desktop(s.registry, s.tools)
-    demo, dialog = open_dialog(s, relay=TEARDOWN_CALLS)
-    window = press_ok(s, dialog)
-    wait_view(s, window, "running")
-    pointer_to_client_centre(window)
+    wine.use_virtual_desktop(s.registry, s.tools)
+    demo, dialog = steps.open_dialog(s, relay=TEARDOWN_CALLS)
+    window = steps.press_ok(s, dialog)
+    demoview.wait_view(s, window, "running")
+    steps.pointer_to_client_centre(window)
     EXITS[how](s, window)
-    expect_exit(demo)
+    steps.expect_exit(demo)
     check_teardown(demo)
 
 
 def desktop_mode(s):
     """The display mode as Win32 reports it and the X size of the desktop."""
     mode = s.probe.mode()
-    xid = h.x_desktop_window()
-    geometry = h.x_geometry(xid) if xid else None
+    xid = xinput.x_desktop_window()
+    geometry = xinput.x_geometry(xid) if xid else None
     return mode, (geometry[2:] if geometry else None)
 
 
@@ -509,28 +362,28 @@ def case_fullscreen(s, how):
     """Full Screen in a 1024 x 768 virtual desktop: the desktop switches to
     800 x 600 while the program runs and is back at 1024 x 768 after it
     ended by Escape, Alt-F4 or WM_QUIT."""
-    h.use_virtual_desktop(s.registry, s.tools)
+    wine.use_virtual_desktop(s.registry, s.tools)
     s.start_hold(0, 0, 160, 90)
     before = desktop_mode(s)
     log("before: mode %s, X desktop %s" % before)
-    demo, dialog = open_dialog(s, relay=TEARDOWN_CALLS)
-    tick(s, dialog, "Full Screen")
-    window = press_ok(s, dialog)
-    switched = h.wait_until(lambda: (lambda m: m if m[0][:2] == (800, 600) and m[1] == (800, 600) else None)(
+    demo, dialog = steps.open_dialog(s, relay=TEARDOWN_CALLS)
+    steps.tick(s, dialog, "Full Screen")
+    window = steps.press_ok(s, dialog)
+    switched = wait_until(lambda: (lambda m: m if m[0][:2] == (800, 600) and m[1] == (800, 600) else None)(
         desktop_mode(s)), 15, 0.3, "the 800 x 600 mode")
     log("running: mode %s, X desktop %s" % switched)
     window = s.find("ZAVN")
     log("window rect %s client %s exstyle %s" % (window["rect"], window["client"], window["exstyle"]))
     check(switched[0][:3] == (800, 600, 32), "the desktop runs at 800 x 600 x 32 (%d Hz)" % switched[0][3])
     check(switched[1] == (800, 600), "the X desktop window is 800 x 600")
-    check(h.ints(window["rect"]) == (0, 0, 800, 600), "the window covers the screen")
+    check(wine.ints(window["rect"]) == (0, 0, 800, 600), "the window covers the screen")
     check(int(window["exstyle"], 16) & 0x8, "the window is topmost")
     # The pointer stays where Ok was clicked, inside the 800 x 600 screen.
-    view = wait_view(s, window, "fullscreen")
-    check_scene(view, "full-screen picture")
+    view = demoview.wait_view(s, window, "fullscreen")
+    demoview.check_scene(view, "full-screen picture")
     EXITS[how](s, window)
-    expect_exit(demo)
-    after = h.wait_until(lambda: (lambda m: m if m[0][:2] == (1024, 768) and m[1] == (1024, 768) else None)(
+    steps.expect_exit(demo)
+    after = wait_until(lambda: (lambda m: m if m[0][:2] == (1024, 768) and m[1] == (1024, 768) else None)(
         desktop_mode(s)), 10, 0.3, "the desktop mode to come back")
     log("after: mode %s, X desktop %s" % after)
     check(after[0][:3] == before[0][:3] and after[1] == (1024, 768), "the desktop is back at 1024 x 768 x 32")
@@ -540,19 +393,19 @@ def case_fullscreen(s, how):
 def case_plain_fullscreen(s, _arg):
     """Plain Wine has one display mode: Full Screen fails with the box
     "Can't change screen resolution", and the program still ends with 0."""
-    h.use_plain_wine(s.registry, s.tools)
-    demo, dialog = open_dialog(s, virtual=False, relay=TEARDOWN_CALLS)
-    tick(s, dialog, "Full Screen")
-    h.click(*h.centre(h.control(dialog, "Ok")))
-    box = h.wait_until(lambda: h.error_box(s), 20, 0.3, "the error box")
+    wine.use_plain_wine(s.registry, s.tools)
+    demo, dialog = steps.open_dialog(s, virtual=False, relay=TEARDOWN_CALLS)
+    steps.tick(s, dialog, "Full Screen")
+    xinput.click(*wine.centre(wine.control(dialog, "Ok")))
+    box = wait_until(lambda: steps.error_box(s), 20, 0.3, "the error box")
     texts = [c.get("text") for c in box["children"] if c["class"] == "Static" and c.get("text")]
     log("box %s at %s: %s" % (box.get("text"), box["rect"], texts))
-    s.save(h.screenshot(), "error-box")
+    s.save(pictures.screenshot(), "error-box")
     check("Can't change screen resolution" in texts, "the box says \"Can't change screen resolution\"")
     buttons = [c for c in box["children"] if c["class"] == "Button"]
     check([b.get("text") for b in buttons] == ["OK"], "the box has one OK button")
-    h.click(*h.centre(buttons[0]))
-    expect_exit(demo)
+    xinput.click(*wine.centre(buttons[0]))
+    steps.expect_exit(demo)
     calls = [c for c in demo.relay_calls() if not c[3]]
     log("traced calls: %s" % ["%s(%s)" % c[:2] for c in calls])
     names = [c[0] for c in calls]
@@ -575,7 +428,7 @@ FULLSCREEN_FAILURES = {
 
 def box_face(image, box):
     """The colour that covers most of the box's client area, and its share."""
-    x, y, w, hgt = h.client_of(box)
+    x, y, w, hgt = wine.client_of(box)
     counts = {}
     for py in range(y, y + hgt, 2):
         for px in range(x, x + w, 2):
@@ -592,48 +445,47 @@ def case_fullscreen_failure(s, which):
     shown; Enter answers it and the program ends with exit code 0."""
     text, overrides = FULLSCREEN_FAILURES[which]
     if overrides:
-        h.with_overrides(overrides)
-    h.use_virtual_desktop(s.registry, s.tools)
+        wine.with_overrides(overrides)
+    wine.use_virtual_desktop(s.registry, s.tools)
     s.start_hold(0, 0, 160, 90)
     before = desktop_mode(s)
-    demo, dialog = open_dialog(s)
-    tick(s, dialog, "Full Screen")
-    h.click(*h.centre(h.control(dialog, "Ok")))
-    box = h.wait_until(lambda: demo.require_alive() or h.error_box(s, text), 30, 0.3, "the box \"%s\"" % text)
+    demo, dialog = steps.open_dialog(s)
+    steps.tick(s, dialog, "Full Screen")
+    xinput.click(*wine.centre(wine.control(dialog, "Ok")))
+    box = wait_until(lambda: demo.require_alive() or steps.error_box(s, text), 30, 0.3, "the box \"%s\"" % text)
     seen = []
 
     def settled():
         mode, x_size = desktop_mode(s)
         windows = s.probe.windows()
         mains = [w for w in windows if w["class"] == "ZAVN"]
-        shown = h.error_box(s, text)
+        shown = steps.error_box(s, text)
         seen[:] = ["mode %s, X desktop %s, main windows %s, box foreground %s" % (
             mode, x_size, [w["rect"] for w in mains], shown and shown["foreground"])]
         if mode[:3] == before[0][:3] and x_size == before[1] and not mains and shown and shown["foreground"] == "1":
             return shown
         return None
     try:
-        box = h.wait_until(settled, 30, 0.3, "the desktop's own mode with the box in front")
-    except h.Failure as failure:
-        s.save(h.screenshot(), "box-hidden")
-        raise h.Failure("%s; last seen: %s" % (failure, seen[0] if seen else "nothing"))
-    log("box at %s over %s" % (box["rect"], seen[0]))
-    check(True, "the desktop is back at %d x %d x %d, the main window is gone and the box is in front"
-          % before[0][:3])
+        box = wait_until(settled, 30, 0.3, "the desktop back at %d x %d x %d, the main window gone and the box "
+                           "in front" % before[0][:3])
+    except Failure as failure:
+        s.save(pictures.screenshot(), "box-hidden")
+        raise Failure("%s; last seen: %s" % (failure, seen[0] if seen else "nothing"))
+    log("  seen: the box at %s over %s" % (box["rect"], seen[0]))
     cursor = s.probe.run(["cursor"])[0]
     check(cursor["showing"] == "1", "the cursor is shown while the box is up")
-    image = h.screenshot()
+    image = pictures.screenshot()
     s.save(image, "error-box")
     face, share = box_face(image, box)
     log("the box's client area shows %s over %.0f %% of its pixels" % (face, 100 * share))
     check(min(face) >= 150 and share >= 0.6, "the box is on the screen: its light face %s, not the black "
           "of a full-screen window, covers %.0f %% of it" % (face, 100 * share))
     label = next(c for c in box["children"] if c["class"] == "Static" and c.get("text") == text)
-    lx, ly, lw, lh = h.ints(label["rect"])
+    lx, ly, lw, lh = wine.ints(label["rect"])
     ink = sum(1 for py in range(ly, ly + lh) for px in range(lx, lx + lw) if max(image.pixel(px, py)) < 100)
     check(ink >= 30, "the text \"%s\" is drawn in it (%d dark pixels)" % (text, ink))
-    h.key_hold(["Return"], 0.1)
-    expect_exit(demo)
+    xinput.key_hold(["Return"], 0.1)
+    steps.expect_exit(demo)
     after = desktop_mode(s)
     check(after[0][:3] == before[0][:3], "the desktop stays at %d x %d x %d" % after[0][:3])
 
@@ -643,12 +495,12 @@ def blended_pixels(view):
     anti-aliasing draws: black, floor, readout and the six face colours."""
     c = view.client
     a = round(abs(view.values["mouse_z"]) / 1000 * 255)
-    flat = [(0, 0, 0), FLOOR, h.READOUT_COLOUR, (a, 51, 77), (51, a, 128), (102, 153, a)]
+    flat = [(0, 0, 0), FLOOR, demoview.READOUT_COLOUR, (a, 51, 77), (51, a, 128), (102, 153, a)]
     count = 0
     for y in range(140, 600):
         for x in range(0, 800, 2):
             p = c.pixel(x, y)
-            if not any(near(p, f, 2) for f in flat):
+            if not any(pictures.near(p, f, 2) for f in flat):
                 count += 1
     return count
 
@@ -663,17 +515,17 @@ def readout_over_sky_and_cube(view):
     v = view.values
     position = (v["pos_x"], 0.0, v["pos_z"])
     front = (51, round(abs(v["mouse_z"]) / 1000 * 255), 128)
-    quarter = tuple(round(0.25 * t + 0.75 * c) for t, c in zip(h.READOUT_COLOUR, front))
-    corners = [h.project(p, v["mouse_x"], v["mouse_y"], position) for p in ((-3.0, 1.0, -3.0), (-1.0, 1.0, -3.0))]
+    quarter = tuple(round(0.25 * t + 0.75 * c) for t, c in zip(demoview.READOUT_COLOUR, front))
+    corners = [demoview.project(p, v["mouse_x"], v["mouse_y"], position) for p in ((-3.0, 1.0, -3.0), (-1.0, 1.0, -3.0))]
     top = min(c[1] for c in corners if c) - 2
     bottom = max(c[1] for c in corners if c) + 2
     c = view.client
     sky = [c.pixel(x, y) for y in range(0, int(top)) for x in range(0, 120)]
     cube = [c.pixel(x, y) for y in range(int(bottom) + 1, 136) for x in range(0, 120)]
-    full_sky = sum(1 for p in sky if p == h.READOUT_COLOUR)
-    other_sky = sum(1 for p in sky if p not in ((0, 0, 0), h.READOUT_COLOUR))
-    faint_cube = sum(1 for p in cube if near(p, quarter, 1))
-    other_cube = sum(1 for p in cube if not near(p, quarter, 1) and not near(p, front, 1))
+    full_sky = sum(1 for p in sky if p == demoview.READOUT_COLOUR)
+    other_sky = sum(1 for p in sky if p not in ((0, 0, 0), demoview.READOUT_COLOUR))
+    faint_cube = sum(1 for p in cube if pictures.near(p, quarter, 1))
+    other_cube = sum(1 for p in cube if not pictures.near(p, quarter, 1) and not pictures.near(p, front, 1))
     log("readout over the sky (rows 0-%d): %d pixels in full colour, %d others; over the cube (rows %d-135): "
         "%d at a quarter %s, %d others" % (top, full_sky, other_sky, bottom + 1, faint_cube, quarter, other_cube))
     check(full_sky >= 500 and other_sky == 0, "over the sky the readout shows in full colour only")
@@ -683,11 +535,11 @@ def readout_over_sky_and_cube(view):
 def case_multisample(s, entry):
     """"x4" anti-aliasing: the program starts (a second window made for the
     multisample pixel format), draws the scene, and the cube edges blend."""
-    h.use_virtual_desktop(s.registry, s.tools)
-    demo, dialog = open_dialog(s)
-    choose_samples(s, dialog, entry)
-    window = press_ok(s, dialog)
-    check(h.ints(window["rect"]) == WINDOW_AT, "the window lies at (112, 84), 806 x 625")
+    wine.use_virtual_desktop(s.registry, s.tools)
+    demo, dialog = steps.open_dialog(s)
+    steps.choose_samples(s, dialog, entry)
+    window = steps.press_ok(s, dialog)
+    check(wine.ints(window["rect"]) == WINDOW_AT, "the window lies at (112, 84), 806 x 625")
     mains = [w for w in s.probe.windows() if w["class"] == "ZAVN"]
     check(len(mains) == 1, "one main window is left (%d)" % len(mains))
     # Lines 0 to 7 lie over black at the start; the last three lie over the
@@ -695,15 +547,15 @@ def case_multisample(s, entry):
     # in four (see below), so the view is judged from Mouse X and Mouse Y,
     # which equal heading and pitch while the mouse has not moved left.
     first_lines = ["pos_x", "pos_y", "pos_z", "mouse_x", "mouse_y", "mouse_z", "left", "right"]
-    view = wait_view(s, window, "multisample", keys=first_lines)
+    view = demoview.wait_view(s, window, "multisample", keys=first_lines)
     log("readout:", view.lines)
-    check_scene(view, "%s picture" % entry, heading=view.values["mouse_x"], pitch=view.values["mouse_y"])
+    demoview.check_scene(view, "%s picture" % entry, heading=view.values["mouse_x"], pitch=view.values["mouse_y"])
     blended = blended_pixels(view)
     log("pixels of blended colour below the readout (every second column): %d" % blended)
     check(blended >= 100, "the cube edges are anti-aliased")
     readout_over_sky_and_cube(view)
-    h.end_by_escape(demo)
-    expect_exit(demo)
+    xinput.end_by_escape(demo)
+    steps.expect_exit(demo)
 
 
 # ---------------------------------------------------------------- reliability
@@ -713,8 +565,8 @@ def state_of(s):
     records = s.probe.run(["mode"], ["windows"])
     mode = records[0]
     window = next((r for r in records if r["kind"] == "window" and r["class"] == "ZAVN"), None)
-    xid = h.x_desktop_window()
-    geometry = h.x_geometry(xid) if xid else None
+    xid = xinput.x_desktop_window()
+    geometry = xinput.x_geometry(xid) if xid else None
     return ((int(mode["width"]), int(mode["height"]), int(mode["bits"]), int(mode["frequency"])),
             geometry[2:] if geometry else None, window)
 
@@ -729,9 +581,9 @@ def turns_on_motion(s, window, label, dx=20):
     """Moves the pointer by dx inside the client area and waits until the
     readout's heading follows: a frame was presented after the motion and
     DirectInput delivered it."""
-    before = wait_view(s, window, label + "-before")
-    h.mouse_by(dx, 0)
-    after = wait_view(s, window, label + "-after", lambda v: v.values["heading"] != before.values["heading"],
+    before = demoview.wait_view(s, window, label + "-before")
+    xinput.mouse_by(dx, 0)
+    after = demoview.wait_view(s, window, label + "-after", lambda v: v.values["heading"] != before.values["heading"],
                       timeout=15, what="the heading to follow the mouse (%s)" % label)
     return before, after
 
@@ -755,7 +607,7 @@ def activate_until(s, hwnd, accept, what, timeout=15, again=2.0):
             asked[1] += 1
         return None
 
-    st = h.wait_until(reached, timeout, 0.2, what)
+    st = wait_until(reached, timeout, 0.2, what)
     if asked[1] > 1:
         log("  note: %s after %d foreground requests" % (what, asked[1]))
     return st
@@ -766,14 +618,14 @@ def case_fullscreen_switching(s, arg):
     the foreground) and back (the window is restored and activated, as a
     task bar would) the given number of times (20)."""
     cycles = int(arg or 20)
-    h.use_virtual_desktop(s.registry, s.tools)
+    wine.use_virtual_desktop(s.registry, s.tools)
     hold = s.start_hold(0, 0, 160, 90)
     desktop_before = desktop_mode(s)
-    demo, dialog = open_dialog(s)
-    tick(s, dialog, "Full Screen")
-    window = press_ok(s, dialog)
-    h.wait_until(lambda: desktop_mode(s)[0][:2] == (800, 600), 15, 0.3, "the 800 x 600 mode")
-    wait_view(s, window, "start")
+    demo, dialog = steps.open_dialog(s)
+    steps.tick(s, dialog, "Full Screen")
+    window = steps.press_ok(s, dialog)
+    wait_until(lambda: desktop_mode(s)[0][:2] == (800, 600), 15, 0.3, "the 800 x 600 mode")
+    demoview.wait_view(s, window, "start")
     idle_cpu, busy_cpu, turns = [], [], []
     for cycle in range(1, cycles + 1):
         activate_until(s, hold, lambda st: st[0][:2] == (1024, 768) and st[1] == (1024, 768) and st[2]
@@ -783,7 +635,7 @@ def case_fullscreen_switching(s, arg):
         check(idle_cpu[-1] <= 0.05, "cycle %d away: 1024 x 768, window minimized, %.2f s of CPU in 0.5 s" % (
             cycle, idle_cpu[-1]))
         back = activate_until(s, window["hwnd"], lambda st: st[0][:2] == (800, 600) and st[1] == (800, 600)
-                              and st[2] and st[2]["iconic"] == "0" and h.ints(st[2]["rect"]) == (0, 0, 800, 600),
+                              and st[2] and st[2]["iconic"] == "0" and wine.ints(st[2]["rect"]) == (0, 0, 800, 600),
                               "cycle %d: 800 x 600 and the window over the screen again" % cycle)
         check(back[0][:3] == (800, 600, 32) and int(back[2]["exstyle"], 16) & 0x8,
               "cycle %d back: %d x %d x %d at %d Hz, window topmost at %s" % ((cycle,) + back[0] + (back[2]["rect"],)))
@@ -794,9 +646,9 @@ def case_fullscreen_switching(s, arg):
             cycle, before.values["heading"], after.values["heading"], busy_cpu[-1]))
     log("%d cycles: CPU while away max %.2f s / 0.5 s, while back min %.2f s / 0.3 s" % (
         cycles, max(idle_cpu), min(busy_cpu)))
-    h.end_by_escape(demo)
-    expect_exit(demo)
-    after = h.wait_until(lambda: (lambda m: m if m[0][:2] == (1024, 768) and m[1] == (1024, 768) else None)(
+    xinput.end_by_escape(demo)
+    steps.expect_exit(demo)
+    after = wait_until(lambda: (lambda m: m if m[0][:2] == (1024, 768) and m[1] == (1024, 768) else None)(
         desktop_mode(s)), 10, 0.3, "the desktop mode after the end")
     check(after[0][:3] == desktop_before[0][:3], "after Escape the desktop is at %d x %d x %d as before" % after[0][:3])
 
@@ -806,7 +658,7 @@ def find_hit(s, window, code, y, x_from, x_to):
     commands = [["hittest", window["hwnd"], x, y] for x in range(x_from, x_to)]
     hits = [c[2] for c, r in zip(commands, s.probe.run(*commands)) if r["code"] == str(code)]
     if not hits:
-        raise h.Failure("no point on row %d of %s hit-tests as %d" % (y, window["rect"], code))
+        raise Failure("no point on row %d of %s hit-tests as %d" % (y, window["rect"], code))
     return hits[len(hits) // 2], y
 
 
@@ -831,20 +683,20 @@ class Wanderer:
         if kind == "steps":
             for _ in range(r.randint(3, 10)):
                 self.at = self._clamp(self.at[0] + r.randint(-12, 12), self.at[1] + r.randint(-12, 12))
-                h.mouse_to(*self.at)
+                xinput.mouse_to(*self.at)
         elif kind == "jump":
             self.at = (r.randint(self.box[0], self.box[2]), r.randint(self.box[1], self.box[3]))
-            h.mouse_to(*self.at)
+            xinput.mouse_to(*self.at)
         elif kind == "wheel":
-            h.wheel(r.choice([-3, -2, -1, 1, 2, 3]))
+            xinput.wheel(r.choice([-3, -2, -1, 1, 2, 3]))
         elif kind == "button":
             button = r.choice([1, 2, 3])
-            h.xdotool("mousedown", button)
+            xinput.xdotool("mousedown", button)
             time.sleep(r.uniform(0.05, 0.2))
-            h.xdotool("mouseup", button)
+            xinput.xdotool("mouseup", button)
         else:
             keys = r.sample(["Up", "Down", "Left", "Right"], r.randint(1, 2))
-            h.key_hold(keys, r.uniform(0.05, 0.2))
+            xinput.key_hold(keys, r.uniform(0.05, 0.2))
 
 
 def case_soak(s, arg):
@@ -858,8 +710,8 @@ def case_soak(s, arg):
         "same input)" % (seconds, seed))
     try:
         soak_with(s, seconds, seed)
-    except h.Failure as failure:
-        raise h.Failure("%s (seed %d)" % (failure, seed))
+    except Failure as failure:
+        raise Failure("%s (seed %d)" % (failure, seed))
 
 
 def soak_with(s, seconds, seed):
@@ -867,14 +719,14 @@ def soak_with(s, seconds, seed):
     # so a seed gives the same sequence of actions however fast the machine
     # is; where the cycles fall among them follows the clock.
     actions, cycles = random.Random(seed), random.Random(seed + 1)
-    h.use_virtual_desktop(s.registry, s.tools)
-    demo, dialog = open_dialog(s)
-    window = press_ok(s, dialog)
-    wait_view(s, window, "start")
-    x, y, w, hgt = h.ints(window["rect"])
-    minimize_at = find_hit(s, window, h.HTMINBUTTON, y + 12, x + w - 60, x + w - 3)
-    wanderer = Wanderer(actions, h.client_of(window))
-    h.mouse_to(*wanderer.at)
+    wine.use_virtual_desktop(s.registry, s.tools)
+    demo, dialog = steps.open_dialog(s)
+    window = steps.press_ok(s, dialog)
+    demoview.wait_view(s, window, "start")
+    x, y, w, hgt = wine.ints(window["rect"])
+    minimize_at = find_hit(s, window, wine.HTMINBUTTON, y + 12, x + w - 60, x + w - 3)
+    wanderer = Wanderer(actions, wine.client_of(window))
+    xinput.mouse_to(*wanderer.at)
 
     warm_up = min(20.0, seconds / 4)
     start = time.monotonic()
@@ -884,21 +736,21 @@ def soak_with(s, seconds, seed):
     while time.monotonic() - start < seconds:
         check_alive = demo.alive()
         if not check_alive:
-            raise h.Failure("walkdemo.exe ended by itself after %.1f s" % (time.monotonic() - start))
+            raise Failure("walkdemo.exe ended by itself after %.1f s" % (time.monotonic() - start))
         if baseline is None and time.monotonic() - start >= warm_up:
             baseline = demo.rss_kib()
             log("resident memory after %.0f s of warm-up: %d KiB" % (warm_up, baseline))
         if time.monotonic() >= next_cycle:
-            h.click(*minimize_at)
-            icon = h.wait_until(lambda: (lambda wd: wd if wd and wd["iconic"] == "1" else None)(s.find("ZAVN")),
+            xinput.click(*minimize_at)
+            icon = wait_until(lambda: (lambda wd: wd if wd and wd["iconic"] == "1" else None)(s.find("ZAVN")),
                                 10, 0.2, "the window to minimize")
             idle_cpu.append(cpu_over(demo, 0.4))
-            ix, iy, iw, ih = h.ints(icon["rect"])
-            h.click(*find_hit(s, icon, h.HTMINBUTTON, iy + ih // 2, ix, ix + iw))
-            h.wait_until(lambda: (lambda wd: wd if wd and wd["iconic"] == "0" and h.ints(wd["rect"]) == WINDOW_AT
+            ix, iy, iw, ih = wine.ints(icon["rect"])
+            xinput.click(*find_hit(s, icon, wine.HTMINBUTTON, iy + ih // 2, ix, ix + iw))
+            wait_until(lambda: (lambda wd: wd if wd and wd["iconic"] == "0" and wine.ints(wd["rect"]) == WINDOW_AT
                                   else None)(s.find("ZAVN")), 10, 0.2, "the window to be restored")
             restores += 1
-            h.mouse_to(*wanderer.at)
+            xinput.mouse_to(*wanderer.at)
             before, after = turns_on_motion(s, window, "restore%02d" % restores, cycles.choice([-20, 20]))
             samples.append((round(time.monotonic() - start), demo.rss_kib()))
             next_cycle = time.monotonic() + cycles.uniform(2, 4)
@@ -917,9 +769,9 @@ def soak_with(s, seconds, seed):
     growth = final - baseline
     check(growth <= SOAK_MEMORY_BOUND_KIB,
           "resident memory grew by %d KiB after the warm-up (bound %d KiB)" % (growth, SOAK_MEMORY_BOUND_KIB))
-    h.mouse_to(*wanderer.at)
-    h.end_by_escape(demo)
-    expect_exit(demo)
+    xinput.mouse_to(*wanderer.at)
+    xinput.end_by_escape(demo)
+    steps.expect_exit(demo)
 
 
 # The soak's input is the same on every run unless another seed is given.
@@ -935,10 +787,10 @@ def case_flood(s, arg):
     """100,000 posted messages of ordinary kinds: the loop drains them,
     renders again, follows the mouse and ends on Escape."""
     count = int(arg or 100000)
-    h.use_virtual_desktop(s.registry, s.tools)
-    demo, dialog = open_dialog(s)
-    window = press_ok(s, dialog)
-    before = wait_view(s, window, "before")
+    wine.use_virtual_desktop(s.registry, s.tools)
+    demo, dialog = steps.open_dialog(s)
+    window = steps.press_ok(s, dialog)
+    before = demoview.wait_view(s, window, "before")
     rss0 = demo.rss_kib()
     # WM_NULL, WM_USER, WM_APP, WM_MOUSEMOVE, WM_TIMER (no callback), from
     # four processes at once: one alone posts slower than the loop drains.
@@ -947,30 +799,25 @@ def case_flood(s, arg):
     t0 = time.monotonic()
     posts = s.probe.run_parallel([["post", window["hwnd"], n, 0x0000, 0x0400, 0x8000, 0x0200, 0x0113]
                                   for n in share], timeout=300)
-    # A probe started beside three others under Wine now and then ends
-    # without a word; its share is posted again by a probe of its own, and
-    # only what the probes report as accepted is counted.
-    for i, p in enumerate(posts):
-        if not p:
-            log("  note: sender %d reported nothing; posting its %d again" % (i, share[i]))
-            posts[i] = s.probe.run(["post", window["hwnd"], share[i], 0x0000, 0x0400, 0x8000, 0x0200, 0x0113],
-                                   timeout=300)
+    # Only what the probes report as accepted is counted; a probe that
+    # never started has posted nothing and posts its share alone
+    # (Probe.run_parallel).
     posting = time.monotonic() - t0
     accepted = sum(int(p[0]["accepted"]) for p in posts)
     refusals = [(p[0]["first_failure"], p[0]["error"]) for p in posts if p[0]["failed"] != "0"]
     log("posted %d of %d from %d processes in %.1f s; refusals %s" % (accepted, count, senders, posting, refusals))
     check(accepted == count, "the queue took all %d messages" % count)
     t0 = time.monotonic()
-    h.mouse_by(40, 0)
-    after = wait_view(s, window, "after", lambda v: v.values["heading"] != before.values["heading"], timeout=120,
+    xinput.mouse_by(40, 0)
+    after = demoview.wait_view(s, window, "after", lambda v: v.values["heading"] != before.values["heading"], timeout=120,
                       what="a frame after the flood")
     drained = time.monotonic() - t0
     rss1 = demo.rss_kib()
     log("first frame that follows the mouse %.1f s after the flood; resident memory %d -> %d KiB" % (
         drained, rss0, rss1))
     check(after.values["heading"] - before.values["heading"] == 20, "the loop drained the queue and renders again")
-    h.end_by_escape(demo)
-    expect_exit(demo)
+    xinput.end_by_escape(demo)
+    steps.expect_exit(demo)
 
 
 def case_smoke(s, version):
@@ -978,23 +825,23 @@ def case_smoke(s, version):
     answered, the first picture, one turn, Escape and exit code 0. VERSION
     (win7, win81 or win10) has Wine tell the program that Windows version."""
     if version:
-        h.use_windows_version(s.registry, s.tools, version)
-    h.use_virtual_desktop(s.registry, s.tools)
-    demo, dialog = open_dialog(s)
-    window = press_ok(s, dialog)
-    check(h.ints(window["rect"]) == WINDOW_AT and h.ints(window["client"]) == CLIENT_AT,
+        wine.use_windows_version(s.registry, s.tools, version)
+    wine.use_virtual_desktop(s.registry, s.tools)
+    demo, dialog = steps.open_dialog(s)
+    window = steps.press_ok(s, dialog)
+    check(wine.ints(window["rect"]) == WINDOW_AT and wine.ints(window["client"]) == CLIENT_AT,
           "the window lies at (112, 84), 806 x 625, its client area at (115, 106)")
-    first = wait_view(s, window, "first")
-    check_scene(first, "first picture")
+    first = demoview.wait_view(s, window, "first")
+    demoview.check_scene(first, "first picture")
     floor, sky = first.client.pixel(400, 450), first.client.pixel(400, 250)
-    check(near(floor, FLOOR) and near(sky, (0, 0, 0)), "dark red floor %s under a black view %s" % (floor, sky))
+    check(pictures.near(floor, FLOOR) and pictures.near(sky, (0, 0, 0)), "dark red floor %s under a black view %s" % (floor, sky))
     before, turned = turns_on_motion(s, window, "turn", dx=40)
     check(turned.values["heading"] - before.values["heading"] == 20,
           "40 pixels to the right turn the view 20 degrees right")
     b0, b1 = before.measured_cubes(), turned.measured_cubes()
     check(b0 and b1 and b1[-1][0] < b0[-1][0], "the cubes move left on the screen: %s, then %s" % (b0, b1))
-    h.hold_until_exit(demo)
-    expect_exit(demo)
+    xinput.hold_until_exit(demo)
+    steps.expect_exit(demo)
 
 
 CASES = {
@@ -1024,15 +871,15 @@ def main(argv):
     parser.add_argument("arg", nargs="?")
     args = parser.parse_args(argv)
     try:
-        tools = h.Tools(args.exe, args.probe)
-    except h.Failure as failure:
+        tools = wine.Tools(args.exe, args.probe)
+    except Failure as failure:
         print("%s%s" % ('', failure), flush=True)
         return 1
     def body(s):
         s.seed = args.seed
         CASES[args.case](s, args.arg)
 
-    return h.run_case(tools, args.case + ("-" + args.arg if args.arg else ""), args.artefacts, body)
+    return steps.run_case(tools, args.case + ("-" + args.arg if args.arg else ""), args.artefacts, body)
 
 
 if __name__ == "__main__":

@@ -22,8 +22,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import harness as h  # noqa: E402
-from harness import check, log  # noqa: E402
+import common  # noqa: E402
+import pictures  # noqa: E402
+import steps  # noqa: E402
+import wine  # noqa: E402
+import xinput  # noqa: E402
+from common import check, log  # noqa: E402
 
 TITLE = 'walkdemo options: "own" title'
 SIZE = (640, 360)
@@ -84,8 +88,8 @@ def x_title(window_id):
 
 def check_on_x(what, rect):
     """An X window of the title shows the window where Wine has it."""
-    ids = h.x_windows_named(TITLE)
-    geometries = [h.x_geometry(i) for i in ids]
+    ids = xinput.x_windows_named(TITLE)
+    geometries = [xinput.x_geometry(i) for i in ids]
     log("  X windows named %r: %s" % (TITLE, geometries))
     check(tuple(rect) in geometries, "X shows the %s titled %r at %s: %s" % (what, TITLE, rect, geometries))
     names = [x_title(i) for i in ids]
@@ -108,15 +112,15 @@ def judge(client, width, height):
 def wait_frame(s, window_of, label, width, height):
     seen = []
     def attempt():
-        x, y, w, hgt = h.client_of(window_of())
-        client = h.screenshot().crop(x, y, w, hgt)
+        x, y, w, hgt = wine.client_of(window_of())
+        client = pictures.screenshot().crop(x, y, w, hgt)
         ok, text = judge(client, width, height)
         seen[:] = [client, text]
         return ok
     try:
-        h.wait_until(attempt, 20, 0.2, "a %d x %d frame covered by the viewport" % (width, height))
-    except h.Failure as failure:
-        raise h.Failure("%s; last seen: %s (picture %s)" % (failure, seen[1], s.save(seen[0], label)))
+        common.wait_until(attempt, 20, 0.2, "a %d x %d frame covered by the viewport" % (width, height))
+    except common.Failure as failure:
+        raise common.Failure("%s; last seen: %s (picture %s)" % (failure, seen[1], s.save(seen[0], label)))
     s.save(seen[0], label)
     log("  ok:", seen[1])
 
@@ -127,49 +131,49 @@ def case(s):
     resources = resource_ids(s.tools.exe)
     check(resources.get(RT_GROUP_ICON) == [1] and resources.get(RT_ICON),
           "options.exe holds its icon as icon group 1 and its image: resources %s" % resources)
-    h.use_virtual_desktop(s.registry, s.tools)
+    wine.use_virtual_desktop(s.registry, s.tools)
     demo = s.start_demo()
-    h.wait_until(lambda: demo.require_alive() or (h.x_desktop_window() and h.x_windows_named(TITLE)), 30, 0.1,
+    common.wait_until(lambda: demo.require_alive() or (xinput.x_desktop_window() and xinput.x_windows_named(TITLE)), 30, 0.1,
                  "the dialog titled %r on X" % TITLE)
-    dialog = h.wait_until(lambda: (lambda d: d if d and len(d["children"]) >= 6 else None)(find(s, "#32770")),
+    dialog = common.wait_until(lambda: (lambda d: d if d and len(d["children"]) >= 6 else None)(find(s, "#32770")),
                           30, 0.2, "the settings dialog titled %r" % TITLE)
-    check_on_x("dialog", h.ints(dialog["rect"]))
-    s.save(h.screenshot(), "dialog")
-    h.click(*h.centre(h.control(dialog, "Ok")))
+    check_on_x("dialog", wine.ints(dialog["rect"]))
+    s.save(pictures.screenshot(), "dialog")
+    xinput.click(*wine.centre(wine.control(dialog, "Ok")))
 
-    window = h.wait_until(lambda: (lambda w: w if w and w["visible"] == "1" else None)(find(s, "ZAVN")), 30, 0.2,
+    window = common.wait_until(lambda: (lambda w: w if w and w["visible"] == "1" else None)(find(s, "ZAVN")), 30, 0.2,
                           "the main window titled %r" % TITLE)
     log("main window rect %s client %s style %s" % (window["rect"], window["client"], window["style"]))
-    _, _, cw, ch = h.client_of(window)
+    _, _, cw, ch = wine.client_of(window)
     check((cw, ch) == SIZE, "the client area is %d x %d: %d x %d" % (SIZE + (cw, ch)))
     style = int(window["style"], 16) if isinstance(window["style"], str) else window["style"]
     check(style & 0x00040000 and style & 0x00010000, "the frame sizes (WS_THICKFRAME) and maximizes (WS_MAXIMIZEBOX)")
-    check_on_x("main window", h.ints(window["rect"]))
+    check_on_x("main window", wine.ints(window["rect"]))
     wait_frame(s, lambda: find(s, "ZAVN"), "first-frame", *SIZE)
 
     # The frame's bottom-right corner, dragged with the X pointer.
-    x, y, w, hgt = h.ints(window["rect"])
-    h.mouse_to(x + w - 2, y + hgt - 2)
+    x, y, w, hgt = wine.ints(window["rect"])
+    xinput.mouse_to(x + w - 2, y + hgt - 2)
     time.sleep(0.2)
-    h.xdotool("mousedown", 1)
+    xinput.xdotool("mousedown", 1)
     for step in range(1, 11):
-        h.mouse_to(x + w - 2 + DRAG[0] * step // 10, y + hgt - 2 + DRAG[1] * step // 10)
+        xinput.mouse_to(x + w - 2 + DRAG[0] * step // 10, y + hgt - 2 + DRAG[1] * step // 10)
         time.sleep(0.05)
-    h.xdotool("mouseup", 1)
+    xinput.xdotool("mouseup", 1)
 
     def resized():
         now = find(s, "ZAVN")
         if now is None:
             return None
-        _, _, nw, nh = h.client_of(now)
+        _, _, nw, nh = wine.client_of(now)
         return (nw, nh) if (nw, nh) != SIZE else None
-    width, height = h.wait_until(resized, 10, 0.2, "the client area to change after the drag")
+    width, height = common.wait_until(resized, 10, 0.2, "the client area to change after the drag")
     log("after the drag: client %d x %d" % (width, height))
     check(width > SIZE[0] + 100 and height > SIZE[1] + 50, "the drag made the client larger: %d x %d" % (width, height))
     wait_frame(s, lambda: find(s, "ZAVN"), "after-resize", width, height)
-    check_on_x("resized main window", h.ints(find(s, "ZAVN")["rect"]))
+    check_on_x("resized main window", wine.ints(find(s, "ZAVN")["rect"]))
 
-    code = h.end_by_escape(demo)
+    code = xinput.end_by_escape(demo)
     check(code == 0, "options.exe ended with exit code %d" % code)
 
 
@@ -180,11 +184,11 @@ def main(argv):
     parser.add_argument("--artefacts", help="folder for pictures and logs")
     args = parser.parse_args(argv)
     try:
-        tools = h.Tools(args.exe, args.probe)
-    except h.Failure as failure:
+        tools = wine.Tools(args.exe, args.probe)
+    except common.Failure as failure:
         print("%s" % failure, flush=True)
         return 1
-    return h.run_case(tools, "options", args.artefacts, case)
+    return steps.run_case(tools, "options", args.artefacts, case)
 
 
 if __name__ == "__main__":

@@ -23,9 +23,9 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import harness as h  # noqa: E402
-from harness import check, log  # noqa: E402
-from dll_search_e2e import run_to_escape  # noqa: E402
+import steps  # noqa: E402
+import wine  # noqa: E402
+from common import Failure, check, log  # noqa: E402
 
 
 # The PE machine of each width's programs.
@@ -45,7 +45,7 @@ def pe_machine(path):
 
 def unpack(path, version, width, into):
     if not os.path.isfile(path):
-        raise h.Failure("no package at %s (every build of walkdemo and showcase makes it; scripts/test.sh does)"
+        raise Failure("no package at %s (every build of walkdemo and showcase makes it; scripts/test.sh does)"
                         % path)
     top = "walkdemo-%s-%s" % (version, width)
     check(os.path.basename(path) == top + ".zip", "the zip is named %s.zip: %s" % (top, os.path.basename(path)))
@@ -73,9 +73,9 @@ def fresh_prefix(wine_env_script, prefix):
     os.environ["WINEPREFIX"] = prefix
     setup = ". '%s' && walkdemo_prefix_setup '%s' && wineserver -p && wine cmd /c exit </dev/null >/dev/null 2>&1" % (
         wine_env_script, prefix + ".log")
-    result = subprocess.run(["bash", "-c", setup], env=h.wine_env(), timeout=240)
+    result = subprocess.run(["bash", "-c", setup], env=wine.wine_env(), timeout=240)
     if result.returncode != 0:
-        raise h.Failure("the fresh prefix could not be made (log %s.log)" % prefix)
+        raise Failure("the fresh prefix could not be made (log %s.log)" % prefix)
     log("fresh Wine prefix %s" % prefix)
 
 
@@ -94,18 +94,18 @@ def main(argv):
     try:
         folder = unpack(os.path.abspath(args.zip), args.version, args.width, work)
         fresh_prefix(os.path.abspath(args.wine_env), prefix)
-        s = h.Session(h.Tools(os.path.join(folder, "walkdemo.exe"), args.probe), "package", args.artefacts)
+        s = steps.Session(wine.Tools(os.path.join(folder, "walkdemo.exe"), args.probe), "package", args.artefacts)
         log("walkdemo.exe from %s; pictures and logs in %s" % (folder, s.dir))
-        h.use_virtual_desktop(s.registry, s.tools)
-        run_to_escape(s, s.start_demo())
-    except h.Failure as failure:
+        wine.use_virtual_desktop(s.registry, s.tools)
+        steps.run_to_escape(s, s.start_demo())
+    except Failure as failure:
         log("FAILED:", failure)
         return 1
     finally:
         if s is not None:
             s.close()
         if os.environ.get("WINEPREFIX") == prefix:
-            subprocess.run(["wineserver", "-k"], env=h.wine_env(), timeout=60)
+            subprocess.run(["wineserver", "-k"], env=wine.wine_env(), timeout=60)
         shutil.rmtree(work, ignore_errors=True)
     log("passed")
     return 0

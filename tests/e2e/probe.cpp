@@ -8,7 +8,7 @@
 // that put programs into a virtual desktop or tell them a Windows version.
 // `hold` keeps a window of its own open (to keep a virtual desktop alive and
 // to have another window to switch to) until it is closed or killed.
-// Output is one record a line, fields as name=value, for tests/e2e/harness.py.
+// Output is one record a line, fields as name=value, for tests/e2e/wine.py.
 #include <windows.h>
 
 #include <cstdio>
@@ -370,13 +370,19 @@ int RunCommand(int argc, char** argv) {
 }  // namespace
 
 // Several commands in one start save Wine's process start-up between them.
+// The first record, "started", says that the commands are about to run; each
+// command's records are flushed as soon as it is done (the C runtime buffers
+// a pipe fully whatever setvbuf asks), so that the harness can tell a probe
+// that never ran from one that stopped on a command.
 int main(int argc, char** argv) {
-    setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("started\n");
+    std::fflush(stdout);
     int result = 0;
     int first = 1;
     for (int i = 1; i <= argc; ++i) {
         if (i == argc || std::strcmp(argv[i], "--") == 0) {
             int r = RunCommand(i - first, argv + first);
+            std::fflush(stdout);
             if (r != 0) result = r;
             first = i + 1;
         }

@@ -10,8 +10,9 @@ by their pixels, Escape, and the exit code.
                       next free number;
         CASE outside  the outside project's program (tests/outside): its
                       clear colour and the toolkit's textured square;
-        CASE tour     any program: saves the dialog and the first drawn
-                      frame (--shots DIR), then Escape (scripts/run.sh).
+        CASE tour     any program: the guided run (steps.guided_run): saves
+                      the dialog and the first drawn frame (--shots DIR),
+                      then Escape (scripts/run.sh).
 
 Python standard library only.
 """
@@ -22,10 +23,12 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import e2e  # noqa: E402
-import harness as h  # noqa: E402
+import pictures  # noqa: E402
 import screenshots  # noqa: E402
-from harness import check, log  # noqa: E402
+import steps  # noqa: E402
+import wine  # noqa: E402
+import xinput  # noqa: E402
+from common import Failure  # noqa: E402
 
 # The minimal example: its clear colour, the checker's two texels (lit, they
 # keep their green-to-red ratio), where the cube always covers the client
@@ -66,7 +69,7 @@ def checker_tones(pixels):
 def judge_minimal(client):
     orange, cream = checker_tones(region(client, CUBE_BOX))
     label = sum(1 for p in region(client, LABEL_BOX) if p == WHITE)
-    clear = sum(1 for p in region(client, (0, 580, 800, 20)) if e2e.near(p, MINIMAL_CLEAR))
+    clear = sum(1 for p in region(client, (0, 580, 800, 20)) if pictures.near(p, MINIMAL_CLEAR))
     ok = orange >= 100 and cream >= 100 and label >= 150 and clear == 16000
     return ok, ("cube: %d orange and %d cream pixels in the middle; label: %d white pixels; %d of 16000 "
                 "pixels of the bottom band in the clear colour" % (orange, cream, label, clear))
@@ -75,61 +78,21 @@ def judge_minimal(client):
 def judge_outside(client):
     square = region(client, OUTSIDE_SQUARE)
     inside = sum(1 for p in square if p == MAGENTA)
-    clear = sum(1 for p in region(client, (300, 300, 400, 200)) if e2e.near(p, OUTSIDE_CLEAR))
+    clear = sum(1 for p in region(client, (300, 300, 400, 200)) if pictures.near(p, OUTSIDE_CLEAR))
     ok = inside == len(square) and clear == 400 * 200
     return ok, ("square: %d of %d pixels magenta; %d of %d pixels beside it in the clear colour"
                 % (inside, len(square), clear, 400 * 200))
 
 
-def judge_drawn(client):
-    """Any program: a frame is drawn once the client area holds more than
-    one colour (the window is one colour until the first frame shows)."""
-    first = client.pixel(0, 0)
-    ok = any(client.rgb[i:i + 3] != bytes(first) for i in range(0, len(client.rgb), 3 * 97))
-    return ok, "the client area %s one colour" % ("is not" if ok else "is")
-
-
-def wait_frame(s, window, judge, label, timeout=20):
-    x, y, w, hgt = h.client_of(window)
-    seen = []
-    def attempt():
-        client = h.screenshot().crop(x, y, w, hgt)
-        ok, text = judge(client)
-        seen[:] = [client, text]
-        return ok
-    try:
-        h.wait_until(attempt, timeout, 0.2, "a frame that shows it")
-    except h.Failure as failure:
-        raise h.Failure("%s; last seen: %s (picture %s)" % (failure, seen[1], s.save(seen[0], label)))
-    path = s.save(seen[0], label)
-    log("  ok:", seen[1])
-    return path
-
-
 def run_checked(s, judge, after_frame=None):
-    h.use_virtual_desktop(s.registry, s.tools)
-    demo, dialog = e2e.open_dialog(s)
-    window = e2e.press_ok(s, dialog)
-    wait_frame(s, window, judge, "first-frame")
+    wine.use_virtual_desktop(s.registry, s.tools)
+    demo, dialog = steps.open_dialog(s)
+    window = steps.press_ok(s, dialog)
+    steps.wait_frame(s, window, judge, "first-frame")
     if after_frame:
         after_frame()
-    h.key_hold(["Escape"], 0.15)
-    e2e.expect_exit(demo)
-
-
-def tour(s, shots):
-    h.use_virtual_desktop(s.registry, s.tools)
-    demo, dialog = e2e.open_dialog(s)
-    saved = [s.save(h.screenshot(), "dialog")]
-    window = e2e.press_ok(s, dialog)
-    # A program may draw one colour only; its picture is kept all the same.
-    try:
-        saved.append(wait_frame(s, window, judge_drawn, "first-frame", timeout=5))
-    except h.Failure as failure:
-        log("run:", failure)
-        saved.append(os.path.join(s.dir, "%02d-first-frame.png" % s.shots))
-    h.key_hold(["Escape"], 0.15)
-    return demo.wait_exit(15), saved
+    xinput.key_hold(["Escape"], 0.15)
+    steps.expect_exit(demo)
 
 
 CASES = {"minimal": judge_minimal, "outside": judge_outside}
@@ -145,26 +108,15 @@ def main(argv):
     args = parser.parse_args(argv)
     name = os.path.splitext(os.path.basename(args.exe))[0]
     try:
-        tools = h.Tools(args.exe, args.probe)
-    except h.Failure as failure:
+        tools = wine.Tools(args.exe, args.probe)
+    except Failure as failure:
         print("%s" % failure, flush=True)
         return 1
-    if args.case != "tour":
-        after = (lambda: screenshots.check_f12(args.exe)) if args.case == "minimal" else None
-        return h.run_case(tools, "%s-%s" % (name, args.case), args.artefacts,
+    if args.case == "tour":
+        return steps.guided_run(tools, args.shots)
+    after = (lambda: screenshots.check_f12(args.exe)) if args.case == "minimal" else None
+    return steps.run_case(tools, "%s-%s" % (name, args.case), args.artefacts,
                           lambda s: run_checked(s, CASES[args.case], after))
-    s = h.Session(tools, "tour", args.shots)
-    try:
-        code, saved = tour(s, args.shots)
-    except h.Failure as failure:
-        print("run: the guided run went wrong: %s (pictures and logs in %s)" % (failure, s.dir), flush=True)
-        return 1
-    finally:
-        s.close()
-    for path in saved:
-        print("run: saved %s" % path, flush=True)
-    print("run: %s.exe ended with exit code %d" % (name, code), flush=True)
-    return code
 
 
 if __name__ == "__main__":

@@ -7,8 +7,8 @@ import glob
 import os
 import struct
 
-import harness as h
-from harness import check
+import xinput
+from common import check, wait_until
 
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 PNG_END = b"IEND\xaeB`\x82"
@@ -21,7 +21,7 @@ def check_f12(exe, size=(800, 600)):
     folder = os.path.dirname(os.path.abspath(exe))
     pattern = os.path.join(folder, os.path.splitext(os.path.basename(exe))[0] + "-[0-9][0-9][0-9][0-9].png")
     before = set(glob.glob(pattern))
-    h.key_hold(["F12"], 0.15)
+    xinput.key_hold(["F12"], 0.15)
 
     def written():
         for path in sorted(set(glob.glob(pattern)) - before):
@@ -31,7 +31,7 @@ def check_f12(exe, size=(800, 600)):
                 return path, data
         return None
 
-    path, data = h.wait_until(written, 15, 0.1, "a numbered PNG beside the program after F12")
+    path, data = wait_until(written, 15, 0.1, "a numbered PNG beside the program after F12")
     try:
         seen = struct.unpack(">II", data[16:24]) if len(data) >= 24 else None
         check(data[:8] == PNG_SIGNATURE and seen == size,

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end tests and the guided run of showcase.exe under Wine.
 
-Owns: driving the real showcase.exe with real X input (through harness.py),
+Owns: driving the real showcase.exe with real X input (through the harness's modules),
 reading its HUD back glyph by glyph against the strip that showcase_glyphs.exe
 prints with the showcase's own strip code, and checking the picture: the sky
 in six directions, the crates' pattern colours, the floor's moving shading,
@@ -30,9 +30,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import harness as h  # noqa: E402
+import pictures  # noqa: E402
 import screenshots  # noqa: E402
-from harness import check, log  # noqa: E402
+import steps  # noqa: E402
+import wine  # noqa: E402
+import xinput  # noqa: E402
+from common import Failure, check, log, wait_until  # noqa: E402
 
 OVERRIDE_OFF = "-GL_ARB_texture_env_dot3 -GL_EXT_texture_compression_s3tc"
 
@@ -101,7 +104,7 @@ def near(p, q, tolerance):
 def load_glyphs(path):
     """{character: list of columns, each a tuple of booleans from the top}
     and the strip's height, from showcase_glyphs.exe."""
-    result = subprocess.run(h.wine_command(path), stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=h.wine_env(),
+    result = subprocess.run(wine.wine_command(path), stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=wine.wine_env(),
                             timeout=60, text=True, errors="replace")
     glyphs, height = {}, None
     for line in result.stdout.splitlines():
@@ -114,7 +117,7 @@ def load_glyphs(path):
             width = int(m.group(2))
             glyphs[chr(int(m.group(1)))] = [tuple(r[c] == "#" for r in rows) for c in range(width)]
     if not glyphs or height is None:
-        raise h.Failure("showcase_glyphs.exe printed no strip (exit %d): %s" % (result.returncode,
+        raise Failure("showcase_glyphs.exe printed no strip (exit %d): %s" % (result.returncode,
                                                                                 result.stdout[-200:]))
     return glyphs, height
 
@@ -183,7 +186,7 @@ class View:
     """One picture of the client area with the HUD read."""
 
     def __init__(self, run, label):
-        self.image = h.screenshot().crop(*run.client)
+        self.image = pictures.screenshot().crop(*run.client)
         self.lines = run.hud.read(self.image)
         self.values = parse_hud(self.lines)
         self.taken = time.monotonic()
@@ -208,16 +211,14 @@ class Run:
         self.s = s
         glyphs, height = load_glyphs(glyphs_path)
         self.hud = Hud(glyphs, height)
-        h.use_virtual_desktop(s.registry, s.tools)
+        wine.use_virtual_desktop(s.registry, s.tools)
         self.demo = s.start_demo()
-        h.wait_until(lambda: self.demo.require_alive() or (h.x_desktop_window() and h.x_windows_named(h.CAPTION)),
-                     60, 0.1, "the settings dialog on X")
-        self.dialog = s.wait_dialog()
-        self.dialog_picture = h.screenshot()
-        h.click(*h.centre(h.control(self.dialog, "Ok")))
-        self.pointer = h.centre(h.control(self.dialog, "Ok"))
+        self.dialog = steps.wait_dialog(s, self.demo, timeout=60)
+        self.dialog_picture = pictures.screenshot()
+        xinput.click(*wine.centre(wine.control(self.dialog, "Ok")))
+        self.pointer = wine.centre(wine.control(self.dialog, "Ok"))
         self.window = s.wait_main_window()
-        self.client = h.client_of(self.window)
+        self.client = wine.client_of(self.window)
 
     def view(self, label, accept=lambda v: True, timeout=30, what="a HUD that reads"):
         last = []
@@ -227,10 +228,10 @@ class Run:
             last[:] = [v]
             return v if v.readable() and accept(v) else None
         try:
-            return h.wait_until(attempt, timeout, 0.2, what)
-        except h.Failure as failure:
+            return wait_until(attempt, timeout, 0.2, what)
+        except Failure as failure:
             path = last[0].save() if last else "-"
-            raise h.Failure("%s; the HUD read %s (picture %s)" % (failure, last[0].lines if last else "nothing", path))
+            raise Failure("%s; the HUD read %s (picture %s)" % (failure, last[0].lines if last else "nothing", path))
 
     def aim(self, heading, pitch, label):
         """Turns to heading (or the same direction a whole turn away, when the
@@ -243,22 +244,22 @@ class Run:
             options = [heading + 360 * k for k in (-1, 0, 1)]
             targets = [t for t in options if x0 + 8 <= self.pointer[0] + 2 * (t - h0) <= x0 + w - 8]
             if not targets:
-                raise h.Failure("the pointer cannot reach heading %d from %d at x %d" % (heading, h0, self.pointer[0]))
+                raise Failure("the pointer cannot reach heading %d from %d at x %d" % (heading, h0, self.pointer[0]))
             target = min(targets, key=lambda t: abs(t - h0))
             nx = self.pointer[0] + 2 * (target - h0)
             ny = min(max(self.pointer[1] + 2 * (pitch - p0), y0 + 8), y0 + hgt - 8)
             if (nx, ny) != self.pointer:
-                h.mouse_to(nx, ny)
+                xinput.mouse_to(nx, ny)
                 self.pointer = (nx, ny)
             try:
                 return self.view(label, lambda v: v.values["heading"] == target and v.values["pitch"] == pitch,
                                  timeout=10, what="heading %d and pitch %d" % (target, pitch))
-            except h.Failure:
+            except Failure:
                 continue
-        raise h.Failure("the view did not settle at heading %d, pitch %d" % (heading, pitch))
+        raise Failure("the view did not settle at heading %d, pitch %d" % (heading, pitch))
 
     def escape(self):
-        code = h.hold_until_exit(self.demo)
+        code = xinput.hold_until_exit(self.demo)
         check(code == 0, "showcase.exe ended with exit code %d after Escape" % code)
 
 
@@ -270,7 +271,7 @@ def check_sky(view, points, what):
         seen = view.image.pixel(px, py)
         expected = sky_colour(view_direction(px, py, heading, pitch))
         if not near(seen, expected, 12):
-            raise h.Failure("%s: the sky at (%d, %d) is %s, expected %s (picture %s)"
+            raise Failure("%s: the sky at (%d, %d) is %s, expected %s (picture %s)"
                             % (what, px, py, seen, expected, view.save()))
     log("  ok: %s: the sky's colours at %s" % (what, points))
 
@@ -354,7 +355,7 @@ def case_run(s, glyphs_path, optional_on):
     check(first.lines[3] == "Heading %d Pitch %d" % (first.values["heading"], first.values["pitch"]),
           "the HUD shows the view: %r" % first.lines[3])
     check(first.values["light"] == 120, "the light circles 120 cm above the floor: %r" % first.lines[4])
-    h.wheel(3)
+    xinput.wheel(3)
     # The notches reach the program over one or several frames; the light
     # stands at 98 or 142 cm once all three have.
     lit = run.view("wheel", lambda v: v.values["light"] in (98, 142),
@@ -392,7 +393,7 @@ def case_tour(s, args):
         v = run.aim(heading, pitch, label)
         if label == "scene":
             for _ in range(2):
-                h.key_hold(["Down"], 0.03)
+                xinput.key_hold(["Down"], 0.03)
             v = run.view(label, lambda w: w.taken > v.taken + 0.5, what="the view after walking back")
         if args.shots:
             saved.append(s.save(v.image, label))
@@ -411,7 +412,7 @@ def case_smoke(s, args):
     Escape and exit code 0. --optional off: the driver lacks DOT3 and S3TC,
     and the floor below is the plain one."""
     if args.windows_version:
-        h.use_windows_version(s.registry, s.tools, args.windows_version)
+        wine.use_windows_version(s.registry, s.tools, args.windows_version)
     run = Run(s, args.glyphs)
     first = run.view("first", lambda v: v.values["fps"] > 0, what="a HUD with a frame rate")
     first.save()
@@ -439,16 +440,16 @@ def main(argv):
     parser.add_argument("--readme", help="tour: file for the README's screenshot")
     parser.add_argument("--optional", choices=("on", "off"), default="on",
                         help="smoke: whether DOT3 and DXT1 are expected on")
-    parser.add_argument("--windows-version", choices=sorted(h.WINDOWS_VERSIONS),
+    parser.add_argument("--windows-version", choices=sorted(wine.WINDOWS_VERSIONS),
                         help="smoke: the Windows version Wine tells the showcase")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args(argv)
     try:
-        tools = h.Tools(args.exe, args.probe)
-    except h.Failure as failure:
+        tools = wine.Tools(args.exe, args.probe)
+    except Failure as failure:
         log(failure)
         return 1
-    return h.run_case(tools, "showcase-" + args.case, args.artefacts or args.shots,
+    return steps.run_case(tools, "showcase-" + args.case, args.artefacts or args.shots,
                       lambda s: CASES[args.case](s, args))
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""A short guided run of walkdemo on an X display with no one at it: answers
-the settings dialog with Ok, turns, walks and tints a little, saves pictures
-and ends the program with Escape.
+"""A short guided run of walkdemo on an X display with no one at it: the
+guided run of any program (steps.guided_run: the dialog, Ok, the first
+frame, Escape) with walkdemo's own middle: it turns, walks back and tints a
+little, and saves the pictures.
 
     tour.py --exe walkdemo.exe --probe e2e_probe.exe --shots DIR
         saves the dialog and several frames into DIR and says where;
@@ -17,39 +18,34 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import e2e  # noqa: E402
-import harness as h  # noqa: E402
+import pictures  # noqa: E402
+import steps  # noqa: E402
+import demoview  # noqa: E402
+import wine  # noqa: E402
+import xinput  # noqa: E402
+from common import Failure  # noqa: E402
 
 
 def window_picture(window):
-    x, y, w, hgt = h.ints(window["rect"])
-    return h.screenshot().crop(x, y, w, hgt)
+    x, y, w, hgt = wine.ints(window["rect"])
+    return pictures.screenshot().crop(x, y, w, hgt)
 
 
-def tour(s, shots, readme):
-    h.use_virtual_desktop(s.registry, s.tools)
-    demo, dialog = e2e.open_dialog(s)
-    saved = []
-    if shots:
-        saved.append(s.save(h.screenshot(), "dialog"))
-    window = e2e.press_ok(s, dialog)
-    first = e2e.wait_view(s, window, "first")
-    if shots:
-        saved.append(s.save(window_picture(window), "first-frame"))
-    # A view with both cubes, turned a little to the right, a few steps
-    # back, and tinted by the wheel.
-    h.wheel(3)
-    h.mouse_by(24, 10)
-    back = first.values["pos_z"] - 2
-    e2e.walk(s, window, ["Down"], lambda v: v["pos_z"] <= back, "walk", "Down to walk back to Pos Z %d" % back)
-    picture = window_picture(window)
-    if shots:
+def walk_back(readme):
+    """A view with both cubes, turned a little to the right, a few steps
+    back, and tinted by the wheel; the README's picture is that view."""
+    def middle(s, demo, window, saved):
+        first = demoview.wait_view(s, window, "first")
+        xinput.wheel(3)
+        xinput.mouse_by(24, 10)
+        back = first.values["pos_z"] - 2
+        demoview.walk(s, window, ["Down"], lambda v: v["pos_z"] <= back, "walk", "Down to walk back to Pos Z %d" % back)
+        picture = window_picture(window)
         saved.append(s.save(picture, "walked"))
-    if readme:
-        picture.save_png(readme)
-        saved.append(os.path.abspath(readme))
-    code = h.end_by_escape(demo)
-    return code, saved
+        if readme:
+            picture.save_png(readme)
+            saved.append(os.path.abspath(readme))
+    return middle
 
 
 def main(argv):
@@ -60,22 +56,11 @@ def main(argv):
     parser.add_argument("--readme", help="file for the README's screenshot")
     args = parser.parse_args(argv)
     try:
-        tools = h.Tools(args.exe, args.probe)
-    except h.Failure as failure:
-        print("%s%s" % ('run: ', failure), flush=True)
+        tools = wine.Tools(args.exe, args.probe)
+    except Failure as failure:
+        print("run: %s" % failure, flush=True)
         return 1
-    s = h.Session(tools, "tour", args.shots)
-    try:
-        code, saved = tour(s, args.shots, args.readme)
-    except h.Failure as failure:
-        print("run: the guided run went wrong: %s (pictures and logs in %s)" % (failure, s.dir), flush=True)
-        return 1
-    finally:
-        s.close()
-    for path in saved:
-        print("run: saved %s" % path, flush=True)
-    print("run: walkdemo.exe ended with exit code %d" % code, flush=True)
-    return code
+    return steps.guided_run(tools, args.shots, walk_back(args.readme))
 
 
 if __name__ == "__main__":

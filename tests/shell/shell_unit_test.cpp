@@ -465,11 +465,22 @@ void WINAPI RecordFrustum(GLdouble left, GLdouble right, GLdouble bottom, GLdoub
     realFrustum(left, right, bottom, top, nearPlane, farPlane);
 }
 
+// The constant is derived here from its rule: 0.005 rounded to a float,
+// widened to a double, then ten steps of the last place upwards. The decimal
+// that the source writes must name that same double, and it is not 0.005.
 TEST_F(ShellUnit, HalfHeightIsTheWidenedFloatPlusTenUnits)
 {
-    unsigned long long bits;
-    memcpy(&bits, &kFrustumHalfHeight, sizeof(bits));
-    EXPECT_EQ(0x3F747AE14000000AULL, bits);
+    double derived = (double)0.005f;
+    for (int i = 0; i < 10; ++i) {
+        derived = std::nextafter(derived, 1.0);
+    }
+    unsigned long long want, got;
+    memcpy(&want, &derived, sizeof(want));
+    memcpy(&got, &kFrustumHalfHeight, sizeof(got));
+    EXPECT_EQ(want, got);
+    EXPECT_EQ(0x3F747AE14000000AULL, want);
+    EXPECT_EQ(derived, 0.0049999998882413);
+    EXPECT_NE(0.005, kFrustumHalfHeight);
 }
 
 TEST_F(ShellUnit, ViewportAndProjectionFromTheRequestedSize)
