@@ -22,12 +22,21 @@ walkdemo_prefix_setup() {
   done
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /t REG_SZ /d 'Liberation Mono' /f \
     >/dev/null 2>&1
-  # A crashing program starts `winedbg --auto` (AeDebug's default debugger),
-  # which prints the crash report to the program's standard error and then
+  # A crashing program starts AeDebug's debugger, `winedbg --auto`, which
   # opens its crash dialog on the display and waits there for a click: a test
-  # that crashes would hang until its timeout. Without the dialog winedbg
-  # ends the program at once with a failing exit code, the report printed.
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  # that crashes would hang until its timeout. Without the dialog
+  # (HKCU\Software\Wine\WineDbg ShowCrashDialog = 0) it prints a backtrace,
+  # but the program then ends with exit code 0 about one time in six (killed
+  # as winedbg exits) instead of its exception code. With no debugger named
+  # the program ends at once, always with its exception code (0xC0000005, an
+  # exit status of 5), after Wine's own line on its standard error: "wine:
+  # Unhandled page fault on execute access to ... at address ...". Both
+  # registry views: one for each width's programs.
+  local view
+  for view in 32 64; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f \
+      "/reg:$view" >/dev/null 2>&1
+  done
   wineserver -w
 }
 

@@ -5,11 +5,13 @@ must end: with Wine's crash report on its output and a failing exit code,
 not held in the debugger until CTest's timeout. LIMIT seconds is only the
 point at which waiting stops; reaching it fails the check with what was seen
 so far, so the verdict is the program's end, not its speed."""
+import re
 import subprocess
 import sys
 import tempfile
 
-REPORT = "Unhandled exception: page fault on execute access to 0x"
+# Wine's own report of the fault, printed before it would start a debugger.
+REPORT = re.compile(r"Unhandled page fault on execute access to 0+3 at address 0+3")
 
 
 def main(argv):
@@ -28,13 +30,13 @@ def main(argv):
     print(text)
     if code is None:
         print("crash_check: the crashing program was still running after %g s "
-              "(held in the debugger or its crash dialog?)" % limit)
+              "(held by a debugger or its crash dialog?)" % limit)
         return 1
     if code == 0:
         print("crash_check: the crashing program ended with exit code 0")
         return 1
-    if REPORT not in text:
-        print("crash_check: exit code %d, but no crash report (%r) in its output" % (code, REPORT))
+    if not REPORT.search(text):
+        print("crash_check: exit code %d, but no crash report (%r) in its output" % (code, REPORT.pattern))
         return 1
     print("crash_check: ended with exit code %d and the crash report" % code)
     return 0
