@@ -434,7 +434,12 @@ def minutes(seconds):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("builds", nargs="+", help="CTest build folders, run in the same lanes")
-    parser.add_argument("--lanes", type=int, default=max(1, len(os.sched_getaffinity(0)) // 2))
+    # Half the cores, but two at least: the tests that hold a lock run alone
+    # in their lane and mostly wait (Wine's start, winex11's 2 s wait on
+    # each hidden window without a window manager, the cases' polls), about
+    # 22 min of them in all; one lane alone on two cores would take longer
+    # than that while the cores idle.
+    parser.add_argument("--lanes", type=int, default=max(2, len(os.sched_getaffinity(0)) // 2))
     parser.add_argument("--slots", type=int, default=2, help="tests at once per lane (default 2)")
     parser.add_argument("-R", "--regex", help="only the tests whose names match")
     parser.add_argument("-E", "--exclude", help="leave out the tests whose names match")

@@ -53,6 +53,7 @@ windows_rc=0
 python3 scripts/lanes.py ${template:+--template "$template"} --work "$work/lanes" build/cross32 build/cross ||
   windows_rc=$?
 wait
+pids=()
 
 release_rc="$(cat "$work/release.rc" 2>/dev/null || echo 1)"
 host_rc="$(cat "$work/host.rc" 2>/dev/null || echo 1)"
