@@ -369,8 +369,16 @@ class Runner:
         threads = [threading.Thread(target=self.worker, args=(lane,)) for lane in self.lanes for _ in range(self.slots)]
         for t in threads:
             t.start()
-        for t in threads:
-            t.join()
+        try:
+            for t in threads:
+                while t.is_alive():
+                    t.join(0.5)
+        except KeyboardInterrupt:
+            # No new test starts; those running fail as their lanes stop.
+            with self.cv:
+                self.queue.clear()
+                self.cv.notify_all()
+            raise
 
 
 def verdict(job, code, timed_out, output):
@@ -490,7 +498,8 @@ def main(argv):
         for group in groups:
             for job in group.jobs:
                 jobs.append(job)
-                for copy in range(1, args.repeat):
+                # A fixture's setup (a build the cases then run) once only.
+                for copy in range(1, args.repeat if not job.setup else 1):
                     twin = Job(group, job.name, job.command, job.cwd, {})
                     twin.__dict__.update({k: v for k, v in job.__dict__.items() if k != "copy"})
                     twin.copy = copy
