@@ -3,16 +3,33 @@
 # headers (Doxygen, any warning fails), the math tests natively under ASan and
 # UBSan, the release zip, the product once more with clang (warnings are
 # errors), the release built twice more in fresh folders (it must come out
-# byte for byte the same), then every Windows test program under Wine on a
-# private Xvfb display and a fresh Wine prefix: the 32-bit build (cross32)
-# under Wine's 32-bit side first, with the end-to-end runs of its test preset,
-# then the x86-64 build with all of them. Ends with CTest's summary of the
-# x86-64 run.
+# byte for byte the same), and every Windows test program of both widths
+# (build/cross32 and build/cross) under Wine, side by side in lanes
+# (scripts/lanes.py): each lane a private Xvfb display and a Wine prefix of its
+# own, about half as many lanes as cores. Each test runs once; nothing is run
+# again after a failure. The Wine prefix the lanes copy boots while the builds
+# run; the host tests and the release check run beside the lanes. Ends with a
+# line per width and "N passed, N failed"; fails when any test failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
+started=$SECONDS
 
 scripts/deps.sh
+
+work="$(mktemp -d /tmp/walkdemo-test.XXXXXX)"
+pids=()
+finish() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+
+(. scripts/wine-env.sh; walkdemo_prefix_template "$work/template" "$work/template-boot.log") &
+template_pid=$!
+pids+=("$template_pid")
 
 scripts/docs.sh
 cmake --preset host-sanitize >/dev/null
@@ -23,37 +40,28 @@ cmake --preset cross32 >/dev/null
 cmake --build --preset cross32 -j "$jobs"
 cmake --preset clang >/dev/null
 cmake --build --preset clang -j "$jobs"
+echo "test: built after $((SECONDS - started)) s"
 
-release_rc=0
-python3 tests/release/reproducible.py || release_rc=$?
+(python3 tests/release/reproducible.py >"$work/release.log" 2>&1; echo $? >"$work/release.rc") &
+pids+=($!)
+( (cd build/host && ctest --output-on-failure -j "$jobs") >"$work/host.log" 2>&1; echo $? >"$work/host.rc") &
+pids+=($!)
 
-. scripts/wine-env.sh
-trap walkdemo_env_stop EXIT
-walkdemo_env_start 1024x768
+template=""
+wait "$template_pid" && template="$work/template" || echo "test: the template prefix did not boot; the lanes boot one"
+windows_rc=0
+python3 scripts/lanes.py ${template:+--template "$template"} --work "$work/lanes" build/cross32 build/cross ||
+  windows_rc=$?
+wait
+pids=()
 
-# windows_tests PRESET BUILD_DIR: the preset's CTest run. Under load, a Wine
-# test program that has printed its passing verdict now and then fails to end:
-# it is killed (CTest: "Subprocess killed") or its process outlives the test's
-# timeout. Only such unit-test programs, at most three of them, are run once
-# more, each named here; an end-to-end case, or a fourth failure, is never run
-# again.
-windows_tests() {
-  local preset="$1" dir="$2" failed
-  ctest --preset "$preset" -j "$jobs" && return 0
-  failed="$dir/Testing/Temporary/LastTestsFailed.log"
-  [ -f "$failed" ] || return 1
-  if grep -qE '^[0-9]+:(e2e_|outside_|program_mistake_)' "$failed" || [ "$(wc -l <"$failed")" -gt 3 ]; then
-    return 1
-  fi
-  echo "test: running once more, after they failed above: $(cut -d: -f2 "$failed" | tr '\n' ' ')"
-  ctest --preset "$preset" --rerun-failed
-}
-
-host_rc=0
-(cd build/host && ctest --output-on-failure -j "$jobs") || host_rc=$?
-cross32_rc=0
-windows_tests cross32 build/cross32 || cross32_rc=$?
-[ "$cross32_rc" -eq 0 ] || echo "test: tests of the 32-bit build failed (build/cross32, above); the command will fail"
-cross_rc=0
-windows_tests cross build/cross || cross_rc=$?
-[ "$release_rc" -eq 0 ] && [ "$host_rc" -eq 0 ] && [ "$cross32_rc" -eq 0 ] && [ "$cross_rc" -eq 0 ]
+release_rc="$(cat "$work/release.rc" 2>/dev/null || echo 1)"
+host_rc="$(cat "$work/host.rc" 2>/dev/null || echo 1)"
+echo "---- host tests (build/host, ASan and UBSan):"
+if [ "$host_rc" -eq 0 ]; then tail -n 3 "$work/host.log"; else cat "$work/host.log"; fi
+echo "---- release reproducibility (tests/release/reproducible.py):"
+if [ "$release_rc" -eq 0 ]; then tail -n 3 "$work/release.log"; else cat "$work/release.log"; fi
+echo "test: host tests $([ "$host_rc" -eq 0 ] && echo passed || echo FAILED)," \
+     "release reproducibility $([ "$release_rc" -eq 0 ] && echo passed || echo FAILED)," \
+     "Windows tests $([ "$windows_rc" -eq 0 ] && echo passed || echo FAILED); $((SECONDS - started)) s in all"
+[ "$release_rc" -eq 0 ] && [ "$host_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ]
