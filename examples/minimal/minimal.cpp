@@ -64,7 +64,7 @@ void SceneCleanup()
 void SceneUpdate(float frameSeconds)
 {
     angle += 45.0f * frameSeconds;
-    if (KeyPressedOnce(0x58))  // F12, DirectInput's DIK_F12
+    if (KeyPressedOnce(KEY_F12))
         shotWanted = 1;
     if (KeyDown(KEY_ESCAPE))
         PostQuit();

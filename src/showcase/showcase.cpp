@@ -109,8 +109,7 @@ void SceneUpdate(float frameSeconds)
     s.view.seconds += frameSeconds;
     s.floor.light = LightPosition(s.view.seconds, LightHeight(s.view.mouseZ));
     UpdateHud(&s.hud, frameSeconds, &s);
-    // F12 is DirectInput's DIK_F12, 0x58.
-    if (KeyPressedOnce(0x58))
+    if (KeyPressedOnce(KEY_F12))
         s.saveScreenshot = 1;
     if (KeyDown(KEY_ESCAPE))
         PostQuit();
