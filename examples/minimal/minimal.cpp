@@ -1,6 +1,8 @@
 // The minimal program: a lit cube, textured with a checker pattern made here,
 // spins about its vertical axis under one line of text; Escape quits. All
 // that it makes is made in SceneInit and released in SceneCleanup.
+#include <math.h>
+
 #include "core/app_state.h"
 #include "core/scene_entry.h"
 #include "gl/fonts.h"
@@ -13,7 +15,10 @@ static const char kLabel[] = "walkdemo minimal: Escape quits";
 
 static GLuint checker;  // texture name, 0 when not made
 static GLuint font;     // base of the font's display lists, 0 when not made
-static float angle;     // degrees about the vertical axis
+// Degrees about the vertical axis, within [0, 360): in double and wrapped, so
+// that no frame's step is lost (a float sum stops at 1,000 frames a second
+// within hours).
+static double angle;
 
 // Per face: the outward normal n, then u and v with u x v = n, so that the
 // corners n - u - v, n + u - v, n + u + v, n - u + v run counter-clockwise
@@ -60,7 +65,9 @@ void SceneCleanup()
 
 void SceneUpdate(float frameSeconds)
 {
-    angle += 45.0f * frameSeconds;
+    angle += 45.0 * frameSeconds;
+    if (angle >= 360.0)
+        angle = fmod(angle, 360.0);
     if (KeyDown(KEY_ESCAPE))
         PostQuit();
 }
@@ -73,7 +80,7 @@ void SceneDraw()
     glLightfv(GL_LIGHT0, GL_POSITION, kLightFrom);
     glTranslatef(0.0f, 0.0f, -5.0f);
     glRotatef(25.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(angle, 0.0f, 1.0f, 0.0f);
+    glRotatef(static_cast<float>(angle), 0.0f, 1.0f, 0.0f);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, checker);
     glBegin(GL_QUADS);
