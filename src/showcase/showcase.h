@@ -49,7 +49,12 @@ struct ShowcaseHud {
     GlyphStrip strip;
     TextureFont font;
     GLuint compass;
+    // The frame rate, counted here: the shell's CountFrames counts nothing in
+    // full-screen mode. Frames of the last whole second; the seconds and the
+    // frames summed towards the current one.
     int fps;
+    float fpsSeconds;
+    int fpsFrames;
     char lines[kHudLineCount][kHudLineSize];
     int lineLengths[kHudLineCount];
 };
