@@ -30,7 +30,8 @@ int SceneInit();
 void SceneUpdate(float frameSeconds);
 
 /// Draws one frame into the back buffer; called every frame right after
-/// SceneUpdate, and the shell presents the buffer afterwards. Must leave the
+/// SceneUpdate, and the shell presents the buffer afterwards unless the
+/// scene set `appState.skipSwap` to present frames itself. Must leave the
 /// modelview matrix the current mode and every matrix stack as deep as it
 /// found it.
 void SceneDraw();
