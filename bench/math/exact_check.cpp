@@ -25,6 +25,7 @@
 
 #include "exact_reference.h"
 #include "math/quat.h"
+#include "math/trig.h"
 #include "math/vec3.h"
 
 namespace {
@@ -394,6 +395,37 @@ int main(int argc, char** argv)
         QuatSlerp(p, q, t, a);
         exact::QuatSlerp(p, q, t, b);
         return Same(&a.w, &b.w, 4);
+    }, failures);
+    // The arc cosine that slerp and the axis-angle conversion share with the
+    // reference is the library's own, so the rows above cannot judge it: here
+    // it is held to within a unit in the last place of the truth, on
+    // arguments spread over [-1, 1], crowding towards -1 and 1, around the
+    // switch at 1/2, and of any exponent. The truth is atan2(sqrt((1 - x)
+    // (1 + x)), x) in long double (64-bit mantissas, 11 bits beyond a
+    // double's), where 1 - x and 1 + x are exact: MinGW-w64's long double
+    // acos itself loses bits near 1 (up to 2.4 units of the double there).
+    RandomCheck("ArcCos", "x in [-1, 1], within 1 ulp", n, 14, [](std::mt19937_64& rng) {
+        const unsigned kind = (unsigned)(rng() % 4);
+        const double sign = (rng() & 1) ? -1.0 : 1.0;
+        double x;
+        if (kind == 0) {
+            x = std::uniform_real_distribution<double>(-1.0, 1.0)(rng);
+        } else if (kind == 1) {
+            x = sign * (1.0 - std::ldexp(std::uniform_real_distribution<double>(0.0, 1.0)(rng), -(int)(rng() % 54)));
+        } else if (kind == 2) {
+            x = sign * (0.5 + std::ldexp((double)(int64_t)(rng() % 4001) - 2000.0, -53));
+        } else {
+            x = sign * std::ldexp(std::uniform_real_distribution<double>(0.5, 1.0)(rng), -(int)(rng() % 1075));
+        }
+        const long double wide = x;
+        const long double truth = std::atan2(std::sqrt((1.0L - wide) * (1.0L + wide)), wide);
+        const double nearest = (double)truth;
+        const double got = ArcCos(x);
+        if (nearest == 0.0) {
+            return got == 0.0;
+        }
+        const long double unit = std::ldexp(1.0L, std::ilogb(nearest) - 52);
+        return std::fabs((long double)got - truth) < unit;
     }, failures);
     std::printf("%s\n", failures ? "results differ from the reference" : "every result equals the reference, bit for bit");
     return failures ? 1 : 0;

@@ -2,6 +2,8 @@
 // spins about its vertical axis under one line of text; F12 saves a
 // screenshot beside the program (minimal-0001.png, ...); Escape quits. All
 // that it makes is made in SceneInit and released in SceneCleanup.
+#include <math.h>
+
 #include "core/app_state.h"
 #include "core/scene_entry.h"
 #include "gl/fonts.h"
@@ -15,7 +17,10 @@ static const char kLabel[] = "walkdemo minimal: Escape quits";
 
 static GLuint checker;  // texture name, 0 when not made
 static GLuint font;     // base of the font's display lists, 0 when not made
-static float angle;     // degrees about the vertical axis
+// Degrees about the vertical axis, within [0, 360): in double and wrapped, so
+// that no frame's step is lost (a float sum stops at 1,000 frames a second
+// within hours).
+static double angle;
 static int shotWanted;  // 1 from F12 in SceneUpdate to the end of SceneDraw
 
 // Per face: the outward normal n, then u and v with u x v = n, so that the
@@ -63,7 +68,9 @@ void SceneCleanup()
 
 void SceneUpdate(float frameSeconds)
 {
-    angle += 45.0f * frameSeconds;
+    angle += 45.0 * frameSeconds;
+    if (angle >= 360.0)
+        angle = fmod(angle, 360.0);
     if (KeyPressedOnce(KEY_F12))
         shotWanted = 1;
     if (KeyDown(KEY_ESCAPE))
@@ -78,7 +85,7 @@ void SceneDraw()
     glLightfv(GL_LIGHT0, GL_POSITION, kLightFrom);
     glTranslatef(0.0f, 0.0f, -5.0f);
     glRotatef(25.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(angle, 0.0f, 1.0f, 0.0f);
+    glRotatef(static_cast<float>(angle), 0.0f, 1.0f, 0.0f);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, checker);
     glBegin(GL_QUADS);

@@ -31,7 +31,8 @@ int SceneInit();
 void SceneUpdate(float frameSeconds);
 
 /// Draws one frame into the back buffer; called every frame right after
-/// SceneUpdate, and the shell presents the buffer afterwards. A RESIZABLE
+/// SceneUpdate, and the shell presents the buffer afterwards unless the
+/// scene set `appState.skipSwap` to present frames itself. A RESIZABLE
 /// program's viewport and projection may have been set anew since the last
 /// frame (GetClientSize gives the size). Must leave the
 /// modelview matrix the current mode and every matrix stack as deep as it

@@ -27,7 +27,9 @@
 /// for that cell height instead. The GDI font exists only during the call and
 /// the device context's earlier font is selected again. Where the platform
 /// leaves the lists of pixel-less glyphs (the space) without their advance,
-/// they are rebuilt so every glyph moves by the width GDI reports. The
+/// a list that moves by neither the width GDI reports nor the advance of
+/// GDI's own rendering of the glyph is rebuilt to move by the latter (by the
+/// width where GDI cannot render it). The
 /// matrices, matrix mode, colour and raster position are put back
 /// afterwards; the platform's conversion may leave a GL error pending
 /// (llvmpipe records GL_OUT_OF_MEMORY for the space). A failing WGL

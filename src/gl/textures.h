@@ -41,9 +41,10 @@ int GetMaxTextureUnits();
 GLuint CreateTexture2D(const void* pixels, int size, int filtered, GLenum format, GLenum internalFormat);
 /// A GL_TEXTURE_2D texture from image's compressed levels, GL_REPEAT on S and
 /// T; filtered 1 gives GL_LINEAR, any other value GL_NEAREST, never a
-/// mipmapped filter. Level bytes are whole 4x4 blocks of 8 bytes for
-/// GL_COMPRESSED_RGBA_S3TC_DXT1_EXT and 16 for every other format, the width
-/// halving per level. 0 without glExtensions.glCompressedTexImage2DARB
+/// mipmapped filter. Level bytes are whole 4x4 blocks of 8 bytes for both
+/// DXT1 formats (GL_COMPRESSED_RGB_S3TC_DXT1_EXT and
+/// GL_COMPRESSED_RGBA_S3TC_DXT1_EXT) and 16 for every other format, the
+/// width halving per level. 0 without glExtensions.glCompressedTexImage2DARB
 /// (LoadExtensions first); the caller checks hasTextureCompression and the
 /// format's extension. image and its data are read during the call only.
 GLuint CreateCompressedTexture(const CompressedImage* image, int filtered);

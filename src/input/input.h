@@ -67,7 +67,9 @@ enum MouseButton {
 const int kMouseBufferSize = 256;
 
 /// The DirectInput object, the two devices, the key buffers and the mouse's
-/// button counts; zero at process start and again after ReleaseInput.
+/// button counts; zero at process start. ReleaseInput sets the object, the
+/// devices, the buffers and the acquired flags back to zero; dinput8.dll, its
+/// entry point and the last mouse read stay.
 struct InputState {
     /// dinput8.dll from System32, loaded by the first LoadDirectInput and
     /// kept for the process; no program imports it. Null until then.
@@ -121,9 +123,10 @@ int LoadDirectInput();
 ///         else was tried); otherwise +2 keyboard or its buffers missing,
 ///         +4 mouse missing, and the program runs on without them.
 int InitInput(HWND window);
-/// Releases the devices, the key buffers and the DirectInput object, and sets
-/// the record back to its start values but for dinput8.dll, which stays
-/// loaded for a later InitInput. Safe with nothing made.
+/// Releases the devices, the key buffers and the DirectInput object and sets
+/// them and the acquired flags back to zero; dinput8.dll and
+/// DirectInput8Create stay for a later InitInput, and `mouseState` and
+/// `mouseSnapshot` keep the last read. Safe with nothing made.
 void ReleaseInput();
 /// Reads the mouse into `inputState.mouseSnapshot`, acquiring it once more if
 /// it was lost, and then its buffered button events into the presses and

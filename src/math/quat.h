@@ -24,13 +24,13 @@ struct Quat {
     float z;  ///< k component of the vector part
 };
 
-/// A 4x4 matrix for glLoadMatrixf and glMultMatrixf.
+/// A 4x4 matrix in OpenGL's column-major order, for glLoadMatrixf.
 struct Matrix4 {
     float m[16];  ///< element i is row (i mod 4) of column (i div 4), as glLoadMatrixf reads it
 };
 
 /// Writes the rotation matrix of unit q into m so that, loaded with
-/// glLoadMatrixf or glMultMatrixf, it turns by the conjugate of q, the
+/// glLoadMatrixf, it turns by the conjugate of q, the
 /// inverse rotation: the view matrix of a camera whose orientation is q.
 /// Row-major, it is the matrix that turns by q. The translation is zero and
 /// m[15] is 1. A non-unit q gives a scaled, skewed matrix.

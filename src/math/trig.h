@@ -8,8 +8,8 @@
 /// library's double sine and cosine, rounded to floats, give: glibc's, and
 /// MinGW-w64's x87-based ones, are within a unit in the last place of a
 /// double for |r| <= kTrigFastRange, apart from an absolute error below 2^-60
-/// near the zeros of the x87 functions. The arc cosine (ArcCos) is taken
-/// where it is the same for 32- and 64-bit builds.
+/// near the zeros of the x87 functions. The arc cosine (ArcCos) is the
+/// library's own, the same for 32- and 64-bit builds.
 ///
 /// Used inside the math library (vec3.cpp, quat.cpp); pure functions, any thread.
 #pragma once
@@ -80,15 +80,79 @@ inline int RoundsSurely(double y, float& out)
     return magnitude >= 0x3eb0000000000000ull && magnitude <= 0x3ff0000000000000ull && offHalf > 0x100000ull;
 }
 
-/// Arc cosine of x, in radians, for the library and its reference alike.
-/// MinGW-w64 takes the double acos from msvcrt.dll, the platform's, whose
-/// last bit differs between its 32- and 64-bit builds (Wine 8's: 7.6 % of
-/// the arguments in [-1, 1] one unit apart), so slerp and the axis-angle
-/// conversion would differ by width.
-/// The long double one is MinGW-w64's own x87 code, linked into the program
-/// and the same for both widths; rounded to double it is within a unit in the
-/// last place. With MSVC long double is double, and this is the CRT's acos.
+/// asin(s) / s - 1 for s = sqrt(z), as z times a polynomial in z, for
+/// 0 <= z <= 0.25 (0 <= s <= 0.5). The degree-12 polynomial is the Chebyshev
+/// fit of (asin(s) - s) / (s z) on that interval; with its coefficients
+/// rounded to doubles it stays within 5.4e-18 (0.05 of 2^-53) of the truth,
+/// evaluated here in Estrin's order, whose sums of positive terms add little
+/// to that.
+inline double AsinTail(double z)
+{
+    const double z2 = z * z;
+    const double z4 = z2 * z2;
+    const double z8 = z4 * z4;
+    const double q0 = 0x1.5555555555556p-3 + 0x1.3333333332ecap-4 * z;
+    const double q1 = 0x1.6db6db6e31f13p-5 + 0x1.f1c71c1db0623p-6 * z;
+    const double q2 = 0x1.6e8bb1c8209a2p-6 + 0x1.1c4d35cf95421p-6 * z;
+    const double q3 = 0x1.c9cf07674736ap-7 + 0x1.782651caa6547p-7 * z;
+    const double q4 = 0x1.52420b04b37bep-7 + 0x1.65a9c4dfcf8b2p-8 * z;
+    const double q5 = 0x1.1d189408314eep-6 + -0x1.e6aaa8a0a04ccp-7 * z;
+    const double q6 = 0x1.d72b2bc8155f8p-6;
+    const double r0 = q0 + q1 * z2;
+    const double r1 = q2 + q3 * z2;
+    const double r2 = q4 + q5 * z2;
+    const double t0 = r0 + r1 * z4;
+    const double t1 = r2 + q6 * z4;
+    return z * (t0 + t1 * z8);
+}
+
+/// Arc cosine of x, in radians, for the library and its reference alike:
+/// within 0.7 of a unit in the last place of the truth (the C library's
+/// double acos is within one), and the same bits on every build, because it
+/// is made of sums, products, quotients and square roots alone, each rounded
+/// once to double (SSE2 on both widths, no fused multiply-add). The
+/// platform's acos would not do: MinGW-w64 takes it from msvcrt.dll, whose
+/// 32- and 64-bit builds differ in the last bit (Wine 8's: 7.6 % of the
+/// arguments in [-1, 1] one unit apart), and MinGW-w64's x87 long double one
+/// is five times slower and, rounded to double, up to 2.4 units off near 1.
+/// A NaN, or x beyond [-1, 1], gives a NaN.
+///
+/// With z = x^2 for |x| <= 1/2, else z = (1 - |x|) / 2, z is at most 1/4,
+/// and acos x = pi/2 - asin x, 2 asin sqrt(z) for x > 1/2, and
+/// pi - 2 asin sqrt(z) for x < -1/2. Each result is formed as (H - T) - R:
+/// H is pi/2, 0 or pi, whose doubles are multiples of 2^-49; T a part of the
+/// asin whose difference with H is exact (x rounded to a multiple of 2^-28,
+/// or twice the square root's top 21 bits); R the small rest, with the
+/// remainders of pi/2 and pi. So only the last subtraction rounds
+/// noticeably. The square root's own rounding is divided back out of its
+/// rest: it would otherwise show whole where the result is near 2 sqrt(z).
 inline double ArcCos(double x)
 {
-    return (double)std::acos((long double)x);
+    const double kHalfPiHigh = 0x1.921fb54442d18p0;
+    const double kHalfPiLow = 0x1.1a62633145c07p-54;
+    const double kPiHigh = 0x1.921fb54442d18p1;
+    const double ax = std::fabs(x);
+    if (ax <= 0.5) {
+        // Adding and taking away 1.5 * 2^24 rounds x to a multiple of 2^-28.
+        const double kToMultipleOf2ToThe28 = 0x1.8p24;
+        const double top = (x + kToMultipleOf2ToThe28) - kToMultipleOf2ToThe28;
+        return (kHalfPiHigh - top) - ((x - top) + (x * AsinTail(x * x) - kHalfPiLow));
+    }
+    if (ax == 1.0) {
+        return x > 0.0 ? 0.0 : kPiHigh;
+    }
+    const double z = (1.0 - ax) * 0.5;
+    const double s = std::sqrt(z);
+    uint64_t bits;
+    std::memcpy(&bits, &s, sizeof bits);
+    bits &= 0xffffffff00000000ull;
+    double top;
+    std::memcpy(&top, &bits, sizeof top);
+    // asin sqrt(z) = top + tail: top * top is exact, and so is its difference
+    // with z; divided by about twice the root, it is what top lacks of it.
+    const double tail = (z - top * top) / (s + top) + s * AsinTail(z);
+    if (x > 0.0) {
+        return 2.0 * (top + tail);
+    }
+    return (kPiHigh - 2.0 * top) - 2.0 * (tail - kHalfPiLow);
 }

@@ -148,9 +148,8 @@ int AppMain()
     }
     ComputeWindowGeometry();
     contextState.pixelFormatDescriptor.cColorBits = (BYTE)(appState.screenDepth & 0xFF);
-    // A failure from here on leaves what still exists to the end of the
-    // process, which releases it; only a display switched to full screen
-    // and the hidden cursor are given back before the box.
+    // A failed stage has already taken its windows down, shown the cursor
+    // and given the display its mode back, so the box can be seen.
     if (!CreateWindowAndContext()) {
         ReportingExit();
         return 0;
@@ -164,11 +163,10 @@ int AppMain()
     }
     if (InitInput(appState.window) == 1) {
         SetErrorText("Can't open direct input");
-        // The box would come up under the topmost full-screen window, on a
-        // screen in the program's mode with the cursor hidden: in full-screen
-        // mode everything goes first, as at the normal end.
-        if (appState.fullScreen == 1)
-            FullTearDown();
+        // The box would come up with the cursor hidden, and in full-screen
+        // mode under the topmost window on a screen in the program's mode:
+        // everything goes first, as at the normal end.
+        FullTearDown();
         ReportingExit();
         return 0;
     }

@@ -125,6 +125,10 @@ static int CreateContextForWindow()
 }
 
 // The cursor is hidden and the display switched once, on the first window.
+// A refused switch (no 800 x 600 at 60 Hz: a remote session, a virtual
+// machine, some monitors) takes the window down and shows the cursor: the
+// box would otherwise come up under the topmost black window, with no
+// pointer to answer it with. The display never left the desktop's mode.
 static int OpenMainWindow(int secondPass)
 {
     if (CreateMainWindow() == NULL) {
@@ -133,11 +137,19 @@ static int OpenMainWindow(int secondPass)
     }
     PumpOneMessage();
     SetForegroundWindow(appState.window);
-    if (secondPass)
+    if (secondPass) {
+        // Activation does not fit the second window to the switched screen
+        // while the stage runs, so this does.
+        if (appState.fullScreen == 1)
+            MoveWindow(appState.window, 0, 0, appState.screenWidth, appState.screenHeight, TRUE);
         return 1;
+    }
     ShowCursor(FALSE);
     if (appState.fullScreen == 1) {
         if (!SetFullscreenMode(appState.screenWidth, appState.screenHeight, appState.screenDepth)) {
+            DestroyWindow(appState.window);
+            appState.window = NULL;
+            ShowCursor(TRUE);
             SetErrorText("Can't change screen resolution");
             return 0;
         }
@@ -148,15 +160,14 @@ static int OpenMainWindow(int secondPass)
 
 // A failure after the first window hid the cursor and, in full-screen mode,
 // switched the display; the failing step has already taken the window down.
-// In full-screen mode the desktop gets its own mode back and the cursor is
-// shown before the box, which would otherwise come up on a screen still in
-// the program's mode, with no pointer to answer it with.
-static int FailAfterModeSwitch()
+// The cursor is shown, and in full-screen mode the desktop gets its own mode
+// back, before the box: it would otherwise come up with no pointer to answer
+// it with, on a screen still in the program's mode.
+static int FailAfterCursorHidden()
 {
-    if (appState.fullScreen == 1) {
+    if (appState.fullScreen == 1)
         ChangeDisplaySettingsA(NULL, 0);
-        ShowCursor(TRUE);
-    }
+    ShowCursor(TRUE);
     return 0;
 }
 
@@ -175,7 +186,7 @@ static int KeepFirstWindow()
 // multisampling asked for, a hidden first window gets a plain context, the
 // entry point is looked up, and the window is thrown away and made anew with
 // a multisample format.
-int CreateWindowAndContext()
+static int MakeWindowAndContext()
 {
     int secondPass = 0;
     appState.multisampleFormat = 0;
@@ -197,19 +208,29 @@ int CreateWindowAndContext()
                 mainWindow.style |= WS_VISIBLE;
                 secondPass = 1;
                 if (!OpenMainWindow(secondPass))
-                    return FailAfterModeSwitch();
+                    return FailAfterCursorHidden();
             } else if (secondPass) {
                 return KeepFirstWindow();
             }
         }
         if (!CreateContextForWindow())
-            return FailAfterModeSwitch();
+            return FailAfterCursorHidden();
         if (appState.multisample == 1 && secondPass == 0) {
             secondPass = 1;
             continue;
         }
         return 1;
     }
+}
+
+// The windows made and destroyed here are activated and deactivated on the
+// way; WindowProc leaves that alone until the stage is over (window.h).
+int CreateWindowAndContext()
+{
+    mainWindow.ignoreActivation = 1;
+    int made = MakeWindowAndContext();
+    mainWindow.ignoreActivation = 0;
+    return made;
 }
 
 // The sample count is lowered by 2 per retry and the lowered value stays.

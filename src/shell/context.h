@@ -52,14 +52,16 @@ extern ContextState contextState;
 /// Creates the main window and a current rendering context into `appState`
 /// (window, deviceContext, renderContext, pixelFormat, multisampleFormat);
 /// in full-screen mode the display mode is switched once the first window
-/// exists, before its context is made. With multisampling
+/// exists, before its context is made, and only then: activation does not
+/// switch it while the stage runs. With multisampling
 /// asked for, a hidden first window gets a plain context so that
 /// wglChoosePixelFormatARB can be looked up, and is then made anew with a
 /// multisample format (kept as it is when the entry point is missing).
 /// @return 1; or 0 with the error text recorded ("Can't create window",
 ///         "Can't change screen resolution", "Can't create opengl context").
-///         A refused display switch leaves the window in place; after a
-///         later failure what was made has been released.
+///         After a failure what was made has been released, the cursor
+///         hidden on the way is shown again and a switched display is back
+///         in the desktop's mode, so that the error box can be seen.
 int CreateWindowAndContext();
 /// The pixel format for `appState.deviceContext`: ChoosePixelFormat with the
 /// descriptor, or, when `appState.multisampleFormat` is 1,

@@ -35,9 +35,13 @@ static LRESULT OnSysCommand(HWND window, WPARAM wParam, LPARAM lParam)
 
 // Only full-screen mode reacts: the display mode goes back to the desktop's
 // while another program has the user, and the window gets out of the way.
+// While the window and its context are being made, the stage switches the
+// mode itself, once: with anti-aliasing its hidden first window is activated
+// and destroyed before the second is made, which would otherwise switch to
+// the program's mode, back to the desktop's and to the program's again.
 static void OnActivate(HWND window, WPARAM wParam)
 {
-    if (appState.fullScreen == 0)
+    if (appState.fullScreen == 0 || mainWindow.ignoreActivation == 1)
         return;
     if ((LOWORD(wParam) & (WA_ACTIVE | WA_CLICKACTIVE)) != 0) {
         SetFullscreenMode(appState.screenWidth, appState.screenHeight, appState.screenDepth);

@@ -24,6 +24,10 @@ struct MainWindow {
     int windowY;  ///< top-left corner in screen pixels
     /// The full-screen mode asked for, and the mode read back by ReadDisplayMode.
     DEVMODEA displayMode;
+    /// 1 while the window-and-context stage runs (CreateWindowAndContext):
+    /// WindowProc then leaves WM_ACTIVATE to DefWindowProcA, so that making,
+    /// activating and destroying the stage's windows switches no display mode.
+    int ignoreActivation;
 };
 
 /// The one MainWindow of the process.
@@ -60,9 +64,10 @@ void ReadDisplayMode();
 /// The main window's procedure. Refuses the screen saver and monitor
 /// power-down; WM_CLOSE calls PostQuit (the window stays until the
 /// tear-down); minimize and restore, and in full-screen mode deactivation and
-/// activation (which also leave and re-enter the display mode), set
-/// `appState.active` and unacquire or acquire the input devices; a resizable
-/// window's new client area, once its context is current and while neither
-/// side is 0, gets the viewport and projection (ResizeViewport); mouse moves
+/// activation (which also leave and re-enter the display mode; not while
+/// `mainWindow.ignoreActivation` is 1), set `appState.active` and unacquire
+/// or acquire the input devices; a resizable window's new client area, once
+/// its context is current and while neither side is 0, gets the viewport and
+/// projection (ResizeViewport); mouse moves
 /// over the client area hide the cursor and over the frame show it.
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -76,7 +76,7 @@ static void BandRing(float y0, float a0, float y1, float a1)
     glEnd();
 }
 
-void DrawClouds(const ShowcaseSky* sky, float seconds)
+void DrawClouds(const ShowcaseSky* sky, double seconds)
 {
     BeginTextureMatrix();
     glTranslatef(static_cast<float>(fmod(seconds * kDriftPerSecond, 1.0)), 0.0f, 0.0f);

@@ -42,9 +42,9 @@ float LightHeight(int wheel)
     return kLightHeight + kLightHeightRange * static_cast<float>(wheel) / 1000.0f;
 }
 
-Vec3 LightPosition(float seconds, float height)
+Vec3 LightPosition(double seconds, float height)
 {
-    double a = 6.283185307179586 * fmod(static_cast<double>(seconds), kLightTurnSeconds) / kLightTurnSeconds;
+    double a = 6.283185307179586 * fmod(seconds, kLightTurnSeconds) / kLightTurnSeconds;
     Vec3 p = {static_cast<float>(kLightRadius * cos(a)), kFloorY + height,
               static_cast<float>(kLightRadius * sin(a))};
     return p;

@@ -101,12 +101,17 @@ void SceneCleanup()
     DeleteSky(&s.sky);
 }
 
+void AdvanceClock(ShowcaseView* view, float frameSeconds)
+{
+    view->seconds += frameSeconds;
+}
+
 void SceneUpdate(float frameSeconds)
 {
     ShowcaseState& s = showcaseState;
     Turn(&s.view);
     Walk(&s.view, frameSeconds);
-    s.view.seconds += frameSeconds;
+    AdvanceClock(&s.view, frameSeconds);
     s.floor.light = LightPosition(s.view.seconds, LightHeight(s.view.mouseZ));
     UpdateHud(&s.hud, frameSeconds, &s);
     if (KeyPressedOnce(KEY_F12))

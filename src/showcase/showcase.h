@@ -21,7 +21,9 @@ struct ShowcaseView {
     int mouseZ;     // -1000 ... 1000, the wheel: raises and lowers the light
     float pitch;    // degrees, positive looks down
     float heading;  // degrees, positive turns right, never wrapped
-    float seconds;  // frame times summed since the first update
+    // Frame times summed since the first update, in double: a float sum
+    // gains no 1/1000 s frame after some 9 hours (and runs fast well before).
+    double seconds;
 };
 
 struct ShowcaseSky {
@@ -47,7 +49,12 @@ struct ShowcaseHud {
     GlyphStrip strip;
     TextureFont font;
     GLuint compass;
+    // The frame rate, counted here: the shell's CountFrames counts nothing in
+    // full-screen mode. Frames of the last whole second; the seconds and the
+    // frames summed towards the current one.
     int fps;
+    float fpsSeconds;
+    int fpsFrames;
     char lines[kHudLineCount][kHudLineSize];
     int lineLengths[kHudLineCount];
 };
@@ -83,12 +90,12 @@ void SkyColour(const Vec3& direction, unsigned char* rgba);
 int CreateSky(ShowcaseSky* sky);
 void DrawSky(const ShowcaseSky* sky);
 int CreateClouds(ShowcaseSky* sky);
-void DrawClouds(const ShowcaseSky* sky, float seconds);
+void DrawClouds(const ShowcaseSky* sky, double seconds);
 void DeleteSky(ShowcaseSky* sky);
 
 Vec3 TangentLightVector(const Vec3& light, const Vec3& vertex);
 // height above the floor in world units.
-Vec3 LightPosition(float seconds, float height);
+Vec3 LightPosition(double seconds, float height);
 float LightHeight(int wheel);
 int CreateFloor(ShowcaseFloor* floor, int wantBumps);
 void DrawFloor(const ShowcaseFloor* floor);
@@ -108,4 +115,7 @@ void DeleteTitle(GLuint font);
 int CreateHud(ShowcaseHud* hud);
 void UpdateHud(ShowcaseHud* hud, float frameSeconds, const ShowcaseState* state);
 void DrawHud(const ShowcaseHud* hud, float heading);
+
+// Adds the frame's time to view->seconds, which the light and the clouds read.
+void AdvanceClock(ShowcaseView* view, float frameSeconds);
 void DeleteHud(ShowcaseHud* hud);

@@ -392,7 +392,8 @@ def case_fullscreen(s, how):
 
 def case_plain_fullscreen(s, _arg):
     """Plain Wine has one display mode: Full Screen fails with the box
-    "Can't change screen resolution", and the program still ends with 0."""
+    "Can't change screen resolution", shown once the window is gone and the
+    cursor shown again, and the program still ends with 0."""
     wine.use_plain_wine(s.registry, s.tools)
     demo, dialog = steps.open_dialog(s, virtual=False, relay=TEARDOWN_CALLS)
     steps.tick(s, dialog, "Full Screen")
@@ -412,17 +413,22 @@ def case_plain_fullscreen(s, _arg):
     check(names[-1:] == ["MessageBoxA"] and "Can't change screen resolution" in calls[-1][1]
           and CAPTION_ARG in calls[-1][1] and calls[-1][1].endswith(",00000010"),
           "the box is MessageBoxA with the caption and MB_ICONERROR, the program's last traced call")
-    check(not any(n in names for n in ("DestroyWindow", "UnregisterClassA", "wglDeleteContext"))
-          and names.count("ShowCursor") == 1,
-          "before the box nothing is released: the window stays and the cursor stays hidden")
+    cursor = [(c[1], signed(c[2])) for c in calls if c[0] == "ShowCursor"]
+    check(names[-3:-1] == ["DestroyWindow", "ShowCursor"] and cursor[-1][0] == "00000001"
+          and cursor[-1][1] >= 0,
+          "before the box the window goes and the cursor is shown (ShowCursor %s)" % cursor)
+    check(not any(n in names for n in ("UnregisterClassA", "wglDeleteContext")),
+          "nothing else is released: no context was made, the class stays")
 
 
-# The failures that come after the switch to full screen: the box's text and
-# what makes it happen (dinput8.dll not loadable; no pixel format in the copy
-# of walkdemo that hides them, given as --exe).
+# The failures of a full-screen start: the box's text and what makes it
+# happen (dinput8.dll not loadable; no pixel format in the copy of walkdemo
+# that hides them, and the switch itself refused in the copy whose display
+# has no 800 x 600 mode, each given as --exe).
 FULLSCREEN_FAILURES = {
     "direct_input": ("Can't open direct input", "dinput8=d"),
     "opengl_context": ("Can't create opengl context", None),
+    "screen_resolution": ("Can't change screen resolution", None),
 }
 
 
@@ -440,9 +446,10 @@ def box_face(image, box):
 
 def case_fullscreen_failure(s, which):
     """Full Screen in a 1024 x 768 virtual desktop, and a start-up failure
-    after the display switched to 800 x 600: the box shows on top, on the
-    desktop back in its own mode, with the main window gone and the cursor
-    shown; Enter answers it and the program ends with exit code 0."""
+    after the display switched to 800 x 600, or the switch itself refused:
+    the box shows on top, on the desktop in its own mode, with the main
+    window gone and the cursor shown; Enter answers it and the program ends
+    with exit code 0."""
     text, overrides = FULLSCREEN_FAILURES[which]
     if overrides:
         wine.with_overrides(overrides)

@@ -103,7 +103,6 @@ struct FailureCase {
     std::function<void()> arrange;
     Log expected;
     const char* boxText;  // null: no box
-    bool windowStays;
 };
 
 void SelectOk(int sampleIndex)
@@ -134,70 +133,76 @@ std::vector<FailureCase> FailureCases()
     const Log started = Concat({kQuestionStart, kFirstWindow, kPlainContext, kRendering});
     return {
         {"RegisterClassExA fails", [] { rec.failRegisterClass = true; },
-         {"RegisterClassExA failed", "MessageBoxA Can't create window class"}, "Can't create window class", false},
+         {"RegisterClassExA failed", "MessageBoxA Can't create window class"}, "Can't create window class"},
         {"settings dialog closed without Ok", [] { rec.dialogMode = DialogMode::Cancel; },
-         {"RegisterClassExA", "DialogBoxIndirectParamA", "UnregisterClassA ZAVN"}, nullptr, false},
+         {"RegisterClassExA", "DialogBoxIndirectParamA", "UnregisterClassA ZAVN"}, nullptr},
         {"question box answered Cancel", [] { rec.questionAnswer = IDCANCEL; },
-         Concat({kQuestionStart, {"UnregisterClassA ZAVN"}}), nullptr, false},
+         Concat({kQuestionStart, {"UnregisterClassA ZAVN"}}), nullptr},
         {"CreateWindowExA fails", [] { rec.failCreateWindowNumber = 1; },
          Concat({kQuestionStart, {"CreateWindowExA visible failed", "MessageBoxA Can't create window"}}),
-         "Can't create window", false},
+         "Can't create window"},
         {"CreateWindowExA fails for the multisample window",
          [] {
              SelectOk(2);
              rec.failCreateWindowNumber = 2;
          },
-         Concat({kMultisampleFirstPass, {"CreateWindowExA visible failed", "MessageBoxA Can't create window"}}),
-         "Can't create window", false},
-        {"full-screen switch fails",
+         Concat({kMultisampleFirstPass,
+                 {"CreateWindowExA visible failed", "ShowCursor 1", "MessageBoxA Can't create window"}}),
+         "Can't create window"},
+        {"full-screen switch refused",
          [] {
              rec.questionAnswer = IDYES;
              rec.changeDisplayResult = DISP_CHANGE_BADMODE;
          },
-         {}, "Can't change screen resolution", true},
+         Concat({kQuestionStart, kFirstWindow,
+                 {"ChangeDisplaySettingsA 800x600x32@60", "DestroyWindow #1", "ShowCursor 1",
+                  "MessageBoxA Can't change screen resolution"}}),
+         "Can't change screen resolution"},
         {"GetDC fails", [] { rec.failGetDC = true; },
          Concat({kQuestionStart, kFirstWindow,
-                 {"GetDC #1 failed", "DestroyWindow #1", "MessageBoxA Can't create opengl context"}}),
-         "Can't create opengl context", false},
+                 {"GetDC #1 failed", "DestroyWindow #1", "ShowCursor 1", "MessageBoxA Can't create opengl context"}}),
+         "Can't create opengl context"},
         {"no pixel format at depths 24, 32 and 16", [] { rec.failChoosePixelFormatDepths = {24, 32, 16}; },
          Concat({kQuestionStart, kFirstWindow,
                  {"GetDC #1", "ChoosePixelFormat depth=24 failed", "ChoosePixelFormat depth=32 failed",
-                  "ChoosePixelFormat depth=16 failed", "ReleaseDC #1", "DestroyWindow #1",
+                  "ChoosePixelFormat depth=16 failed", "ReleaseDC #1", "DestroyWindow #1", "ShowCursor 1",
                   "MessageBoxA Can't create opengl context"}}),
-         "Can't create opengl context", false},
+         "Can't create opengl context"},
         {"SetPixelFormat fails", [] { rec.failSetPixelFormat = true; },
          Concat({kQuestionStart, kFirstWindow,
                  {"GetDC #1", "ChoosePixelFormat depth=24", "SetPixelFormat failed", "ReleaseDC #1",
-                  "DestroyWindow #1", "MessageBoxA Can't create opengl context"}}),
-         "Can't create opengl context", false},
+                  "DestroyWindow #1", "ShowCursor 1", "MessageBoxA Can't create opengl context"}}),
+         "Can't create opengl context"},
         {"wglCreateContext fails", [] { rec.failCreateContext = true; },
          Concat({kQuestionStart, kFirstWindow,
                  {"GetDC #1", "ChoosePixelFormat depth=24", "SetPixelFormat", "wglCreateContext failed",
-                  "ReleaseDC #1", "DestroyWindow #1", "MessageBoxA Can't create opengl context"}}),
-         "Can't create opengl context", false},
+                  "ReleaseDC #1", "DestroyWindow #1", "ShowCursor 1", "MessageBoxA Can't create opengl context"}}),
+         "Can't create opengl context"},
         {"wglMakeCurrent fails", [] { rec.failMakeCurrent = true; },
          Concat({kQuestionStart, kFirstWindow,
                  {"GetDC #1", "ChoosePixelFormat depth=24", "SetPixelFormat", "wglCreateContext rc #1",
                   "wglMakeCurrent rc #1 failed", "wglDeleteContext rc #1", "ReleaseDC #1", "DestroyWindow #1",
-                  "MessageBoxA Can't create opengl context"}}),
-         "Can't create opengl context", false},
+                  "ShowCursor 1", "MessageBoxA Can't create opengl context"}}),
+         "Can't create opengl context"},
         {"SceneInit fails with its own text",
          [] {
              doubles.sceneInitResult = 0;
              doubles.sceneInitErrorText = "Can't create font";
          },
          Concat({started, {"SceneInit", "PostQuit #1"}, kTearDown, {"MessageBoxA Can't create font"}}),
-         "Can't create font", false},
+         "Can't create font"},
         {"SceneInit fails without a text", [] { doubles.sceneInitResult = 0; },
-         Concat({started, {"SceneInit", "PostQuit #1"}, kTearDown}), nullptr, false},
+         Concat({started, {"SceneInit", "PostQuit #1"}, kTearDown}), nullptr},
         {"InitInput cannot have DirectInput", [] { doubles.initInputResult = 1; },
-         Concat({started, {"SceneInit", "InitInput", "MessageBoxA Can't open direct input"}}),
-         "Can't open direct input", true},
+         Concat({started, {"SceneInit", "InitInput"}, kTearDown, {"MessageBoxA Can't open direct input"}}),
+         "Can't open direct input"},
     };
 }
 
 // Each failure shows its one text once, releases exactly what it says before
-// the box, and runs no further step.
+// the box, and runs no further step. No main window is left to cover the box,
+// and the cursor that start-up hid is shown again before it, so that the box
+// can be seen and answered.
 TEST_F(AppMainTest, EveryFailureReleasesWhatItMustAndReportsOnce)
 {
     for (const FailureCase& c : FailureCases()) {
@@ -206,18 +211,15 @@ TEST_F(AppMainTest, EveryFailureReleasesWhatItMustAndReportsOnce)
         SetUp();
         c.arrange();
         EXPECT_EQ(0, AppMain());
-        if (!c.expected.empty()) {
-            EXPECT_EQ(c.expected, rec.log);
-        }
+        EXPECT_EQ(c.expected, rec.log);
         if (c.boxText != nullptr)
             ExpectOneErrorBox(c.boxText);
         else
             EXPECT_TRUE(ErrorBoxes().empty());
         EXPECT_FALSE(QuitPending());
-        if (c.windowStays) {
-            EXPECT_TRUE(IsWindow(rec.mainWindows.back()));
-            EXPECT_EQ(-1, rec.cursorNet) << "the cursor stays hidden";
-        }
+        for (HWND window : rec.mainWindows)
+            EXPECT_FALSE(IsWindow(window)) << "a main window is left behind the box";
+        EXPECT_EQ(0, rec.cursorNet) << "the cursor is shown again before the box";
         EXPECT_EQ(0, CountOf(rec.log, "ReleaseInput"));
     }
 }
@@ -247,34 +249,43 @@ TEST_F(AppMainTest, NoOpenGlEndsInOneBoxBeforeAnythingIsMade)
     EXPECT_FALSE(QuitPending());
 }
 
-// The display refuses the mode: the window stays, the cursor stays hidden,
-// nothing is released and the class stays registered.
-TEST_F(AppMainTest, FullScreenSwitchFailureReleasesNothing)
+// The display refuses the mode (a remote session, a virtual machine, a
+// monitor without 800 x 600 at 60 Hz): the topmost black window that would
+// cover the box goes and the cursor is shown before the box, as after the
+// failures that follow a switch. The display never switched, so no mode is
+// given back; the class stays registered, as on every reporting exit.
+TEST_F(AppMainTest, RefusedFullScreenSwitchTakesTheWindowDownBeforeTheBox)
 {
-    rec.questionAnswer = IDYES;
-    rec.changeDisplayResult = DISP_CHANGE_BADMODE;
-    EXPECT_EQ(0, AppMain());
-    ASSERT_GE(rec.log.size(), 3u);
-    Log tail(rec.log.end() - 3, rec.log.end());
-    EXPECT_EQ((Log{"ShowCursor 0", "ChangeDisplaySettingsA 800x600x32@60",
-                   "MessageBoxA Can't change screen resolution"}),
-              tail);
-    EXPECT_EQ((Log{"CreateWindowExA visible #1", "ShowCursor 0", "MessageBoxA Can't change screen resolution"}),
-              Only(rec.log, {"CreateWindowExA", "DestroyWindow", "GetDC", "ReleaseDC", "ShowCursor", "Unregister",
-                             "wgl", "MessageBoxA Can't", "ChangeDisplaySettingsA reset", "SceneInit"}));
-    EXPECT_TRUE(IsWindow(appState.window));
-    EXPECT_EQ(1, appState.fullScreen);
-    WNDCLASSEXA info;
-    info.cbSize = sizeof(info);
-    EXPECT_TRUE(GetClassInfoExA(GetModuleHandleA(NULL), "ZAVN", &info));
+    for (int sampleIndex : {0, 2}) {
+        SCOPED_TRACE(sampleIndex);
+        TearDown();
+        SetUp();
+        SelectOk(sampleIndex);
+        rec.dialogFullScreen = 1;
+        rec.changeDisplayResult = DISP_CHANGE_BADMODE;
+        EXPECT_EQ(0, AppMain());
+        ASSERT_GE(rec.log.size(), 4u);
+        Log tail(rec.log.end() - 4, rec.log.end());
+        EXPECT_EQ((Log{"ChangeDisplaySettingsA 800x600x32@60", "DestroyWindow #1", "ShowCursor 1",
+                       "MessageBoxA Can't change screen resolution"}),
+                  tail);
+        EXPECT_EQ(1, CountOf(rec.log, "ChangeDisplaySettingsA 800x600x32@60"));
+        EXPECT_EQ(0, CountOf(rec.log, "GetDC #1"));
+        EXPECT_EQ(NULL, appState.window);
+        EXPECT_FALSE(IsWindow(rec.mainWindows.back()));
+        EXPECT_EQ(0, rec.cursorNet);
+        EXPECT_EQ(1, appState.fullScreen);
+        WNDCLASSEXA info;
+        info.cbSize = sizeof(info);
+        EXPECT_TRUE(GetClassInfoExA(GetModuleHandleA(NULL), "ZAVN", &info));
+    }
 }
 
 // A failure after the display switched to full screen: the desktop's mode
 // comes back, the cursor is shown and no window is left before the box, so
 // the box is not hidden under the topmost window on a screen in the
-// program's mode with no pointer. (Destroying the active full-screen window
-// resets the mode from WindowProc too; the cursor and the window show the
-// difference.)
+// program's mode with no pointer. The stage's windows are destroyed while
+// WindowProc ignores activation, so the reset comes from the stage itself.
 TEST_F(AppMainTest, FailureAfterTheFullScreenSwitchGivesTheDesktopBackFirst)
 {
     const struct {
@@ -614,6 +625,43 @@ TEST_F(AppMainTest, AntiAliasingWithoutTheExtensionKeepsTheFirstContext)
         EXPECT_EQ(1, seen.windows);
         EXPECT_EQ(1u, rec.contexts.size());
         EXPECT_EQ(1u, rec.deletedContexts.size());
+    }
+}
+
+std::string Joined(const Log& log)
+{
+    std::string out;
+    for (const std::string& entry : log)
+        out += (out.empty() ? "" : ", ") + entry;
+    return out;
+}
+
+// Full screen: the display goes to 800 x 600 once during start-up and back
+// once at the end. With anti-aliasing the hidden first window is activated
+// and destroyed before the second is made; were activation followed then,
+// the display would go to 800 x 600, back to the desktop's mode and to
+// 800 x 600 again before the first frame.
+TEST_F(AppMainTest, FullScreenStartChangesTheDisplayModeOnce)
+{
+    for (int sampleIndex : {0, 1, 4}) {
+        SCOPED_TRACE(sampleIndex);
+        TearDown();
+        SetUp();
+        SelectOk(sampleIndex);
+        rec.dialogFullScreen = 1;
+        int changesAtSceneInit = -1;
+        Log callsAtSceneInit;
+        doubles.onSceneInit = [&] {
+            changesAtSceneInit = rec.displayModeChanges;
+            callsAtSceneInit = Only(rec.log, {"ChangeDisplaySettingsA", "CreateWindowExA", "DestroyWindow"});
+        };
+        EXPECT_EQ(1, AppMain());
+        EXPECT_EQ(1, changesAtSceneInit) << "start-up: " << Joined(callsAtSceneInit);
+        EXPECT_EQ(1, CountOf(callsAtSceneInit, "ChangeDisplaySettingsA 800x600x32@60"))
+            << "start-up: " << Joined(callsAtSceneInit);
+        EXPECT_EQ(2, rec.displayModeChanges) << "whole run: "
+                                             << Joined(Only(rec.log, {"ChangeDisplaySettingsA"}));
+        EXPECT_FALSE(rec.inProgramMode);
     }
 }
 

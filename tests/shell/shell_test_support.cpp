@@ -265,6 +265,9 @@ static LONG WINAPI FakeChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags)
 {
     if (mode == NULL) {
         Log(flags == 0 ? "ChangeDisplaySettingsA reset" : "ChangeDisplaySettingsA reset with flags");
+        if (rec.inProgramMode)
+            ++rec.displayModeChanges;
+        rec.inProgramMode = false;
         return real.changeDisplaySettings(NULL, 0);
     }
     char entry[96];
@@ -273,6 +276,11 @@ static LONG WINAPI FakeChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags)
     Log(entry);
     rec.displayModes.push_back(*mode);
     rec.displayFlags.push_back(flags);
+    if (rec.changeDisplayResult == DISP_CHANGE_SUCCESSFUL) {
+        if (!rec.inProgramMode)
+            ++rec.displayModeChanges;
+        rec.inProgramMode = true;
+    }
     return rec.changeDisplayResult;
 }
 

@@ -65,6 +65,12 @@ struct Recorder {
     std::vector<MessageBoxCall> boxes;
     std::vector<DEVMODEA> displayModes;
     std::vector<DWORD> displayFlags;
+    // The mode the display would be in, had the switches been made, and how
+    // often it would have changed: a switch to another mode than the one it
+    // is in, or the reset while it is in the program's mode. A switch to the
+    // mode it is already in changes nothing (without CDS_RESET).
+    bool inProgramMode = false;
+    int displayModeChanges = 0;
     int cursorNet = 0;
     std::vector<int> cursorCounts;  // the show count each ShowCursor returned
     int peekCalls = 0;
