@@ -491,6 +491,11 @@ def case_fullscreen_failure(s, which):
     lx, ly, lw, lh = wine.ints(label["rect"])
     ink = sum(1 for py in range(ly, ly + lh) for px in range(lx, lx + lw) if max(image.pixel(px, py)) < 100)
     check(ink >= 30, "the text \"%s\" is drawn in it (%d dark pixels)" % (text, ink))
+    # The desktop's X window was resized to 800 x 600 and back, and without a
+    # window manager X keyboard focus need not be on it afterwards: Return
+    # then reaches no Wine window. A click on the box's face gives X focus to
+    # the desktop, as a user's click would, and leaves the box in front.
+    xinput.click(*wine.centre(box))
     xinput.key_hold(["Return"], 0.1)
     steps.expect_exit(demo)
     after = desktop_mode(s)
