@@ -1,11 +1,11 @@
 // The input program: the keyboard and the mouse as a scene reads them. The
-// names of the last keys pressed (KeyName), the presses of each mouse button
-// counted (ButtonPresses, so a click shorter than a frame counts too), the
-// mouse's last motion and wheel, and a marker moved by the mouse. Each
-// button has a square below the text that changes colour with every press
-// of it and is outlined while the button is held. F12 saves a screenshot
-// beside the program (input_example-0001.png, ...); Escape quits. All that it makes
-// is made in SceneInit and released in SceneCleanup.
+// names of the last keys pressed (KeyName, newest first), the presses of
+// each mouse button counted (ButtonPresses, so a click shorter than a frame
+// counts too), the mouse's last motion and wheel, and a marker moved by the
+// mouse. Each button has a square below the text that changes colour with
+// every press of it and is outlined while the button is held. F12 saves a
+// screenshot beside the program (input_example-0001.png, ...); Escape quits.
+// All that it makes is made in SceneInit and released in SceneCleanup.
 #include <stdio.h>
 #include <string.h>
 
@@ -19,17 +19,16 @@
 // The overlay canvas: 800 x 600 units (y down), stretched over the window.
 static const int kCanvasWidth = 800;
 static const int kCanvasHeight = 600;
-enum { kKeysShown = 8 };  // the last key names kept
+enum { kKeysShown = 10 };  // the last key names kept
 static const char* const kButtonNames[MOUSE_BUTTON_COUNT] = {"left", "right", "middle", "X1"};
 
 static GLuint font;                      // base of the font's display lists, 0 when not made
-static const char* lastKeys[kKeysShown]; // KeyName texts, oldest first; null where none yet
+static const char* lastKeys[kKeysShown]; // KeyName texts, newest first; null where none yet
 static int clicks[MOUSE_BUTTON_COUNT];   // presses of each button since the start
 static int markerX, markerY;             // the marker, in canvas units
 static int lastDeltaX, lastDeltaY;       // the last frame's motion that moved, in mickeys
 static int wheel;                        // wheel motion summed, 120 per notch away from the user
-static char keysLine[160];               // the lines as SceneUpdate writes them
-static char clicksLine[160];
+static char clicksLine[160];             // the lines as SceneUpdate writes them
 static char mouseLine[160];
 static int shotWanted;  // 1 from F12 in SceneUpdate to the end of SceneDraw
 
@@ -52,22 +51,17 @@ void SceneCleanup()
     font = 0;
 }
 
-// Puts name at the end of lastKeys, dropping the oldest when it is full.
+// Puts name at the front of lastKeys, dropping the oldest when it is full.
 static void RememberKey(const char* name)
 {
-    memmove(lastKeys, lastKeys + 1, sizeof lastKeys - sizeof lastKeys[0]);
-    lastKeys[kKeysShown - 1] = name;
+    memmove(lastKeys + 1, lastKeys, sizeof lastKeys - sizeof lastKeys[0]);
+    lastKeys[0] = name;
 }
 
-// Writes the three lines of text from what is remembered. snprintf into
+// Writes the two lines of text from what is remembered. snprintf into
 // static buffers: the frame path takes nothing from the heap.
 static void WriteLines()
 {
-    int used = snprintf(keysLine, sizeof keysLine, "Keys:");
-    for (int i = 0; i < kKeysShown; ++i) {
-        if (lastKeys[i] != nullptr && used < static_cast<int>(sizeof keysLine))
-            used += snprintf(keysLine + used, sizeof keysLine - used, " [%s]", lastKeys[i]);
-    }
     snprintf(clicksLine, sizeof clicksLine, "Clicks: %s %d  %s %d  %s %d  %s %d", kButtonNames[0], clicks[0],
              kButtonNames[1], clicks[1], kButtonNames[2], clicks[2], kButtonNames[3], clicks[3]);
     snprintf(mouseLine, sizeof mouseLine, "Mouse: marker %d, %d  last move %+d, %+d  wheel %d", markerX, markerY,
@@ -78,10 +72,15 @@ void SceneUpdate(float)
 {
     // KeyPressedOnce is 1 once per press, so asking for every code each
     // frame finds the keys that went down since the last frame; codes that
-    // no key has are never down.
+    // no key has are never down. Having been asked, a key answers 0 until it
+    // is released: F12 is told here, as a later KeyPressedOnce(KEY_F12)
+    // would never see it.
     for (int key = 0; key < 256; ++key) {
-        if (KeyPressedOnce(key))
+        if (KeyPressedOnce(key)) {
             RememberKey(KeyName(key));
+            if (key == KEY_F12)
+                shotWanted = 1;
+        }
     }
     // Every press since the last frame, also several, also one released
     // again before this frame began.
@@ -98,9 +97,6 @@ void SceneUpdate(float)
     }
     wheel += mouse.deltaZ;
     WriteLines();
-
-    if (KeyPressedOnce(KEY_F12))
-        shotWanted = 1;
     if (KeyDown(KEY_ESCAPE))
         PostQuit();
 }
@@ -136,17 +132,23 @@ void SceneDraw()
             glColor3f(1.0f, 1.0f, 1.0f);
             DrawSquare(x - 4.0f, 156.0f, 88.0f, 1);
         }
+        glColor3f(1.0f, 1.0f, 1.0f);
         DrawOverlayText(x, 270.0f, font, kButtonNames[button], static_cast<int>(strlen(kButtonNames[button])));
     }
     glColor3f(0.3f, 0.9f, 0.4f);
     DrawSquare(static_cast<float>(markerX) - 5.0f, static_cast<float>(markerY) - 5.0f, 10.0f, 0);
 
     glColor3f(1.0f, 1.0f, 1.0f);
-    static const char kTitle[] = "walkdemo input: press keys, click, move the mouse; F12 screenshot, Escape quits";
+    static const char kTitle[] = "walkdemo input: keys, clicks, the mouse; F12 screenshot, Escape quits";
+    static const char kKeysTitle[] = "Last keys, newest first:";
     DrawOverlayText(20.0f, 40.0f, font, kTitle, static_cast<int>(sizeof kTitle - 1));
-    DrawOverlayText(20.0f, 80.0f, font, keysLine, static_cast<int>(strlen(keysLine)));
-    DrawOverlayText(20.0f, 105.0f, font, clicksLine, static_cast<int>(strlen(clicksLine)));
-    DrawOverlayText(20.0f, 130.0f, font, mouseLine, static_cast<int>(strlen(mouseLine)));
+    DrawOverlayText(20.0f, 90.0f, font, clicksLine, static_cast<int>(strlen(clicksLine)));
+    DrawOverlayText(20.0f, 115.0f, font, mouseLine, static_cast<int>(strlen(mouseLine)));
+    DrawOverlayText(20.0f, 330.0f, font, kKeysTitle, static_cast<int>(sizeof kKeysTitle - 1));
+    glColor3f(0.6f, 0.85f, 1.0f);
+    for (int i = 0; i < kKeysShown && lastKeys[i] != nullptr; ++i)
+        DrawOverlayText(40.0f, 355.0f + 22.0f * static_cast<float>(i), font, lastKeys[i],
+                        static_cast<int>(strlen(lastKeys[i])));
     EndOrtho2D();
 
     // At the end of the frame the back buffer holds it, not yet presented.
