@@ -29,7 +29,7 @@ static GLuint picture;     // texture name, 0 when not made
 static PictureInfo info;   // the picture's size and the texture's
 static GLuint font;        // base of the font's display lists, 0 when not made
 static char label[96];     // "landscape.png: 160 x 96 pixels"
-static char shotLine[160];  // what the last F12 did, "" before it
+static char shotLine[160] = "F12 saves a screenshot, Escape quits";  // then what the last F12 did
 static int shotWanted;     // 1 from F12 in SceneUpdate to the end of SceneDraw
 
 int SceneInit()
@@ -50,8 +50,7 @@ int SceneInit()
         SetErrorText("Can't create the label's font");
         return 0;
     }
-    snprintf(label, sizeof label, "%s: %d x %d pixels   F12 saves a screenshot, Escape quits", kPictureFile,
-             info.width, info.height);
+    snprintf(label, sizeof label, "%s: %d x %d pixels", kPictureFile, info.width, info.height);
     glClearColor(0.12f, 0.12f, 0.14f, 1.0f);
     return 1;
 }
