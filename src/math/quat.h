@@ -6,8 +6,11 @@
 /// QuatInverse and QuatCopy are defined here, inline, so that a caller's loop
 /// over many quaternions compiles them in place and can run several at once;
 /// the rest live in quat.cpp.
-/// Every stored component is a 32-bit float; intermediates run in double and
-/// each result is rounded to a float once, where it is stored.
+/// Every stored component is a 32-bit float; intermediates run in double.
+/// A result is rounded to a float where it is stored, and so are the values
+/// the operations hold as floats on the way (QuatToMatrix's squares and
+/// products, the sine in QuatFromAxisAngle, the product, sum or difference
+/// that QuatMultiply, QuatAdd and QuatSub store before normalising it).
 ///
 /// A unit quaternion (cos(t/2), sin(t/2) n) is the rotation by t about the
 /// unit axis n, by the right-hand rule. Nothing here keeps state or calls
