@@ -9,16 +9,7 @@
 
 #include "gl/wgl_proc.h"
 
-// wglGetProcAddress gives every entry point as PROC; going through a
-// parameterless function type states that the real type is restored on use.
-typedef void (*AnyProc)(void);
-
 GlExtensions glExtensions;
-
-static AnyProc LoadProc(const char* name)
-{
-    return reinterpret_cast<AnyProc>(LoadWglProc(name));
-}
 
 // Whole space-separated tokens only, case-sensitive: a prefix of a longer
 // name never matches. The walk ends at the list's terminating NUL.
@@ -41,7 +32,7 @@ static int ListHasName(const char* list, const char* name, size_t nameLength)
 static int WglListHasName(const char* name, size_t nameLength)
 {
     PFNWGLGETEXTENSIONSSTRINGARBPROC getExtensionsString =
-        reinterpret_cast<PFNWGLGETEXTENSIONSSTRINGARBPROC>(LoadProc("wglGetExtensionsStringARB"));
+        GetGlProc<PFNWGLGETEXTENSIONSSTRINGARBPROC>("wglGetExtensionsStringARB");
     if (getExtensionsString == NULL)
         return 0;
     HDC screen = GetDC(NULL);
@@ -100,13 +91,13 @@ static GLint ChooseEdgeClampWrap()
 void LoadExtensions()
 {
     glExtensions.glMultiTexCoord2fARB =
-        reinterpret_cast<PFNGLMULTITEXCOORD2FARBPROC>(LoadProc("glMultiTexCoord2fARB"));
+        GetGlProc<PFNGLMULTITEXCOORD2FARBPROC>("glMultiTexCoord2fARB");
     glExtensions.glMultiTexCoord3fARB =
-        reinterpret_cast<PFNGLMULTITEXCOORD3FARBPROC>(LoadProc("glMultiTexCoord3fARB"));
+        GetGlProc<PFNGLMULTITEXCOORD3FARBPROC>("glMultiTexCoord3fARB");
     glExtensions.glActiveTextureARB =
-        reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(LoadProc("glActiveTextureARB"));
+        GetGlProc<PFNGLACTIVETEXTUREARBPROC>("glActiveTextureARB");
     glExtensions.glCompressedTexImage2DARB =
-        reinterpret_cast<PFNGLCOMPRESSEDTEXIMAGE2DARBPROC>(LoadProc("glCompressedTexImage2DARB"));
+        GetGlProc<PFNGLCOMPRESSEDTEXIMAGE2DARBPROC>("glCompressedTexImage2DARB");
 
     // Multitexturing rests on the entry points alone, not on the string.
     if (glExtensions.glMultiTexCoord2fARB != NULL && glExtensions.glActiveTextureARB != NULL &&

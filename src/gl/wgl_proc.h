@@ -1,6 +1,9 @@
 /// @file
-/// One rule for every wglGetProcAddress lookup of the program: which answers
-/// stand for a function the driver does not have.
+/// One rule for every wglGetProcAddress lookup of the program (which answers
+/// stand for a function the driver does not have), and GetGlProc, the one
+/// call through which a program reaches the OpenGL and WGL functions beyond
+/// OpenGL 1.1: every later version's and every extension's, typed with the
+/// registry's PFN...PROC types of gl/gl_headers.h.
 #pragma once
 
 #include <windows.h>
@@ -16,4 +19,20 @@ inline PROC LoadWglProc(const char* name)
     if ((value >= 0 && value <= 3) || value == -1)
         return NULL;
     return proc;
+}
+
+/// The OpenGL or WGL function name of the current context's driver as the
+/// entry-point type Proc, or null where the driver lacks it (LoadWglProc's
+/// rule), e.g. `GetGlProc<PFNGLGENBUFFERSPROC>("glGenBuffers")` or
+/// `GetGlProc<PFNWGLSWAPINTERVALEXTPROC>("wglSwapIntervalEXT")`. Needs the
+/// rendering context current; the answer belongs to that context (on Windows
+/// a driver may give another address for another pixel format), so fetch
+/// again after making a different context current. The functions of
+/// OpenGL 1.0 and 1.1 are not fetched this way: call them by name.
+template <typename Proc>
+inline Proc GetGlProc(const char* name)
+{
+    // PROC and Proc differ in parameters; going through the parameterless
+    // function type says that the real type is restored here.
+    return reinterpret_cast<Proc>(reinterpret_cast<void (*)(void)>(LoadWglProc(name)));
 }

@@ -48,10 +48,6 @@ ContextState contextState = {
     0,
 };
 
-// PROC stands for any entry point; going through a plain function pointer
-// type says that the cast to the real signature is meant.
-typedef void (*AnyProc)();
-
 static int ChoosePlainFormat()
 {
     appState.multisampleFormat = 0;
@@ -189,8 +185,8 @@ int CreateWindowAndContext()
         return 0;
     for (;;) {
         if (appState.multisample == 1 && appState.multisampleFormat == 0) {
-            contextState.choosePixelFormatProc = reinterpret_cast<PFNWGLCHOOSEPIXELFORMATARBPROC>(
-                reinterpret_cast<AnyProc>(LoadWglProc("wglChoosePixelFormatARB")));
+            contextState.choosePixelFormatProc =
+                GetGlProc<PFNWGLCHOOSEPIXELFORMATARBPROC>("wglChoosePixelFormatARB");
             if (contextState.choosePixelFormatProc != NULL) {
                 // Found even before the first context (a context was already
                 // current on the thread): the second window is made all the
@@ -241,8 +237,7 @@ int ChoosePixelFormatIndex()
 
 void LoadSwapIntervalProc()
 {
-    contextState.swapIntervalProc = reinterpret_cast<PFNWGLSWAPINTERVALEXTPROC>(
-        reinterpret_cast<AnyProc>(LoadWglProc("wglSwapIntervalEXT")));
+    contextState.swapIntervalProc = GetGlProc<PFNWGLSWAPINTERVALEXTPROC>("wglSwapIntervalEXT");
 }
 
 void SetSwapInterval(int interval)

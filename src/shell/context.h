@@ -9,7 +9,7 @@
 #include <windows.h>
 #include <GL/gl.h>
 
-#include "gl/gl_ext.h"
+#include "gl/gl_headers.h"
 
 /// Index of the WGL_SAMPLES_ARB value in pixelFormatAttributes: the sample
 /// count that the settings dialog stores and the retries lower.

@@ -75,9 +75,22 @@ TEST(Hardening, RulesFollowTheImageWidth)
     }
 }
 
+// The DLLs that the programs load from System32 themselves, never import: a
+// look-alike beside the program would run before AppMain. glu32.dll imports
+// opengl32.dll, so importing it would import both.
+static const char* const kLoadedDlls[] = {"opengl32.dll", "glu32.dll", "dinput8.dll"};
+
+static std::vector<std::string> LowerImports(const PeFacts& facts)
+{
+    std::vector<std::string> imports;
+    for (const std::string& dll : facts.importedDlls)
+        imports.push_back(Lower(dll));
+    return imports;
+}
+
 // The import lists read are the programs' own: they name the platform each
-// program calls at start-up, and leave out opengl32.dll and dinput8.dll,
-// which the programs load from System32 themselves. That the reader sees an
+// program calls at start-up, and leave out opengl32.dll, glu32.dll and
+// dinput8.dll, which the programs load from System32 themselves. That the reader sees an
 // imported DLL at all is shown by the unhardened fixture below.
 TEST(Hardening, ProgramsImportThePlatformButNotTheDllsTheyLoad)
 {
@@ -86,17 +99,27 @@ TEST(Hardening, ProgramsImportThePlatformButNotTheDllsTheyLoad)
         PeFacts facts = ReadPeFacts(path);
         ASSERT_TRUE(facts.readable);
         EXPECT_TRUE(HardeningProblems(facts).empty()) << Joined(HardeningProblems(facts));
-        std::vector<std::string> imports;
-        for (const std::string& dll : facts.importedDlls)
-            imports.push_back(Lower(dll));
+        std::vector<std::string> imports = LowerImports(facts);
         auto imported = [&](const char* dll) {
             return std::find(imports.begin(), imports.end(), dll) != imports.end();
         };
         for (const char* needed : {"kernel32.dll", "user32.dll", "gdi32.dll"})
             EXPECT_TRUE(imported(needed)) << needed << " in " << Joined(imports);
-        for (const char* loaded : {"opengl32.dll", "dinput8.dll"})
+        for (const char* loaded : kLoadedDlls)
             EXPECT_FALSE(imported(loaded)) << loaded << " in " << Joined(imports);
     }
+}
+
+// A test program that calls OpenGL 1.1 and GLU by their own names, as a
+// program's own code does, and imports neither DLL all the same.
+TEST(Hardening, AProgramCallingGlAndGluImportsNeither)
+{
+    PeFacts facts = ReadPeFacts(GL_AND_GLU_CALLER_PATH);
+    ASSERT_TRUE(facts.readable) << GL_AND_GLU_CALLER_PATH;
+    std::vector<std::string> imports = LowerImports(facts);
+    EXPECT_NE(imports.end(), std::find(imports.begin(), imports.end(), "kernel32.dll")) << Joined(imports);
+    for (const char* loaded : kLoadedDlls)
+        EXPECT_EQ(imports.end(), std::find(imports.begin(), imports.end(), loaded)) << loaded << " in " << Joined(imports);
 }
 
 TEST(Hardening, ChecksCatchAnUnhardenedProgram)

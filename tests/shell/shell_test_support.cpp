@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 
-#include "gl/gl_ext.h"
+#include "gl/gl_headers.h"
 #include <stdio.h>
 #include <string.h>
 

@@ -1,4 +1,5 @@
 // Stands in for GL/glext.h in the clang build, which must see only the headers
 // that every Windows compiler has: the Windows SDK ships no GL/glext.h. What the
-// program needs beyond OpenGL 1.1 is declared in gl/gl_ext.h.
-#error "GL/glext.h is not among the Windows SDK's headers: declare what is needed in gl/gl_ext.h"
+// product needs beyond OpenGL 1.1 comes from the Khronos registry in
+// gl/generated/gl_registry.h (through gl/gl_headers.h).
+#error "GL/glext.h is not among the Windows SDK's headers: include gl/gl_headers.h, whose registry header declares it all"
