@@ -84,7 +84,7 @@ struct Reference {
     DIMOUSESTATE mouseState;
     // Moments in milliseconds since process creation.
     double mainEntry, dialogStart, dialogAnswer, dialogEnd, fontStart, fontListsEnd, fontEnd, inputEnd;
-    double firstSwapEnd, firstSwapUnixMs;
+    double firstSwapEnd, firstSwapUnixMs, firstSwapCpuMs;
 };
 
 static Reference ref;
@@ -411,6 +411,7 @@ static void FirstFrame()
     SwapBuffers(ref.dc);
     ref.firstSwapEnd = MsSinceProcessStart();
     ref.firstSwapUnixMs = UnixNowMs();
+    ref.firstSwapCpuMs = ProcessCpuMs();
 }
 
 static void HoldWindow()
@@ -487,10 +488,10 @@ int main(int argc, char** argv)
     printf("{\"mode\":\"startup\",\"mainEntryMs\":%.3f,\"beforeDialogMs\":%.3f,\"dialogMs\":%.3f,"
            "\"dialogUpMs\":%.3f,\"dialogCloseMs\":%.3f,\"windowAndContextMs\":%.3f,\"fontMs\":%.3f,"
            "\"fontGlyphMendingMs\":%.3f,\"inputMs\":%.3f,\"firstFrameMs\":%.3f,\"totalMs\":%.3f,"
-           "\"firstFrameUnixMs\":%.3f}\n",
+           "\"firstFrameUnixMs\":%.3f,\"cpuMs\":%.3f}\n",
            r.mainEntry, r.dialogStart - r.mainEntry, r.dialogEnd - r.dialogStart,
            r.hold ? 0.0 : r.dialogAnswer - r.dialogStart, r.hold ? 0.0 : r.dialogEnd - r.dialogAnswer,
            r.fontStart - r.dialogEnd, r.fontEnd - r.fontStart, r.fontEnd - r.fontListsEnd, r.inputEnd - r.fontEnd,
-           r.firstSwapEnd - r.inputEnd, r.firstSwapEnd, r.firstSwapUnixMs);
+           r.firstSwapEnd - r.inputEnd, r.firstSwapEnd, r.firstSwapUnixMs, r.firstSwapCpuMs);
     return 0;
 }

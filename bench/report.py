@@ -221,10 +221,15 @@ def startup_same_figure(raw):
     p["spread"], s["spread"] = spread(p["runs"]), spread(s["runs"])
     rounds = per_round_ratios(prog, same, "totalMs")
     q = median(rounds)
+    # CPU time of the process up to the first frame waits less on the
+    # machine's other work than the wall clock does.
+    cpu_rounds = per_round_ratios(prog, same, "cpuMs")
+    cpu = {"program": side(prog, "cpuMs"), "reference": side(same, "cpuMs"), "ratio": median(cpu_rounds),
+           "perRound": cpu_rounds, "ratioSpread": spread(cpu_rounds)}
     return figure("ms from process creation to the first presented frame beside the same-work reference; "
                   "ratio: median of the per-round ratios", p, s, q, "<= 1.05", at_most(q, 1.05),
                   perRound=rounds, ratioSpread=spread(rounds),
-                  medianRatio=ratio(p["median"], s["median"]))
+                  medianRatio=ratio(p["median"], s["median"]), processCpu=cpu)
 
 
 def outside_startup_figure(raw):
@@ -452,6 +457,12 @@ def startup_rows(res, row):
         sd = ss[key]["spread"] or {}
         row(f"    {name} runs, lowest / highest (ms)", f"{fmt(sd.get('low'), 0)}/{fmt(sd.get('high'), 0)}", "",
             f"±{fmt(sd.get('halfRangePercent'), 0)}%", "info")
+    cpu = ss["processCpu"]
+    csp = cpu["ratioSpread"] or {}
+    row("    CPU of the process to the first frame (ms)", fmt(cpu["program"]["median"]),
+        fmt(cpu["reference"]["median"]), fmt(cpu["ratio"], 3), "info")
+    row("      per-round ratio, lowest / highest", "", "", f"{fmt(csp.get('low'), 2)}/{fmt(csp.get('high'), 2)}",
+        "info")
     row("    part: program, same-work / bare (ms)", "", "", "", "info")
     for k, v in st["program"]["parts"].items():
         refv = st["reference"]["parts"].get(k)
