@@ -14,6 +14,9 @@
 //   ref_startup_same hold     the dialog waits for Enter (or a click on Ok); the
 //                             window stays after the frame until Escape, a close
 //                             request or 15 s, for a timer outside
+//   ref_startup_same scene    the frame also draws the demo's floor and two cubes
+//                             (with or after "hold"), to tell the driver's first
+//                             draw of that geometry from the rest of the frame
 #define DIRECTINPUT_VERSION 0x0800
 #include <stdio.h>
 #include <string.h>
@@ -46,6 +49,9 @@ struct GlFunctions {
     void(APIENTRY* DepthFunc)(GLenum);
     void(APIENTRY* Clear)(GLbitfield);
     void(APIENTRY* Color3f)(GLfloat, GLfloat, GLfloat);
+    void(APIENTRY* Begin)(GLenum);
+    void(APIENTRY* End)();
+    void(APIENTRY* Vertex3f)(GLfloat, GLfloat, GLfloat);
     void(APIENTRY* RasterPos2f)(GLfloat, GLfloat);
     void(APIENTRY* ListBase)(GLuint);
     void(APIENTRY* CallLists)(GLsizei, GLenum, const GLvoid*);
@@ -60,6 +66,7 @@ struct GlFunctions {
 
 struct Reference {
     int hold;
+    int scene;
     HINSTANCE instance;
     HMODULE opengl32;
     GlFunctions gl;
@@ -142,6 +149,7 @@ static int LoadOpenGl32()
            Find(m, "glClearDepth", g.ClearDepth) && Find(m, "glHint", g.Hint) &&
            Find(m, "glClearColor", g.ClearColor) && Find(m, "glEnable", g.Enable) &&
            Find(m, "glDepthFunc", g.DepthFunc) && Find(m, "glClear", g.Clear) && Find(m, "glColor3f", g.Color3f) &&
+           Find(m, "glBegin", g.Begin) && Find(m, "glEnd", g.End) && Find(m, "glVertex3f", g.Vertex3f) &&
            Find(m, "glRasterPos2f", g.RasterPos2f) && Find(m, "glListBase", g.ListBase) &&
            Find(m, "glCallLists", g.CallLists) && Find(m, "glGenLists", g.GenLists) &&
            Find(m, "glDeleteLists", g.DeleteLists) && Find(m, "wglCreateContext", g.CreateContext) &&
@@ -359,6 +367,34 @@ static int OpenInput()
     return 1;
 }
 
+// The demo's floor 1.01 below the eye and its two cubes of edge 2 at
+// (-2, 0, -4) and (2, 0, -4), seen from the start position.
+static void DrawScene()
+{
+    GlFunctions& gl = ref.gl;
+    gl.Begin(GL_QUADS);
+    gl.Color3f(0.5333f, 0.0f, 0.0f);
+    gl.Vertex3f(-100.0f, -1.01f, -100.0f);
+    gl.Vertex3f(-100.0f, -1.01f, 100.0f);
+    gl.Vertex3f(100.0f, -1.01f, 100.0f);
+    gl.Vertex3f(100.0f, -1.01f, -100.0f);
+    gl.End();
+    static const float faces[6][4][3] = {
+        {{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}},     {{1, -1, 1}, {-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}},
+        {{1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}},     {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}},
+        {{-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}}, {{1, 1, -1}, {1, 1, 1}, {1, -1, 1}, {1, -1, -1}}};
+    for (int cube = 0; cube < 2; ++cube) {
+        float x = cube == 0 ? -2.0f : 2.0f;
+        gl.Begin(GL_QUADS);
+        for (int f = 0; f < 6; ++f) {
+            gl.Color3f(0.0f, 0.2f + 0.1f * (float)f, 0.3f);
+            for (int v = 0; v < 4; ++v)
+                gl.Vertex3f(faces[f][v][0] + x, faces[f][v][1], faces[f][v][2] - 4.0f);
+        }
+        gl.End();
+    }
+}
+
 // One immediate-state read; a device not yet acquired is acquired and read again.
 static void ReadDevice(IDirectInputDevice8A* device, DWORD size, void* target)
 {
@@ -408,6 +444,8 @@ static void FirstFrame()
     gl.PopMatrix();
     gl.MatrixMode(GL_MODELVIEW);
     gl.PopMatrix();
+    if (ref.scene)
+        DrawScene();
     SwapBuffers(ref.dc);
     ref.firstSwapEnd = MsSinceProcessStart();
     ref.firstSwapUnixMs = UnixNowMs();
@@ -460,7 +498,10 @@ static void TearDown()
 int main(int argc, char** argv)
 {
     ref.mainEntry = MsSinceProcessStart();
-    ref.hold = argc > 1 && strcmp(argv[1], "hold") == 0;
+    for (int i = 1; i < argc; ++i) {
+        ref.hold |= strcmp(argv[i], "hold") == 0;
+        ref.scene |= strcmp(argv[i], "scene") == 0;
+    }
     ref.instance = GetModuleHandleA(NULL);
     const char* failed = NULL;
     if (!LoadOpenGl32())
