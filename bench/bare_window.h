@@ -2,10 +2,12 @@
 // to the demo's windowed mode (class style, window styles, centred 800 x 600
 // client area, the same pixel-format request), with a window procedure that
 // does only what a Win32 program must. Also the clock the references share
-// with the demo driver: milliseconds since the process was created.
+// with the demo driver (bench_clock.h).
 #pragma once
 
 #include <windows.h>
+
+#include "bench_clock.h"
 
 struct BareWindow {
     HINSTANCE instance;
@@ -22,12 +24,3 @@ int OpenBareWindow(int width, int height);
 void CloseBareWindow();
 // 0 leaves the driver's interval alone when the extension is missing.
 void SetBareSwapInterval(int interval);
-
-// Milliseconds from the creation of this process (as the system recorded it)
-// to now, on the system clock.
-double MsSinceProcessStart();
-// CPU time (user + kernel, all threads) of this process in milliseconds.
-double ProcessCpuMs();
-// Now on the Unix clock in milliseconds, the clock the scripts outside the
-// program read, so marks taken inside and outside can be compared.
-double UnixNowMs();

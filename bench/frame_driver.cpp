@@ -379,6 +379,7 @@ static BOOL WINAPI HookSwapBuffers(HDC dc)
     if (presented == 1) {
         marks.firstSwapEnd = MarkNow();
         marks.firstSwapUnixMs = UnixNowMs();
+        marks.firstSwapCpuMs = ProcessCpuMs();
     }
     if (run.options.eachFrame != NULL)
         run.options.eachFrame();

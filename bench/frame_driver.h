@@ -70,6 +70,7 @@ struct StartupMarks {
     double firstSwapStart;
     double firstSwapEnd;
     double firstSwapUnixMs;  // the same moment on the Unix/system clock
+    double firstSwapCpuMs;   // CPU time of the process (all threads) by then
     double appMainReturn;    // the tear-down after the quit request is done
 };
 

@@ -46,6 +46,7 @@ int main(int argc, char** argv)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SwapBuffers(bareWindow.deviceContext);
     double firstFrame = MsSinceProcessStart();
+    double cpu = ProcessCpuMs();
     FILETIME now;
     GetSystemTimePreciseAsFileTime(&now);
     ULARGE_INTEGER unixTime;
@@ -55,8 +56,8 @@ int main(int argc, char** argv)
         HoldWindow();
     CloseBareWindow();
     printf("{\"mode\":\"startup\",\"mainEntryMs\":%.3f,\"windowAndContextMs\":%.3f,\"firstFrameMs\":%.3f,"
-           "\"totalMs\":%.3f,\"firstFrameUnixMs\":%.3f}\n",
+           "\"totalMs\":%.3f,\"firstFrameUnixMs\":%.3f,\"cpuMs\":%.3f}\n",
            mainEntry, contextReady - mainEntry, firstFrame - contextReady, firstFrame,
-           (double)unixTime.QuadPart / 10000.0 - 11644473600000.0);
+           (double)unixTime.QuadPart / 10000.0 - 11644473600000.0, cpu);
     return 0;
 }

@@ -170,18 +170,36 @@ def outside_figures(raw, settings):
 
 # --- start-up ----------------------------------------------------------------
 
+STARTUP_PARTS = ["mainEntryMs", "beforeDialogMs", "dialogMs", "dialogUpMs", "dialogCloseMs", "windowAndContextMs",
+                 "fontMs", "fontGlyphMendingMs", "inputMs", "firstFrameMs"]
+
+
+def spread(values):
+    """Lowest and highest of the runs, and the half-range as a share of the median."""
+    values = [v for v in values if v is not None]
+    if not values:
+        return None
+    m = statistics.median(values)
+    return {"low": min(values), "high": max(values),
+            "halfRangePercent": 100.0 * (max(values) - min(values)) / 2.0 / m if m else None}
+
+
+def per_round_ratios(prog, ref, key):
+    """The i-th run of each side ran in the same round; their ratio per round."""
+    return [ratio(a.get(key), b.get(key)) for a, b in zip(prog, ref)]
+
+
 def startup_figure(raw):
     prog = read_lines(os.path.join(raw, "startup_program.jsonl"))
     ref = read_lines(os.path.join(raw, "startup_reference.jsonl"))
     for x in prog + ref:
         if "firstFrameUnixMs" in x and "launchUnixMs" in x:
             x["launchToFirstFrameMs"] = x["firstFrameUnixMs"] - x["launchUnixMs"]
-    prog_parts = ["mainEntryMs", "beforeDialogMs", "dialogMs", "dialogUpMs", "dialogCloseMs", "windowAndContextMs",
-                  "fontMs", "fontGlyphMendingMs", "inputMs", "firstFrameMs"]
     ref_parts = ["mainEntryMs", "windowAndContextMs", "firstFrameMs"]
     p, r = side(prog, "totalMs"), side(ref, "totalMs")
-    p["parts"] = {k: median([x.get(k) for x in prog]) for k in prog_parts}
+    p["parts"] = {k: median([x.get(k) for x in prog]) for k in STARTUP_PARTS}
     r["parts"] = {k: median([x.get(k) for x in ref]) for k in ref_parts}
+    p["spread"], r["spread"] = spread(p["runs"]), spread(r["runs"])
     p["tearDownMs"] = side(prog, "tearDownMs")
     p["launchToFirstFrameMs"] = side(prog, "launchToFirstFrameMs")
     r["launchToFirstFrameMs"] = side(ref, "launchToFirstFrameMs")
@@ -191,15 +209,54 @@ def startup_figure(raw):
                   launchRatio=ratio(p["launchToFirstFrameMs"]["median"], r["launchToFirstFrameMs"]["median"]))
 
 
+def startup_same_figure(raw):
+    """The program beside the reference that does the same platform work: the
+    dialog answered the same way, the window and context, the font, the two
+    DirectInput devices and one frame with the readout's text."""
+    prog = read_lines(os.path.join(raw, "startup_program.jsonl"))
+    same = read_lines(os.path.join(raw, "startup_same.jsonl"))
+    p, s = side(prog, "totalMs"), side(same, "totalMs")
+    p["parts"] = {k: median([x.get(k) for x in prog]) for k in STARTUP_PARTS}
+    s["parts"] = {k: median([x.get(k) for x in same]) for k in STARTUP_PARTS}
+    p["spread"], s["spread"] = spread(p["runs"]), spread(s["runs"])
+    rounds = per_round_ratios(prog, same, "totalMs")
+    q = median(rounds)
+    # CPU time of the process up to the first frame waits less on the
+    # machine's other work than the wall clock does.
+    cpu_rounds = per_round_ratios(prog, same, "cpuMs")
+    cpu = {"program": side(prog, "cpuMs"), "reference": side(same, "cpuMs"), "ratio": median(cpu_rounds),
+           "perRound": cpu_rounds, "ratioSpread": spread(cpu_rounds)}
+    return figure("ms from process creation to the first presented frame beside the same-work reference; "
+                  "ratio: median of the per-round ratios", p, s, q, "<= 1.05", at_most(q, 1.05),
+                  perRound=rounds, ratioSpread=spread(rounds),
+                  medianRatio=ratio(p["median"], s["median"]), processCpu=cpu)
+
+
 def outside_startup_figure(raw):
     prog = read_lines(os.path.join(raw, "xstartup_program.jsonl"))
     ref = read_lines(os.path.join(raw, "xstartup_reference.jsonl"))
+    same = read_lines(os.path.join(raw, "xstartup_same.jsonl"))
     p, r = side(prog, "firstFrameMs"), side(ref, "firstFrameMs")
     p["dialogMappedMs"] = side(prog, "dialogMappedMs")
     p["dialogAnsweredMs"] = side(prog, "dialogAnsweredMs")
+    p["spread"], r["spread"] = spread(p["runs"]), spread(r["runs"])
+    s = side(same, "firstFrameMs")
+    s["dialogMappedMs"] = side(same, "dialogMappedMs")
+    s["dialogAnsweredMs"] = side(same, "dialogAnsweredMs")
+    s["spread"] = spread(s["runs"])
     q = ratio(p["median"], r["median"])
+    rounds = per_round_ratios(prog, same, "firstFrameMs")
     return figure("ms from launching `wine` to the first frame's pixels on X (walkdemo.exe, Enter on the dialog "
-                  "as soon as it has the focus)", p, r, q, "<= 1.25", at_most(q, 1.25))
+                  "as soon as it has the focus)", p, r, q, "<= 1.25", at_most(q, 1.25),
+                  sameWorkReference=s, ratioToSameWork=median(rounds), perRoundToSameWork=rounds,
+                  ratioToSameWorkSpread=spread(rounds))
+
+
+def load_figure(raw):
+    """The machine's 1-minute load average at the start and end of each start-up round."""
+    lines = read_lines(os.path.join(raw, "load.jsonl"))
+    ones = [float(x["loadAverage"].split()[0]) for x in lines if x.get("loadAverage")]
+    return {"samples": lines, "oneMinute": spread(ones), "median": median(ones)}
 
 
 # --- idle --------------------------------------------------------------------
@@ -322,6 +379,37 @@ def print_table(res):
     def row(name, a="", b="", q="", goal="", met=None):
         rows.append((name, a, b, q, goal, met))
 
+    # A start-up-only run (BENCH_ONLY=startup) has no other figures.
+    startup_only = res["settings"].get("only") == "startup"
+    if not startup_only:
+        frame_rows(res, row)
+    startup_rows(res, row)
+    if not startup_only:
+        tail_rows(res, row)
+    print()
+    print(f"{'figure':46} {'program':>10} {'reference':>12} {'ratio':>7}  {'goal':9} met")
+    for name, a, b, q, goal, met in rows:
+        mark = "info" if met is None else ("yes" if met else "NO")
+        print(f"{name:46} {a:>10} {b:>12} {q:>7}  {goal:9} {mark}")
+    print("reference: the input reference (same GL calls and DirectInput reads) where a figure has one, "
+          "else the bare reference")
+    p = (res["size"].get("program") or {})
+    if p.get("importedDlls"):
+        print(f"walkdemo.exe imports: {', '.join(p['importedDlls'])}")
+    m = res["math"]
+    if m["operations"]:
+        print(f"\nMath beside GLM ({m['unit']}):")
+        print(f"{'operation':20} {'walkdemo':>10} {'glm':>10} {'ratio':>7}  {'goal':9} met")
+        for o in m["operations"]:
+            print(f"{o['operation']:20} {o['walkdemoNsPerOp']:10.2f} {o['glmNsPerOp']:10.2f} {o['ratio']:7.2f}  "
+                  f"{'<= 1.5':9} {'yes' if o['meetsGoal'] else 'NO'}")
+    else:
+        print(f"\nMath beside GLM: {m['status']}")
+    if res.get("benchSeconds"):
+        print(f"\nbench run: {res['benchSeconds']} s")
+
+
+def frame_rows(res, row):
     fr = res["frameThroughput"]
     row("Frames in-process (fps, vsync off)", fmt(fr["program"]["median"]), fmt(fr["inputReference"]["median"]),
         fmt(fr["ratioToInput"], 3), ">= 0.98", fr["meetsGoal"])
@@ -354,18 +442,49 @@ def print_table(res):
     idle = res["idleMinimized"]
     row("Idle, minimized 20 s, incl. wineserver (%)", fmt(idle["program"]["median"], 3),
         fmt(idle["reference"]["median"], 3), fmt(idle["ratio"], 2), "< 0.5 %", idle["meetsGoal"])
+
+
+def startup_rows(res, row):
     st = res["startup"]
+    ss = res["startupSameWork"]
     row("Start-up to first frame, openbox (ms)", fmt(st["program"]["median"]), fmt(st["reference"]["median"]),
         fmt(st["ratio"], 2), "<= 1.25", st["meetsGoal"])
+    row("  beside the same-work reference (ms)", fmt(ss["program"]["median"]), fmt(ss["reference"]["median"]),
+        fmt(ss["ratio"], 3), "<= 1.05", ss["meetsGoal"])
+    sp = ss["ratioSpread"] or {}
+    row("    per-round ratio, lowest / highest", "", "", f"{fmt(sp.get('low'), 2)}/{fmt(sp.get('high'), 2)}", "info")
+    for name, key in (("program", "program"), ("same-work", "reference")):
+        sd = ss[key]["spread"] or {}
+        row(f"    {name} runs, lowest / highest (ms)", f"{fmt(sd.get('low'), 0)}/{fmt(sd.get('high'), 0)}", "",
+            f"±{fmt(sd.get('halfRangePercent'), 0)}%", "info")
+    cpu = ss["processCpu"]
+    csp = cpu["ratioSpread"] or {}
+    row("    CPU of the process to the first frame (ms)", fmt(cpu["program"]["median"]),
+        fmt(cpu["reference"]["median"]), fmt(cpu["ratio"], 3), "info")
+    row("      per-round ratio, lowest / highest", "", "", f"{fmt(csp.get('low'), 2)}/{fmt(csp.get('high'), 2)}",
+        "info")
+    row("    part: program, same-work / bare (ms)", "", "", "", "info")
     for k, v in st["program"]["parts"].items():
         refv = st["reference"]["parts"].get(k)
-        row(f"    {k[:-2]} (ms)", fmt(v), fmt(refv) if refv is not None else "", "", "info")
+        samev = ss["reference"]["parts"].get(k)
+        both = f"{fmt(samev)}/{fmt(refv) if refv is not None else '-'}"
+        row(f"    {k[:-2]}", fmt(v), both, fmt(ratio(v, samev), 2), "info")
     row("  tear-down after the quit request (ms)", fmt(st["program"]["tearDownMs"]["median"]), "", "", "info")
     xs = res["startupOutside"]
     row("Start-up from outside, launch to pixels (ms)", fmt(xs["program"]["median"]), fmt(xs["reference"]["median"]),
         fmt(xs["ratio"], 2), "<= 1.25", xs["meetsGoal"])
+    row("  beside the same-work reference (ms)", fmt(xs["program"]["median"]),
+        fmt(xs["sameWorkReference"]["median"]), fmt(xs["ratioToSameWork"], 3), "info")
     row("    dialog mapped / answered (ms)", f"{fmt(xs['program']['dialogMappedMs']['median'])}/"
-        f"{fmt(xs['program']['dialogAnsweredMs']['median'], 0)}", "", "", "info")
+        f"{fmt(xs['program']['dialogAnsweredMs']['median'], 0)}",
+        f"{fmt(xs['sameWorkReference']['dialogMappedMs']['median'])}/"
+        f"{fmt(xs['sameWorkReference']['dialogAnsweredMs']['median'], 0)}", "", "info")
+    ld = res["startupLoad"]["oneMinute"] or {}
+    row("  load average during start-up (1 min)", fmt(res["startupLoad"]["median"]),
+        f"{fmt(ld.get('low'))}-{fmt(ld.get('high'))}", "", "info")
+
+
+def tail_rows(res, row):
     parts = res["frameParts"]["medians"]
     labels = [("peekMessageUs", "PeekMessageA, empty queue"), ("pollMouseUs", "PollMouse"),
               ("pollKeyboardUs", "PollKeyboard"), ("timerDeltaUs", "TimerDelta"), ("sceneUpdateUs", "SceneUpdate"),
@@ -382,26 +501,6 @@ def print_table(res):
     p, r = sz.get("program") or {}, sz.get("reference") or {}
     row("Stripped size (bytes)", str(p.get("strippedBytes", "-")), str(r.get("strippedBytes", "-")),
         fmt(sz.get("ratio"), 2), "< 131072", sz.get("meetsGoal"))
-    print()
-    print(f"{'figure':46} {'program':>10} {'reference':>12} {'ratio':>7}  {'goal':9} met")
-    for name, a, b, q, goal, met in rows:
-        mark = "info" if met is None else ("yes" if met else "NO")
-        print(f"{name:46} {a:>10} {b:>12} {q:>7}  {goal:9} {mark}")
-    print("reference: the input reference (same GL calls and DirectInput reads) where a figure has one, "
-          "else the bare reference")
-    if p.get("importedDlls"):
-        print(f"walkdemo.exe imports: {', '.join(p['importedDlls'])}")
-    m = res["math"]
-    if m["operations"]:
-        print(f"\nMath beside GLM ({m['unit']}):")
-        print(f"{'operation':20} {'walkdemo':>10} {'glm':>10} {'ratio':>7}  {'goal':9} met")
-        for o in m["operations"]:
-            print(f"{o['operation']:20} {o['walkdemoNsPerOp']:10.2f} {o['glmNsPerOp']:10.2f} {o['ratio']:7.2f}  "
-                  f"{'<= 1.5':9} {'yes' if o['meetsGoal'] else 'NO'}")
-    else:
-        print(f"\nMath beside GLM: {m['status']}")
-    if res.get("benchSeconds"):
-        print(f"\nbench run: {res['benchSeconds']} s")
 
 
 def draw_picture(res, path):
@@ -478,7 +577,9 @@ def main():
         "cpuPerFrame": cpu,
         "idleMinimized": idle_figure(raw, settings),
         "startup": startup_figure(raw),
+        "startupSameWork": startup_same_figure(raw),
         "startupOutside": outside_startup_figure(raw),
+        "startupLoad": load_figure(raw),
         "framePaired": paired_figure(raw),
         "frameParts": parts_figure(raw),
         "allocations": allocation_figure(raw),

@@ -236,12 +236,12 @@ static void PrintStartup(const DriverResults& r)
            "\"dialogUpMs\":%.3f,\"dialogCloseMs\":%.3f,"
            "\"windowAndContextMs\":%.3f,\"fontMs\":%.3f,\"fontGlyphMendingMs\":%.3f,\"inputMs\":%.3f,"
            "\"firstFrameMs\":%.3f,\"totalMs\":%.3f,\"firstFrameUnixMs\":%.3f,\"framesPresented\":%d,"
-           "\"dialogAnswered\":%d,\"tearDownMs\":%.3f}\n",
+           "\"dialogAnswered\":%d,\"tearDownMs\":%.3f,\"cpuMs\":%.3f}\n",
            m.mainEntry, m.dialogStart - m.mainEntry, m.dialogEnd - m.dialogStart, m.dialogAnswer - m.dialogStart,
            m.dialogEnd - m.dialogAnswer, m.fontStart - m.dialogEnd,
            m.fontEnd - m.fontStart, m.fontEnd - m.fontListsEnd, m.timerStart - m.fontEnd,
            m.firstSwapEnd - m.timerStart, m.firstSwapEnd, m.firstSwapUnixMs, r.framesPresented, r.dialogAnswered,
-           m.appMainReturn - m.firstSwapEnd);
+           m.appMainReturn - m.firstSwapEnd, m.firstSwapCpuMs);
 }
 
 static void PrintAllocations(const DriverResults& r)

@@ -20,6 +20,8 @@
 # could not be built or gave no result.
 #   BENCH_RUNS (5) BENCH_FRAMES (1000) BENCH_WARMUP (100) BENCH_OUTSIDE_ROUNDS (5)
 #   BENCH_OUTSIDE_SECONDS (10) BENCH_IDLE_RUNS (2) BENCH_IDLE_MS (20000) BENCH_MATH (1: run it)
+#   BENCH_ONLY (all; "startup": only the start-up rounds, in-process and from
+#   outside, a few minutes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +32,11 @@ outside_rounds="${BENCH_OUTSIDE_ROUNDS:-5}"
 outside_seconds="${BENCH_OUTSIDE_SECONDS:-10}"
 idle_runs="${BENCH_IDLE_RUNS:-2}"
 idle_ms="${BENCH_IDLE_MS:-20000}"
+only="${BENCH_ONLY:-all}"
+case "$only" in
+  all | startup) ;;
+  *) echo "bench: BENCH_ONLY is all or startup, not '$only'" >&2; exit 2 ;;
+esac
 build=build/bench
 raw="$build/raw"
 failures=0
@@ -53,7 +60,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake --preset cross -B "$build" >/dev/null
-cmake --build "$build" -j 8 --target ref_frame ref_startup
+cmake --build "$build" -j 8 --target ref_frame ref_startup ref_startup_same
 have_program=0
 if cmake --build "$build" -j 8 --target walkdemo walkdemo_bench 2>"$build/program-build.log"; then
   have_program=1
@@ -71,6 +78,7 @@ py=python3
 [ -x /usr/bin/python3 ] && py=/usr/bin/python3
 ref_frame="$build/bench/ref_frame.exe"
 ref_startup="$build/bench/ref_startup.exe"
+ref_same="$build/bench/ref_startup_same.exe"
 program="$build/bench/walkdemo_bench.exe"
 shipped="$build/walkdemo.exe"
 # Each program with the Wine loader of its own width (see the script).
@@ -153,8 +161,8 @@ size_entry() {
   printf '}\n'
 } >"$raw/size.json"
 
-printf '{"runs":%s,"frames":%s,"warmUpFrames":%s,"outsideRounds":%s,"outsideSeconds":%s,"idleRuns":%s,"idleMs":%s,"cpus":%s,"cpu":"%s","wine":"%s","windowManager":"%s"}\n' \
-  "$runs" "$frames" "$warmup" "$outside_rounds" "$outside_seconds" "$idle_runs" "$idle_ms" "$(nproc)" \
+printf '{"only":"%s","runs":%s,"frames":%s,"warmUpFrames":%s,"outsideRounds":%s,"outsideSeconds":%s,"idleRuns":%s,"idleMs":%s,"cpus":%s,"cpu":"%s","wine":"%s","windowManager":"%s"}\n' \
+  "$only" "$runs" "$frames" "$warmup" "$outside_rounds" "$outside_seconds" "$idle_runs" "$idle_ms" "$(nproc)" \
   "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)" "$(wine --version 2>/dev/null)" \
   "$(openbox --version 2>/dev/null | head -n 1)" >"$raw/settings.json"
 
@@ -184,7 +192,7 @@ wineserver -k
 wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
-for i in $(seq 1 "$runs"); do
+[ "$only" = all ] && for i in $(seq 1 "$runs"); do
   echo "bench: frames in-process, round $i of $runs" >&2
   order=(program input bare)
   [ $((i % 2)) -eq 0 ] && order=(bare input program)
@@ -197,27 +205,38 @@ for i in $(seq 1 "$runs"); do
   done
 done
 
+# Start-up: the program beside the bare reference and the same-work
+# reference (the dialog, DirectInput and the font as the program makes them),
+# the order turned round every other round; the machine's load average beside
+# each round.
+x_startup() {
+  record "$1" "$(timeout 120 "$py" bench/x_startup.py "${@:2}" 2>>"$raw/stderr.log" | tail -n 1)"
+}
 for i in $(seq 1 "$runs"); do
   echo "bench: start-up, round $i of $runs" >&2
-  if [ $((i % 2)) -eq 1 ]; then
-    run_one "$raw/startup_reference.jsonl" "$wine_run" "$ref_startup"
-    [ "$have_program" -eq 1 ] && run_one "$raw/startup_program.jsonl" "$wine_run" "$program" startup
-  else
-    [ "$have_program" -eq 1 ] && run_one "$raw/startup_program.jsonl" "$wine_run" "$program" startup
-    run_one "$raw/startup_reference.jsonl" "$wine_run" "$ref_startup"
-  fi
+  printf '{"round":%s,"phase":"start","loadAverage":"%s"}\n' "$i" "$(cut -d' ' -f1-3 /proc/loadavg)" >>"$raw/load.jsonl"
+  order=(bare same program)
+  [ $((i % 2)) -eq 0 ] && order=(program same bare)
+  for who in "${order[@]}"; do
+    case "$who" in
+      bare) run_one "$raw/startup_reference.jsonl" "$wine_run" "$ref_startup" ;;
+      same) run_one "$raw/startup_same.jsonl" "$wine_run" "$ref_same" ;;
+      program) [ "$have_program" -eq 1 ] && run_one "$raw/startup_program.jsonl" "$wine_run" "$program" startup ;;
+    esac
+  done
   echo "bench: start-up from outside, round $i of $runs" >&2
-  if [ $((i % 2)) -eq 1 ]; then
-    record "$raw/xstartup_reference.jsonl" "$(timeout 120 "$py" bench/x_startup.py -- "$wine_run" "$ref_startup" hold 2>>"$raw/stderr.log" | tail -n 1)"
-    [ "$have_program" -eq 1 ] && record "$raw/xstartup_program.jsonl" "$(timeout 120 "$py" bench/x_startup.py --dialog -- "$wine_run" "$shipped" 2>>"$raw/stderr.log" | tail -n 1)"
-  else
-    [ "$have_program" -eq 1 ] && record "$raw/xstartup_program.jsonl" "$(timeout 120 "$py" bench/x_startup.py --dialog -- "$wine_run" "$shipped" 2>>"$raw/stderr.log" | tail -n 1)"
-    record "$raw/xstartup_reference.jsonl" "$(timeout 120 "$py" bench/x_startup.py -- "$wine_run" "$ref_startup" hold 2>>"$raw/stderr.log" | tail -n 1)"
-  fi
+  for who in "${order[@]}"; do
+    case "$who" in
+      bare) x_startup "$raw/xstartup_reference.jsonl" -- "$wine_run" "$ref_startup" hold ;;
+      same) x_startup "$raw/xstartup_same.jsonl" --dialog -- "$wine_run" "$ref_same" hold ;;
+      program) [ "$have_program" -eq 1 ] && x_startup "$raw/xstartup_program.jsonl" --dialog -- "$wine_run" "$shipped" ;;
+    esac
+  done
+  printf '{"round":%s,"phase":"end","loadAverage":"%s"}\n' "$i" "$(cut -d' ' -f1-3 /proc/loadavg)" >>"$raw/load.jsonl"
 done
 
 run_seconds=$((outside_seconds + 30))
-for i in $(seq 1 "$outside_rounds"); do
+[ "$only" = all ] && for i in $(seq 1 "$outside_rounds"); do
   echo "bench: frames of walkdemo.exe counted from outside, round $i of $outside_rounds" >&2
   order=(program input bare)
   [ $((i % 2)) -eq 0 ] && order=(bare input program)
@@ -230,7 +249,7 @@ for i in $(seq 1 "$outside_rounds"); do
   done
 done
 
-for i in $(seq 1 "$idle_runs"); do
+[ "$only" = all ] && for i in $(seq 1 "$idle_runs"); do
   echo "bench: minimized for $((idle_ms / 1000)) s, round $i of $idle_runs" >&2
   if [ "$have_program" -eq 1 ]; then
     run_sampled "$raw/idle_program.jsonl" "$raw/idle-program-$i.jsonl" "$wine_run" "$program" idle 30 2000 "$idle_ms"
@@ -238,7 +257,7 @@ for i in $(seq 1 "$idle_runs"); do
   run_sampled "$raw/idle_reference.jsonl" "$raw/idle-reference-$i.jsonl" "$wine_run" "$ref_frame" idle 30 2000 "$idle_ms" input
 done
 
-if [ "$have_program" -eq 1 ]; then
+if [ "$have_program" -eq 1 ] && [ "$only" = all ]; then
   for i in 1 2; do
     echo "bench: frame path beside the bare frame in one process, round $i of 2" >&2
     run_one "$raw/paired_program.jsonl" "$wine_run" "$program" paired "$warmup" 40
@@ -251,7 +270,9 @@ fi
 stop_all
 trap - EXIT
 
-if [ "${BENCH_MATH:-1}" = 1 ] && [ -x scripts/bench-math.sh ]; then
+if [ "$only" != all ]; then
+  echo "not run (BENCH_ONLY=$only)" >"$raw/math.status"
+elif [ "${BENCH_MATH:-1}" = 1 ] && [ -x scripts/bench-math.sh ]; then
   echo "bench: math beside GLM (scripts/bench-math.sh)" >&2
   if scripts/bench-math.sh >"$raw/math.txt" 2>&1; then
     echo "ran scripts/bench-math.sh" >"$raw/math.status"

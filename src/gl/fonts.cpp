@@ -110,12 +110,12 @@ static void RebuildGlyphList(HDC dc, GLuint list, UINT ch, int advance)
 // Under Wine on llvmpipe the lists of glyphs without pixels (the space, the
 // no-break space) come out empty: the conversion records their move as a
 // null bitmap, which the driver rejects with GL_OUT_OF_MEMORY, and
-// "Pos X: 0" reads "PosX:0". Each list is run once from a parked
-// raster position and its advance compared with the width GDI reports for
-// the selected font (one call for all codes); a list that disagrees with it
-// and with the conversion's own advance for that glyph is rebuilt, moving
-// by the conversion's advance. Where the platform builds the lists right,
-// nothing changes. The caller's matrices and raster position are put back;
+// "Pos X: 0" reads "PosX:0". Each list is run once, all in a row from one
+// parked raster position, and its advance compared with the width GDI
+// reports for the selected font (one call for all codes); a list that
+// disagrees with it and with the conversion's own advance for that glyph is
+// rebuilt, moving by the conversion's advance. Where the platform builds the
+// lists right, nothing changes. The caller's matrices and raster position are put back;
 // no matrix stack is used, so none can overflow.
 // The lists run in selection mode, where a bitmap moves the raster position
 // but draws nothing: drawn, even parked off the window, each glyph made
@@ -147,22 +147,28 @@ static void MendGlyphAdvances(HDC dc, GLuint listBase)
         glRenderMode(GL_SELECT);
     }
 
-    for (DWORD ch = 0; ch < kGlyphCount; ++ch) {
+    // A list's move is the difference of the raster positions around it, so
+    // a glyph costs glIsList, glCallList and one read: under Wine every GL
+    // call crosses into the driver's side of the process, and a fresh start
+    // for each glyph (seven calls) made the check 0.7 ms slower. A rebuilt
+    // list is compiled, not run, and leaves the raster position where it was.
+    // From -65536 the sum of 255 whole-pixel advances stays exact in a float.
+    glRasterPos2f(0.0f, 0.0f);
+    GLboolean valid = GL_FALSE;
+    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    GLfloat position[4];
+    if (valid) {
+        glBitmap(0, 0, 0.0f, 0.0f, kProbeParkX, 0.0f, NULL);
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
+    }
+    for (DWORD ch = 0; valid && ch < kGlyphCount; ++ch) {
         GLuint list = listBase + ch;
         if (!glIsList(list))
             continue;
-        glRasterPos2f(0.0f, 0.0f);
-        GLboolean valid = GL_FALSE;
-        glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
-        if (!valid)
-            break;
-        glBitmap(0, 0, 0.0f, 0.0f, kProbeParkX, 0.0f, NULL);
-        GLfloat before[4];
-        GLfloat after[4];
-        glGetFloatv(GL_CURRENT_RASTER_POSITION, before);
+        GLfloat before = position[0];
         glCallList(list);
-        glGetFloatv(GL_CURRENT_RASTER_POSITION, after);
-        GLfloat moved = after[0] - before[0];
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
+        GLfloat moved = position[0] - before;
         if (moved == static_cast<GLfloat>(widths[ch]))
             continue;
         int advance = ConversionAdvance(dc, ch);
