@@ -268,6 +268,17 @@ def parse_expect(rest, saved):
     raise ScriptError("'expect' takes pixel, change, file, box or exit, not '%s'" % (rest[0] if rest else ""))
 
 
+def split_words(line):
+    """The line's words: split at spaces, "..." kept whole, # to the end of
+    the line a comment. A single quote is a letter (Can't, the ' key)."""
+    lexer = shlex.shlex(line, posix=True)
+    lexer.quotes = '"'
+    lexer.escape = ""
+    lexer.whitespace_split = True
+    lexer.commenters = "#"
+    return list(lexer)
+
+
 def parse(path):
     """The script's steps; raises ScriptError naming FILE:LINE."""
     with open(path, errors="replace") as f:
@@ -279,7 +290,7 @@ def parse(path):
     for number_, raw in enumerate(lines, 1):
         where = "%s:%d" % (path, number_)
         try:
-            words = shlex.split(raw, comments=True)
+            words = split_words(raw)
         except ValueError as error:
             raise ScriptError("%s: %s" % (where, error))
         if not words:
@@ -313,40 +324,6 @@ def parse(path):
     return result
 
 
-class FrameCount:
-    """The frames the program presented, counted from the lines Mesa's
-    hidden heads-up display writes to GALLIUM_HUD_DUMP_DIR/fps, one per
-    buffer swap. A new rendering context starts the file anew."""
-
-    def __init__(self, folder):
-        self.path = os.path.join(folder, "fps")
-        self.offset = 0
-        self.total = 0
-        if os.path.exists(self.path):
-            os.remove(self.path)
-
-    @staticmethod
-    def environment(folder):
-        return {"GALLIUM_HUD": "fps", "GALLIUM_HUD_VISIBLE": "false", "GALLIUM_HUD_PERIOD": "0",
-                "GALLIUM_HUD_DUMP_DIR": folder}
-
-    def frames(self):
-        try:
-            size = os.path.getsize(self.path)
-        except OSError:
-            return self.total
-        if size < self.offset:
-            self.offset = 0
-        if size > self.offset:
-            with open(self.path, "rb") as f:
-                f.seek(self.offset)
-                data = f.read(size - self.offset)
-            complete = data.rfind(b"\n") + 1
-            self.total += data[:complete].count(b"\n")
-            self.offset += complete
-        return self.total
-
-
 class Run:
     """One scripted run: the session, the program, its windows and pictures."""
 
@@ -355,7 +332,7 @@ class Run:
         self.script = script
         self.name = os.path.basename(session.tools.exe)
         self.folder = os.path.dirname(session.tools.exe)
-        self.counter = FrameCount(session.dir)
+        self.counter = steps.FrameCount(session.dir)
         self.demo = None
         self.dialog = None
         self.window = None
@@ -364,12 +341,14 @@ class Run:
         self.buttons_down = []
         self.files_before = set(os.listdir(self.folder))
         self.box_expected = False
+        # The step being run; the start is told as line 0.
+        self.current = Step(0, "start", [], "the start")
 
     # -- the program
 
     def start(self):
         wine.use_virtual_desktop(self.s.registry, self.s.tools)
-        self.demo = self.s.start_demo(extra_env=FrameCount.environment(self.s.dir))
+        self.demo = self.s.start_demo(extra_env=steps.FrameCount.environment(self.s.dir))
         steps.wait_program_on_x(self.demo)
         self.dialog = self.wait_window("dialog")
         if self.dialog == "box":
@@ -381,6 +360,19 @@ class Run:
             return wait_until(lambda: self.demo.require_alive() or self._window_or_box(kind), WAIT_LIMIT, 0.2,
                               "the program's %s" % kind)
         return steps.wait_window(self.s, self.demo, kind, WAIT_LIMIT)
+
+    def wait_started(self, window):
+        """The main window shows before SceneInit runs: the program has
+        started once it presents frames, and failed once its box shows."""
+        if self.box_expected:
+            return wait_until(lambda: self.demo.require_alive() or self._started_or_box(window), WAIT_LIMIT, 0.2,
+                              "the program's first frames or its box")
+        return steps.wait_started(self.s, self.demo, window, self.counter, WAIT_LIMIT)
+
+    def _started_or_box(self, window):
+        if self.counter.frames() >= 1:
+            return window
+        return "box" if steps.program_windows(self.s)["box"] is not None else None
 
     def _window_or_box(self, kind):
         windows = steps.program_windows(self.s)
@@ -438,8 +430,10 @@ class Run:
         elif verb == "ok":
             xinput.click(*wine.centre(wine.control(self.dialog, "Ok")))
             window = self.wait_window("main")
+            if window != "box":
+                window = self.wait_started(window)
             if window == "box":
-                log("  seen: a box instead of the main window")
+                log("  seen: a box instead of the program's frames")
             else:
                 self.window = window
                 steps.pointer_to_client_centre(self.window)
@@ -641,13 +635,12 @@ def run(tools, script, artefacts, keep_previous):
         failed = "box"
     except steps.ErrorBox as box:
         failed = "box: %s" % box
-        run_log.say("FAILED at line %d: %s showed its error box: \"%s\"" % (r.current.line if hasattr(r, "current")
-                                                                          else 0, r.name, box.text))
+        run_log.say("FAILED at line %d (%s): %s showed its error box: \"%s\"" % (
+            r.current.line, r.current.text, r.name, box.text))
         run_log.say("%s ended with exit code %s after the box" % (r.name, "?" if box.code is None else box.code))
     except Failure as failure:
         failed = str(failure)
-        run_log.say("FAILED at line %d (%s): %s" % (r.current.line if hasattr(r, "current") else 0,
-                                                    r.current.text if hasattr(r, "current") else "start", failure))
+        run_log.say("FAILED at line %d (%s): %s" % (r.current.line, r.current.text, failure))
     finally:
         if failed == "box":
             box = steps.program_windows(s)["box"]

@@ -420,6 +420,62 @@ def wait_window(s, demo, kind, timeout=30):
     return wait_until(arrived, timeout, 0.2, what)
 
 
+class FrameCount:
+    """The frames the program presented, counted from the lines Mesa's
+    hidden heads-up display writes to GALLIUM_HUD_DUMP_DIR/fps, one per
+    buffer swap. A new rendering context starts the file anew."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "fps")
+        self.offset = 0
+        self.total = 0
+        if os.path.exists(self.path):
+            os.remove(self.path)
+
+    @staticmethod
+    def environment(folder):
+        return {"GALLIUM_HUD": "fps", "GALLIUM_HUD_VISIBLE": "false", "GALLIUM_HUD_PERIOD": "0",
+                "GALLIUM_HUD_DUMP_DIR": folder}
+
+    def frames(self):
+        try:
+            size = os.path.getsize(self.path)
+        except OSError:
+            return self.total
+        if size < self.offset:
+            self.offset = 0
+        if size > self.offset:
+            with open(self.path, "rb") as f:
+                f.seek(self.offset)
+                data = f.read(size - self.offset)
+            complete = data.rfind(b"\n") + 1
+            self.total += data[:complete].count(b"\n")
+            self.offset += complete
+        return self.total
+
+
+def wait_started(s, demo, window, counter, timeout=30):
+    """The main window shows before SceneInit runs: waits until the program
+    presents frames (counter, a FrameCount) and gives the window; a message
+    box instead is answered and raises ErrorBox, and an end fails."""
+    name = os.path.basename(demo.tools.exe)
+    last = [0.0]
+
+    def started():
+        if counter.frames() >= 1:
+            return window
+        if not demo.alive():
+            raise Failure("%s ended with exit code %d before its first frames" % (name, demo.process.returncode))
+        if time.monotonic() - last[0] > 0.3:
+            last[0] = time.monotonic()
+            box = program_windows(s)["box"]
+            if box is not None:
+                s.save(pictures.screenshot(), "error-box")
+                raise ErrorBox(name, box_text(box), answer_box(s, demo, box))
+        return None
+    return wait_until(started, timeout, 0.02, "the first frames of %s" % name)
+
+
 class RunLog:
     """What a run of scripts/run.sh prints, also written to run.log in its
     folder, followed by the program's own output (or a line saying it
@@ -463,15 +519,16 @@ def guided_run(tools, shots, middle=None):
     log_ = RunLog(s.dir)
     demo = None
     code = 1
+    counter = FrameCount(s.dir)
     try:
         wine.use_virtual_desktop(s.registry, s.tools)
-        demo = s.start_demo()
+        demo = s.start_demo(extra_env=FrameCount.environment(s.dir))
         wait_program_on_x(demo)
         dialog = wait_window(s, demo, "dialog")
         if shots:
             saved.append(s.save(pictures.screenshot(), "dialog"))
         xinput.click(*centre(control(dialog, "Ok")))
-        window = wait_window(s, demo, "main")
+        window = wait_started(s, demo, wait_window(s, demo, "main"), counter)
         # A program may draw one colour only; its picture is kept all the same.
         try:
             saved.append(wait_frame(s, window, judge_drawn, "first-frame", timeout=5))
