@@ -6,7 +6,8 @@ the test display with real X input and checks what it shows. Used by
 walkdemo_add_script_test (cmake/script_test.cmake).
 
     script_run.py --exe PROGRAM.exe --probe e2e_probe.exe --script FILE
-                  [--artefacts DIR]
+                  [--artefacts DIR] [--keep-previous]
+    script_run.py --check --script FILE      (reads the script only)
 
 The script (everything after a # is a comment; blank lines are skipped;
 words are separated by spaces, a text may be quoted with "..."):
@@ -671,9 +672,10 @@ class Script:
 
 def main(argv):
     parser = argparse.ArgumentParser(description="Runs a program by a script of steps (see the top of this file).")
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--probe", required=True)
+    parser.add_argument("--exe")
+    parser.add_argument("--probe")
     parser.add_argument("--script", required=True)
+    parser.add_argument("--check", action="store_true", help="read the script and report its mistakes only")
     parser.add_argument("--artefacts", help="folder for the pictures and logs of the run")
     parser.add_argument("--keep-previous", action="store_true",
                         help="move the pictures of the run before into previous/ rather than deleting them")
@@ -686,6 +688,10 @@ def main(argv):
     except ScriptError as error:
         print("%s" % error, flush=True)
         return 2
+    if args.check:
+        return 0
+    if not args.exe or not args.probe:
+        parser.error("--exe and --probe are needed to run the script")
     try:
         tools = wine.Tools(args.exe, args.probe)
     except Failure as failure:
