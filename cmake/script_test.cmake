@@ -18,8 +18,10 @@
 # enable_testing() (or include(CTest)). The runs need Linux with Wine, Xvfb
 # and xdotool (scripts/deps.sh); on another host no case is made.
 
-set(WALKDEMO_SCRIPT_RUNNER ${CMAKE_CURRENT_LIST_DIR}/../tests/e2e/script_run.py)
-get_filename_component(WALKDEMO_SCRIPT_RUNNER ${WALKDEMO_SCRIPT_RUNNER} ABSOLUTE)
+# The runner, for this tree's own tests of it; a cache entry, so that a
+# project that took walkdemo in sees it as well.
+get_filename_component(runner ${CMAKE_CURRENT_LIST_DIR}/../tests/e2e/script_run.py ABSOLUTE)
+set(WALKDEMO_SCRIPT_RUNNER ${runner} CACHE INTERNAL "tests/e2e/script_run.py")
 
 # The probe: the harness's eyes and hands inside the Wine desktop (every
 # end-to-end case uses it).
@@ -59,8 +61,9 @@ function(walkdemo_add_script_test name)
     message(FATAL_ERROR "${call}: python3 not found; scripted runs need it")
   endif()
   set_property(TARGET e2e_probe PROPERTY EXCLUDE_FROM_ALL OFF)
+  get_filename_component(runner ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tests/e2e/script_run.py ABSOLUTE)
   add_test(NAME ${name}
-           COMMAND ${WALKDEMO_PYTHON3} ${WALKDEMO_SCRIPT_RUNNER} --exe $<TARGET_FILE:${S_PROGRAM}>
+           COMMAND ${WALKDEMO_PYTHON3} ${runner} --exe $<TARGET_FILE:${S_PROGRAM}>
                    --probe $<TARGET_FILE:e2e_probe> --script ${script}
                    --artefacts ${CMAKE_BINARY_DIR}/script-runs/${name})
   set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x_input TIMEOUT ${S_TIMEOUT})
