@@ -16,6 +16,7 @@ themselves (pictures.screenshot, Session.save).
 import os
 import re
 import subprocess
+import sys
 import tempfile
 import time
 import traceback
@@ -477,19 +478,32 @@ def wait_started(s, demo, window, counter, timeout=30):
 
 
 class RunLog:
-    """What a run of scripts/run.sh prints, also written to run.log in its
+    """What a run of scripts/run.sh prints (everything this process writes
+    to its standard output from here on), also written to run.log in its
     folder, followed by the program's own output (or a line saying it
     wrote none), so the log tells what happened."""
 
+    class _Tee:
+        def __init__(self, stream):
+            self.stream, self.parts = stream, []
+
+        def write(self, text):
+            self.parts.append(text)
+            return self.stream.write(text)
+
+        def flush(self):
+            self.stream.flush()
+
     def __init__(self, folder):
         self.path = os.path.join(folder, "run.log")
-        self.lines = []
+        self.tee = RunLog._Tee(sys.stdout)
+        sys.stdout = self.tee
 
     def say(self, text):
-        self.lines.append(text)
         print(text, flush=True)
 
     def write(self, demo=None):
+        sys.stdout = self.tee.stream
         output = ""
         if demo is not None:
             if not demo.log_file.closed:
@@ -497,7 +511,7 @@ class RunLog:
             with open(demo.log_path, errors="replace") as f:
                 output = f.read()
         with open(self.path, "w") as f:
-            f.write("\n".join(self.lines) + "\n")
+            f.write("".join(self.tee.parts))
             if demo is not None:
                 f.write("--- %s's output (Wine's standard output and error) ---\n" % os.path.basename(demo.tools.exe))
                 f.write(output if output.strip() else "(the program wrote nothing)\n")
