@@ -226,7 +226,7 @@ def choose_samples(s, dialog, entry):
 
 
 def _combo_showing(s, entry):
-    dialog = s.find("#32770")
+    dialog = program_windows(s)["dialog"]
     if not dialog:
         return None
     combo = control(dialog, cls="ComboBox")
@@ -243,7 +243,7 @@ def tick(s, dialog, text):
 
 
 def _checked(s, text):
-    dialog = s.find("#32770")
+    dialog = program_windows(s)["dialog"]
     box = control(dialog, text) if dialog else None
     return box if box and box.get("check") == "1" else None
 
