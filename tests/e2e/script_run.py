@@ -21,7 +21,8 @@ words are separated by spaces, a text may be quoted with "..."):
     cancel                 Cancel; the program ends
   Input (keys by the names KeyName gives, src/input/keys.h, any case:
   A, 1, F12, Space, Enter, Escape, Left Shift, Page Up, Keypad 7, ...):
-    key NAME               down, held until two frames were drawn, up
+    key NAME               down, held until two frames were drawn and
+                           0.1 s passed, up
     keydown NAME           down (until keyup)
     keyup NAME             up
     move DX DY             the pointer by DX, DY pixels
@@ -122,6 +123,9 @@ BUTTONS = {"left": 1, "middle": 2, "right": 3}
 ANTIALIAS = ["(None)", "x2", "x4", "x6", "x8"]
 DIALOG_STEPS = ("antialias", "fullscreen", "vsync")
 WAIT_LIMIT = 30
+# The shortest press of 'key': DirectInput reads the keys' state once a
+# frame, and a press shorter than some 50 ms was seen to be missed.
+KEY_HOLD = 0.1
 EXPECT_LIMIT = 10
 NAME_PATTERN = re.compile(r"^[A-Za-z0-9_.-]+$")
 
@@ -444,7 +448,11 @@ class Run:
             xinput.key_down(args[1])
             self.keys_down.append(args[1])
             try:
+                held = time.monotonic()
                 self.wait_frames(2, ending_ok=True)
+                # The key reaches DirectInput's state some milliseconds after
+                # X has it, which can be more than two fast frames.
+                time.sleep(max(0.0, KEY_HOLD - (time.monotonic() - held)))
             finally:
                 xinput.key_up(args[1])
                 self.keys_down.remove(args[1])

@@ -86,6 +86,13 @@ def case_syntax(args):
         shutil.rmtree(folder)
 
 
+def session_folder(path):
+    """Where the harness's Session puts a named folder: moved below
+    WALKDEMO_E2E_ARTEFACTS when that is set (runs side by side)."""
+    elsewhere = os.environ.get("WALKDEMO_E2E_ARTEFACTS")
+    return os.path.join(elsewhere, os.path.basename(os.path.normpath(path))) if elsewhere else path
+
+
 def script_file(args, text):
     os.makedirs(args.artefacts, exist_ok=True)
     path = os.path.join(args.artefacts, "case.script")
@@ -106,7 +113,7 @@ def case_error_box(args):
     expect(re.search(r"^FAILED at line 2 \(ok\): \S+ showed its error box: \"%s\"$" % re.escape(BOX_TEXT), out, re.M),
            "it tells the box's text at the line that met it")
     expect(re.search(r"ended with exit code 0 after the box$", out, re.M), "it tells the exit code after the box")
-    folder = os.path.join(args.artefacts, "run")
+    folder = session_folder(os.path.join(args.artefacts, "run"))
     for picture in ("dialog.png", "error-box.png"):
         found = [p for p in os.listdir(folder) if p.endswith(picture) and os.path.getsize(os.path.join(folder, p)) > 1000]
         expect(found, "the picture %s is kept: %s" % (picture, found))
@@ -128,7 +135,7 @@ def case_wrong_pixel(args):
 
 def case_guided_box(args):
     shots = os.path.join(args.artefacts, "guided")
-    shutil.rmtree(shots, ignore_errors=True)
+    shutil.rmtree(session_folder(shots), ignore_errors=True)
     command = [sys.executable, os.path.join(HERE, "program_e2e.py"), "--exe", args.exe, "--probe", args.probe,
                "--shots", shots, "tour"]
     for attempt in (1, 2):
@@ -138,10 +145,10 @@ def case_guided_box(args):
                and re.search(r"^run: \S+ ended with exit code 0 after the box$", out, re.M),
                "guided run %d tells the box's text and the exit code" % attempt)
         expect(re.search(r"^run: saved .*01-dialog\.png$", out, re.M), "guided run %d names the dialog's picture" % attempt)
-        with open(os.path.join(shots, "run.log")) as f:
+        with open(os.path.join(session_folder(shots), "run.log")) as f:
             text = f.read()
         expect(BOX_TEXT in text and "exit code 0" in text, "run.log tells the box and the exit code")
-    previous = os.path.join(shots, "previous")
+    previous = os.path.join(session_folder(shots), "previous")
     kept = sorted(os.listdir(previous)) if os.path.isdir(previous) else []
     expect("01-dialog.png" in kept and "run.log" in kept,
            "the first run's pictures and log are kept in previous/: %s" % kept)
