@@ -16,6 +16,7 @@ themselves (pictures.screenshot, Session.save).
 import os
 import re
 import subprocess
+import sys
 import tempfile
 import time
 import traceback
@@ -23,7 +24,7 @@ import traceback
 import pictures
 import wine
 import xinput
-from common import CAPTION, Failure, check, log, retry_lines, wait_until
+from common import CAPTION, DESKTOP, Failure, check, log, retry_lines, wait_until
 from wine import centre, client_of, control
 
 
@@ -31,7 +32,7 @@ class Session:
     """One test's world: the probe, a registry undo list, demo processes and
     a folder for logs and pictures; everything is undone by close()."""
 
-    def __init__(self, tools, name, artefacts=None):
+    def __init__(self, tools, name, artefacts=None, keep_previous=False):
         self.tools = tools
         self.probe = wine.Probe(tools)
         self.registry = wine.Registry(self.probe)
@@ -45,9 +46,20 @@ class Session:
             artefacts = os.path.join(elsewhere, os.path.basename(os.path.normpath(artefacts)))
         self.dir = artefacts or tempfile.mkdtemp(prefix="walkdemo-e2e-%s-" % name)
         os.makedirs(self.dir, exist_ok=True)
-        # A named folder holds the last run only.
-        for old in os.listdir(self.dir):
-            if old.endswith((".png", ".log")):
+        # A named folder holds the last run only; with keep_previous (the
+        # runs of scripts/run.sh) the run before moves to previous/ instead,
+        # so that a run that goes wrong early takes no picture away.
+        previous = os.path.join(self.dir, "previous")
+        olds = [old for old in os.listdir(self.dir) if old.endswith((".png", ".log"))]
+        if keep_previous and olds:
+            if os.path.isdir(previous):
+                for old in os.listdir(previous):
+                    os.remove(os.path.join(previous, old))
+            os.makedirs(previous, exist_ok=True)
+        for old in olds:
+            if keep_previous:
+                os.replace(os.path.join(self.dir, old), os.path.join(previous, old))
+            else:
                 os.remove(os.path.join(self.dir, old))
         self.shots = 0
         self._glyphs = None
@@ -61,12 +73,13 @@ class Session:
                 hold.wait(timeout=10)
         self.registry.restore()
 
-    def start_demo(self, relay=None):
+    def start_demo(self, relay=None, extra_env=None):
         """relay: platform functions ("user32.ShowCursor") whose calls Wine's
-        relay channel writes into the demo's log, in order."""
+        relay channel writes into the demo's log, in order; extra_env:
+        variables for the program's process alone."""
         if relay:
             self.registry.change(sets=[(r"Software\Wine\Debug", "RelayInclude", ";".join(relay))])
-        demo = wine.Demo(self.tools, self.dir, relay=bool(relay))
+        demo = wine.Demo(self.tools, self.dir, relay=bool(relay), extra_env=extra_env)
         self.demos.append(demo)
         return demo
 
@@ -213,7 +226,7 @@ def choose_samples(s, dialog, entry):
 
 
 def _combo_showing(s, entry):
-    dialog = s.find("#32770")
+    dialog = program_windows(s)["dialog"]
     if not dialog:
         return None
     combo = control(dialog, cls="ComboBox")
@@ -230,7 +243,7 @@ def tick(s, dialog, text):
 
 
 def _checked(s, text):
-    dialog = s.find("#32770")
+    dialog = program_windows(s)["dialog"]
     box = control(dialog, text) if dialog else None
     return box if box and box.get("check") == "1" else None
 
@@ -320,39 +333,244 @@ def run_to_escape(s, demo):
     check(code == 0, "%s ended with exit code %d" % (os.path.basename(demo.tools.exe), code))
 
 
+# ---------------------------------------------------------------- any program's windows, whatever its title
+
+# The shell's window class; the settings dialog and the boxes are dialogs.
+MAIN_CLASS = "ZAVN"
+DIALOG_CLASS = "#32770"
+
+
+class ErrorBox(Failure):
+    """The program showed a message box (its error box, or another box of
+    the shell's) where a window of its run was expected: the box's text and
+    the exit code after the box was answered."""
+
+    def __init__(self, name, text, code):
+        self.text, self.code = text, code
+        Failure.__init__(self, "%s showed its error box \"%s\" and ended with exit code %s" % (
+            name, text, "?" if code is None else code))
+
+
+def wait_program_on_x(demo, virtual=True, timeout=30):
+    """Waits until the program shows a window on X (inside the Wine virtual
+    desktop, when virtual), whatever its title, failing at once if the
+    program ends; the probe is asked only afterwards (see wait_on_x)."""
+    desktop_name = "%s - Wine desktop" % DESKTOP
+
+    def shown():
+        demo.require_alive()
+        if virtual and not xinput.x_desktop_window():
+            return None
+        names = [n for n in xinput.x_window_names() if n != desktop_name and n != "Default IME"]
+        return names or None
+    return wait_until(shown, timeout, 0.1, "a window of the program on X")
+
+
+def program_windows(s):
+    """The program's windows, by what they are: 'dialog' (the settings
+    dialog: it has the anti-aliasing list), 'box' (a message box: static
+    text and buttons, no list), 'main' (the shell's main window, once
+    visible); each a probe record or None."""
+    found = {"dialog": None, "box": None, "main": None}
+    for w in s.probe.windows():
+        if w["class"] == MAIN_CLASS and w["visible"] == "1":
+            found["main"] = found["main"] or w
+        elif w["class"] == DIALOG_CLASS:
+            kinds = [c["class"].lower() for c in w["children"]]
+            if "combobox" in kinds:
+                found["dialog"] = found["dialog"] or (w if len(w["children"]) >= 6 else None)
+            elif "button" in kinds:
+                found["box"] = found["box"] or w
+    return found
+
+
+def box_text(box):
+    """A message box's text: its static controls' texts (the icon's is empty)."""
+    return " ".join(c["text"] for c in box["children"] if c["class"].lower() == "static" and c.get("text"))
+
+
+def answer_box(s, demo, box, timeout=15):
+    """Clicks the box's first button (OK) and gives the exit code, or None
+    when the program does not end."""
+    buttons = [c for c in box["children"] if c["class"].lower() == "button"]
+    xinput.click(*centre(buttons[0] if buttons else box))
+    try:
+        return demo.wait_exit(timeout)
+    except Failure:
+        return None
+
+
+def wait_window(s, demo, kind, timeout=30):
+    """Waits for the program's window of that kind ('dialog' or 'main') and
+    gives it. A message box instead is answered and raises ErrorBox with its
+    text and the exit code; a program that ends fails saying so."""
+    name = os.path.basename(demo.tools.exe)
+    what = {"dialog": "the settings dialog", "main": "the main window"}[kind]
+
+    def arrived():
+        if not demo.alive():
+            raise Failure("%s ended with exit code %d while the run waited for %s" % (
+                name, demo.process.returncode, what))
+        windows = program_windows(s)
+        if windows["box"] is not None:
+            box = windows["box"]
+            text = box_text(box)
+            s.save(pictures.screenshot(), "error-box")
+            raise ErrorBox(name, text, answer_box(s, demo, box))
+        return windows[kind]
+    return wait_until(arrived, timeout, 0.2, what)
+
+
+class FrameCount:
+    """The frames the program presented, counted from the lines Mesa's
+    hidden heads-up display writes to GALLIUM_HUD_DUMP_DIR/fps, one per
+    buffer swap. A new rendering context starts the file anew."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "fps")
+        self.offset = 0
+        self.total = 0
+        if os.path.exists(self.path):
+            os.remove(self.path)
+
+    @staticmethod
+    def environment(folder):
+        return {"GALLIUM_HUD": "fps", "GALLIUM_HUD_VISIBLE": "false", "GALLIUM_HUD_PERIOD": "0",
+                "GALLIUM_HUD_DUMP_DIR": folder}
+
+    def frames(self):
+        try:
+            size = os.path.getsize(self.path)
+        except OSError:
+            return self.total
+        if size < self.offset:
+            self.offset = 0
+        if size > self.offset:
+            with open(self.path, "rb") as f:
+                f.seek(self.offset)
+                data = f.read(size - self.offset)
+            complete = data.rfind(b"\n") + 1
+            self.total += data[:complete].count(b"\n")
+            self.offset += complete
+        return self.total
+
+
+def wait_started(s, demo, window, counter, timeout=30):
+    """The main window shows before SceneInit runs: waits until the program
+    presents frames (counter, a FrameCount) and gives the window; a message
+    box instead is answered and raises ErrorBox, and an end fails."""
+    name = os.path.basename(demo.tools.exe)
+    last = [0.0]
+
+    def started():
+        if counter.frames() >= 1:
+            return window
+        if not demo.alive():
+            raise Failure("%s ended with exit code %d before its first frames" % (name, demo.process.returncode))
+        if time.monotonic() - last[0] > 0.3:
+            last[0] = time.monotonic()
+            box = program_windows(s)["box"]
+            if box is not None:
+                s.save(pictures.screenshot(), "error-box")
+                raise ErrorBox(name, box_text(box), answer_box(s, demo, box))
+        return None
+    return wait_until(started, timeout, 0.02, "the first frames of %s" % name)
+
+
+class RunLog:
+    """What a run of scripts/run.sh prints (everything this process writes
+    to its standard output from here on), also written to run.log in its
+    folder, followed by the program's own output (or a line saying it
+    wrote none), so the log tells what happened."""
+
+    class _Tee:
+        def __init__(self, stream):
+            self.stream, self.parts = stream, []
+
+        def write(self, text):
+            self.parts.append(text)
+            return self.stream.write(text)
+
+        def flush(self):
+            self.stream.flush()
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "run.log")
+        self.tee = RunLog._Tee(sys.stdout)
+        sys.stdout = self.tee
+
+    def say(self, text):
+        print(text, flush=True)
+
+    def write(self, demo=None):
+        sys.stdout = self.tee.stream
+        output = ""
+        if demo is not None:
+            if not demo.log_file.closed:
+                demo.log_file.flush()
+            with open(demo.log_path, errors="replace") as f:
+                output = f.read()
+        with open(self.path, "w") as f:
+            f.write("".join(self.tee.parts))
+            if demo is not None:
+                f.write("--- %s's output (Wine's standard output and error) ---\n" % os.path.basename(demo.tools.exe))
+                f.write(output if output.strip() else "(the program wrote nothing)\n")
+
+
 def guided_run(tools, shots, middle=None):
     """The guided run of scripts/run.sh for any program: the dialog (its
     picture saved into shots, when given), Ok, the first drawn frame saved,
     then middle(s, demo, window, saved) for more of the program's own (it
     appends the paths of the pictures it saves to saved), and Escape held
     until the program ends. Prints "run:" lines (the pictures, the exit
-    code) and gives the program's exit code, or 1 when the run went wrong."""
+    code; the error box's text when the program showed it) and writes them
+    to run.log beside the pictures. The pictures of the run before move to
+    previous/. Gives the program's exit code, or 1 when the run went wrong
+    (the error box included)."""
     name = os.path.basename(tools.exe)
-    s = Session(tools, "tour", shots)
+    s = Session(tools, "tour", shots, keep_previous=True)
     saved = []
+    log_ = RunLog(s.dir)
+    demo = None
+    code = 1
+    counter = FrameCount(s.dir)
     try:
         wine.use_virtual_desktop(s.registry, s.tools)
-        demo, dialog = open_dialog(s)
+        demo = s.start_demo(extra_env=FrameCount.environment(s.dir))
+        wait_program_on_x(demo)
+        dialog = wait_window(s, demo, "dialog")
         if shots:
             saved.append(s.save(pictures.screenshot(), "dialog"))
-        window = press_ok(s, dialog)
+        xinput.click(*centre(control(dialog, "Ok")))
+        window = wait_started(s, demo, wait_window(s, demo, "main"), counter)
         # A program may draw one colour only; its picture is kept all the same.
         try:
             saved.append(wait_frame(s, window, judge_drawn, "first-frame", timeout=5))
         except Failure as failure:
-            log("run:", failure)
+            log_.say("run: %s" % failure)
             saved.append(os.path.join(s.dir, "%02d-first-frame.png" % s.shots))
         if middle:
             middle(s, demo, window, saved)
         code = xinput.end_by_escape(demo)
+        failed = None
+    except ErrorBox as box:
+        failed = box
+        saved += [os.path.join(s.dir, p) for p in sorted(os.listdir(s.dir)) if p.endswith("error-box.png")]
     except Failure as failure:
-        print("run: the guided run went wrong: %s (pictures and logs in %s)" % (failure, s.dir), flush=True)
-        return 1
+        failed = failure
     finally:
         s.close()
         for line in retry_lines():
             log(line)
     for path in saved:
-        print("run: saved %s" % path, flush=True)
-    print("run: %s ended with exit code %d" % (name, code), flush=True)
-    return code
+        log_.say("run: saved %s" % path)
+    if isinstance(failed, ErrorBox):
+        log_.say("run: %s showed its error box: \"%s\"" % (name, failed.text))
+        log_.say("run: %s ended with exit code %s after the box" % (name, "?" if failed.code is None else failed.code))
+    elif failed is not None:
+        log_.say("run: the guided run went wrong: %s (pictures and logs in %s)" % (failed, s.dir))
+    else:
+        log_.say("run: %s ended with exit code %d" % (name, code))
+    log_.write(demo)
+    log_.say("run: log in %s" % log_.path)
+    return 1 if failed is not None else code

@@ -353,11 +353,13 @@ class Demo:
     """One walkdemo.exe process started with the loader of its width; the
     Linux pid is the Windows process's own (wine-run.sh execs the loader)."""
 
-    def __init__(self, tools, logdir, relay=False):
+    def __init__(self, tools, logdir, relay=False, extra_env=None):
         self.tools = tools
-        self.log_path = os.path.join(logdir, "walkdemo-%d.log" % int(time.time() * 1000))
+        name = os.path.splitext(os.path.basename(tools.exe))[0]
+        self.log_path = os.path.join(logdir, "%s-%d.log" % (name, int(time.time() * 1000)))
         self.log_file = open(self.log_path, "w")
         env = wine_env()
+        env.update(extra_env or {})
         if relay:
             env["WINEDEBUG"] = "-all,+relay"
         self.process = subprocess.Popen(wine_command(tools.exe), stdout=self.log_file, stderr=subprocess.STDOUT,

@@ -151,6 +151,19 @@ def x_windows_named(name):
     return [int(w) for w in result.stdout.split()]
 
 
+def x_window_names():
+    """The names of every visible named X window."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=30)
+    names = []
+    for w in result.stdout.split():
+        name = subprocess.run(["xdotool", "getwindowname", w], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              text=True, timeout=30).stdout.strip()
+        if name:
+            names.append(name)
+    return names
+
+
 def x_geometry(window):
     """Absolute position and size from xwininfo (xdotool doubles positions
     inside a Wine virtual desktop), or None for a window that has gone since

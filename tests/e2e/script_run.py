@@ -1,0 +1,712 @@
+#!/usr/bin/env python3
+"""Scripted headless runs of any program made by walkdemo_add_program: a
+plain-text script, one step a line, drives the real program under Wine on
+the test display with real X input and checks what it shows. Used by
+`./scripts/run.sh NAME --script FILE` and by CTest through
+walkdemo_add_script_test (cmake/script_test.cmake).
+
+    script_run.py --exe PROGRAM.exe --probe e2e_probe.exe --script FILE
+                  [--artefacts DIR] [--keep-previous]
+    script_run.py --check --script FILE      (reads the script only)
+
+The script (everything after a # is a comment; blank lines are skipped;
+words are separated by spaces, a text may be quoted with "..."):
+
+  The settings dialog, before ok or cancel:
+    antialias ENTRY        the list's entry: (None), x2, x4, x6 or x8
+    fullscreen on|off      the "Full Screen" box
+    vsync on|off           the "VSync" box (ticked when the dialog opens)
+    ok                     Ok; waits for the main window, then moves the
+                           pointer to the middle of its client area
+    cancel                 Cancel; the program ends
+  Input (keys by the names KeyName gives, src/input/keys.h, any case:
+  A, 1, F12, Space, Enter, Escape, Left Shift, Page Up, Keypad 7, ...):
+    key NAME               down, held until two frames were drawn and
+                           0.1 s passed, up
+    keydown NAME           down (until keyup)
+    keyup NAME             up
+    move DX DY             the pointer by DX, DY pixels
+    move to X Y            the pointer to X, Y of the client area
+    click [BUTTON] [hold SECONDS]
+                           left (default), right or middle where the
+                           pointer is; without hold, as short as X allows
+    wheel NOTCHES          the wheel; positive rolls away from the user
+  Time:
+    wait N frames          until N more frames were drawn (see below)
+    wait S seconds
+  Results (client coordinates: x right, y down from the top-left pixel):
+    save NAME              the client area as NAME.png in the run's folder
+    expect pixel X Y R G B [within T]
+                           the pixel shows the colour, each of red, green
+                           and blue within T (default 0), within 10 s
+    expect change X Y W H from NAME
+                           the rectangle differs from picture NAME (saved
+                           before), within 10 s
+    expect file PATTERN    a file matching PATTERN (* and ?) that was not
+                           there at the start appears beside the program
+                           within 10 s (a PNG must be whole); it is moved
+                           into the run's folder
+    expect box TEXT        the program shows its error box with TEXT; the
+                           box is answered with OK
+    expect exit CODE       the program ends, with exit code CODE, within
+                           30 s; the script's last step
+    close                  the main window's close box (WM_CLOSE)
+
+Mistakes in the script (an unknown step, a bad number, a key with no name,
+a step out of place) are reported as FILE:LINE: message before the program
+starts, with exit code 2. A run that fails says at which line, and what was
+seen; when the program shows an error box where the script did not expect
+one, the run prints the box's text and the exit code. The pictures saved
+stay in the run's folder either way. Exit code 0 when every step held, 1
+otherwise.
+
+Waiting for frames: the program runs with Mesa's heads-up display hidden
+and dumping its frame rate once a frame (GALLIUM_HUD=fps,
+GALLIUM_HUD_VISIBLE=false, GALLIUM_HUD_PERIOD=0, GALLIUM_HUD_DUMP_DIR=the
+run's folder): the driver writes one line to its file per buffer swap, so
+the lines count the frames presented, from outside the program and with no
+change to it. Limits: it counts swaps of Mesa's Gallium drivers (llvmpipe,
+softpipe), as here under Wine, not of any other driver; the first frame of
+each rendering context writes no line, so a count is at most one short and
+a wait at most one frame long; and a frame drawn is not yet a frame on X,
+which is why the pixel checks wait for what they expect.
+
+Python standard library only.
+"""
+
+import argparse
+import fnmatch
+import os
+import re
+import shlex
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import pictures  # noqa: E402
+import steps  # noqa: E402
+import wine  # noqa: E402
+import xinput  # noqa: E402
+from common import Failure, log, wait_until  # noqa: E402
+
+KEYS_HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "src", "input",
+                           "keys.h")
+
+# The X keysym that sends each key, by its DirectInput code (Wine turns the
+# keysym's X key back into that code). Keys missing here (the Japanese and
+# Brazilian keys, the media and web keys) have no dependable X key on Xvfb.
+KEYSYMS = {
+    0x01: "Escape", 0x0C: "minus", 0x0D: "equal", 0x0E: "BackSpace", 0x0F: "Tab", 0x1A: "bracketleft",
+    0x1B: "bracketright", 0x1C: "Return", 0x1D: "Control_L", 0x27: "semicolon", 0x28: "apostrophe",
+    0x29: "grave", 0x2A: "Shift_L", 0x2B: "backslash", 0x33: "comma", 0x34: "period", 0x35: "slash",
+    0x36: "Shift_R", 0x37: "KP_Multiply", 0x38: "Alt_L", 0x39: "space", 0x3A: "Caps_Lock", 0x45: "Num_Lock",
+    0x46: "Scroll_Lock", 0x47: "KP_Home", 0x48: "KP_Up", 0x49: "KP_Prior", 0x4A: "KP_Subtract", 0x4B: "KP_Left",
+    0x4C: "KP_Begin", 0x4D: "KP_Right", 0x4E: "KP_Add", 0x4F: "KP_End", 0x50: "KP_Down", 0x51: "KP_Next",
+    0x52: "KP_Insert", 0x53: "KP_Delete", 0x57: "F11", 0x58: "F12", 0x9C: "KP_Enter", 0x9D: "Control_R",
+    0xB5: "KP_Divide", 0xB7: "Print", 0xB8: "Alt_R", 0xC5: "Pause", 0xC7: "Home", 0xC8: "Up", 0xC9: "Prior",
+    0xCB: "Left", 0xCD: "Right", 0xCF: "End", 0xD0: "Down", 0xD1: "Next", 0xD2: "Insert", 0xD3: "Delete",
+    0xDB: "Super_L", 0xDC: "Super_R", 0xDD: "Menu",
+}
+for _i, _letter in enumerate("QWERTYUIOP"):
+    KEYSYMS[0x10 + _i] = _letter.lower()
+for _i, _letter in enumerate("ASDFGHJKL"):
+    KEYSYMS[0x1E + _i] = _letter.lower()
+for _i, _letter in enumerate("ZXCVBNM"):
+    KEYSYMS[0x2C + _i] = _letter.lower()
+for _i in range(10):
+    KEYSYMS[0x02 + _i] = "1234567890"[_i]
+for _i in range(10):
+    KEYSYMS[0x3B + _i] = "F%d" % (_i + 1)
+
+BUTTONS = {"left": 1, "middle": 2, "right": 3}
+ANTIALIAS = ["(None)", "x2", "x4", "x6", "x8"]
+DIALOG_STEPS = ("antialias", "fullscreen", "vsync")
+WAIT_LIMIT = 30
+# The shortest press of 'key': DirectInput reads the keys' state once a
+# frame, and a press shorter than some 50 ms was seen to be missed.
+KEY_HOLD = 0.1
+EXPECT_LIMIT = 10
+NAME_PATTERN = re.compile(r"^[A-Za-z0-9_.-]+$")
+
+
+class ScriptError(Exception):
+    """A mistake in the script itself, with the line it is on."""
+
+
+def key_names():
+    """Each key's name as KeyName spells it, lower case, to its code: read
+    from the program's own table, so a script names keys as the program
+    shows them."""
+    with open(KEYS_HEADER) as f:
+        text = f.read()
+    table = {}
+    for match in re.finditer(r'KEY\(\s*KEY_\w+\s*,\s*(0x[0-9A-Fa-f]+)\s*,\s*"((?:[^"\\]|\\.)*)"\s*\)', text):
+        table[match.group(2).replace('\\\\', '\\').lower()] = int(match.group(1), 16)
+    return table
+
+
+class Step:
+    def __init__(self, line, verb, args, text):
+        self.line, self.verb, self.args, self.text = line, verb, args, text
+
+    def __repr__(self):
+        return "line %d: %s" % (self.line, self.text)
+
+
+def number(word, kind, low=None, high=None, what="a number"):
+    try:
+        value = kind(word)
+    except ValueError:
+        raise ScriptError("'%s' is not %s" % (word, what))
+    if (low is not None and value < low) or (high is not None and value > high):
+        raise ScriptError("%s is out of range (%s to %s)" % (word, low, high))
+    return value
+
+
+def parse_step(words, keys, saved):
+    """The step's verb and arguments, checked; raises ScriptError."""
+    verb, rest = words[0].lower(), words[1:]
+
+    def count(n, usage):
+        if len(rest) != n:
+            raise ScriptError("'%s' takes %s" % (verb, usage))
+
+    if verb == "antialias":
+        count(1, "one entry: %s" % ", ".join(ANTIALIAS))
+        if rest[0] not in ANTIALIAS:
+            raise ScriptError("no anti-aliasing entry '%s' (%s)" % (rest[0], ", ".join(ANTIALIAS)))
+        return verb, [rest[0]]
+    if verb in ("fullscreen", "vsync"):
+        count(1, "on or off")
+        if rest[0].lower() not in ("on", "off"):
+            raise ScriptError("'%s' takes on or off, not '%s'" % (verb, rest[0]))
+        return verb, [rest[0].lower() == "on"]
+    if verb in ("ok", "cancel", "close"):
+        count(0, "nothing")
+        return verb, []
+    if verb in ("key", "keydown", "keyup"):
+        if not rest:
+            raise ScriptError("'%s' takes a key's name (A, Space, Left Shift, F12, ...)" % verb)
+        name = " ".join(rest)
+        code = keys.get(name.lower())
+        if code is None:
+            raise ScriptError("no key is named '%s' (the names KeyName gives, src/input/keys.h)" % name)
+        if code not in KEYSYMS:
+            raise ScriptError("the key '%s' cannot be sent through X here" % name)
+        return verb, [name, KEYSYMS[code]]
+    if verb == "move":
+        if rest[:1] == ["to"]:
+            rest = rest[1:]
+            count(2, "X Y after 'to' (a client position)")
+            return "move to", [number(w, int, 0, 16383, "a whole number of pixels") for w in rest]
+        count(2, "DX DY (pixels), or 'to X Y'")
+        return verb, [number(w, int, -16384, 16384, "a whole number of pixels") for w in rest]
+    if verb == "click":
+        button, hold = "left", None
+        words_ = list(rest)
+        if words_ and words_[0].lower() in BUTTONS:
+            button = words_.pop(0).lower()
+        if words_ and words_[0].lower() == "hold":
+            if len(words_) != 2:
+                raise ScriptError("'hold' takes the seconds the button stays down")
+            hold = number(words_[1], float, 0, 60, "a number of seconds")
+            words_ = []
+        if words_:
+            raise ScriptError("'click' takes [left|right|middle] [hold SECONDS], not '%s'" % " ".join(rest))
+        return verb, [BUTTONS[button], hold]
+    if verb == "wheel":
+        count(1, "the notches (positive away from the user)")
+        return verb, [number(rest[0], int, -100, 100, "a whole number of notches")]
+    if verb == "wait":
+        if len(rest) != 2 or rest[1].lower() not in ("frame", "frames", "second", "seconds"):
+            raise ScriptError("'wait' takes N frames or S seconds")
+        if rest[1].lower().startswith("frame"):
+            return "wait frames", [number(rest[0], int, 1, 100000, "a whole number of frames")]
+        return "wait seconds", [number(rest[0], float, 0, 600, "a number of seconds")]
+    if verb == "save":
+        count(1, "a picture's name (letters, digits, _ . -)")
+        if not NAME_PATTERN.match(rest[0]):
+            raise ScriptError("the picture's name '%s' may hold only letters, digits, _ . and -" % rest[0])
+        saved.add(rest[0])
+        return verb, [rest[0]]
+    if verb == "expect":
+        return parse_expect(rest, saved)
+    raise ScriptError("unknown step '%s' (steps: antialias, fullscreen, vsync, ok, cancel, key, keydown, keyup, "
+                      "move, click, wheel, wait, save, expect, close)" % words[0])
+
+
+def parse_expect(rest, saved):
+    what = rest[0].lower() if rest else ""
+    args = rest[1:]
+    if what == "pixel":
+        tolerance = 0
+        if len(args) == 7 and args[5].lower() == "within":
+            tolerance = number(args[6], int, 0, 255, "a whole number from 0 to 255")
+            args = args[:5]
+        if len(args) != 5:
+            raise ScriptError("'expect pixel' takes X Y R G B [within T]")
+        x, y = (number(w, int, 0, 16383, "a whole number of pixels") for w in args[:2])
+        colour = tuple(number(w, int, 0, 255, "a colour value from 0 to 255") for w in args[2:])
+        return "expect pixel", [x, y, colour, tolerance]
+    if what == "change":
+        if len(args) != 6 or args[4].lower() != "from":
+            raise ScriptError("'expect change' takes X Y W H from NAME")
+        box = [number(w, int, 0, 16383, "a whole number of pixels") for w in args[:4]]
+        if box[2] < 1 or box[3] < 1:
+            raise ScriptError("the rectangle %d x %d is empty" % (box[2], box[3]))
+        if args[5] not in saved:
+            raise ScriptError("no picture '%s' is saved before this line" % args[5])
+        return "expect change", [box, args[5]]
+    if what == "file":
+        if len(args) != 1 or "/" in args[0] or "\\" in args[0]:
+            raise ScriptError("'expect file' takes one file name pattern (* and ?), without a folder")
+        return "expect file", [args[0]]
+    if what == "box":
+        if not args:
+            raise ScriptError("'expect box' takes the box's text")
+        return "expect box", [" ".join(args)]
+    if what == "exit":
+        if len(args) != 1:
+            raise ScriptError("'expect exit' takes the exit code")
+        return "expect exit", [number(args[0], int, -2 ** 31, 2 ** 32 - 1, "a whole number")]
+    raise ScriptError("'expect' takes pixel, change, file, box or exit, not '%s'" % (rest[0] if rest else ""))
+
+
+def split_words(line):
+    """The line's words: split at spaces, "..." kept whole, # to the end of
+    the line a comment. A single quote is a letter (Can't, the ' key)."""
+    lexer = shlex.shlex(line, posix=True)
+    lexer.quotes = '"'
+    lexer.escape = ""
+    lexer.whitespace_split = True
+    lexer.commenters = "#"
+    return list(lexer)
+
+
+def parse(path):
+    """The script's steps; raises ScriptError naming FILE:LINE."""
+    with open(path, errors="replace") as f:
+        lines = f.read().splitlines()
+    keys = key_names()
+    saved = set()
+    result = []
+    answered = None
+    for number_, raw in enumerate(lines, 1):
+        where = "%s:%d" % (path, number_)
+        try:
+            words = split_words(raw)
+        except ValueError as error:
+            raise ScriptError("%s: %s" % (where, error))
+        if not words:
+            continue
+        try:
+            verb, args = parse_step(words, keys, saved)
+        except ScriptError as error:
+            raise ScriptError("%s: %s" % (where, error))
+        if result and result[-1].verb == "expect exit":
+            raise ScriptError("%s: nothing may follow 'expect exit' (line %d)" % (where, result[-1].line))
+        if verb in DIALOG_STEPS and answered:
+            raise ScriptError("%s: '%s' is a choice of the dialog, which '%s' on line %d has closed" % (
+                where, verb, answered.verb, answered.line))
+        if verb in ("ok", "cancel"):
+            if answered:
+                raise ScriptError("%s: the dialog was already closed by '%s' on line %d" % (
+                    where, answered.verb, answered.line))
+        elif verb not in DIALOG_STEPS and verb not in ("expect exit", "expect box", "wait seconds", "save"):
+            if answered is None:
+                raise ScriptError("%s: '%s' needs the program running; close the dialog with 'ok' first" % (
+                    where, words[0]))
+            if answered.verb == "cancel":
+                raise ScriptError("%s: '%s' after 'cancel' (line %d): the program has ended" % (
+                    where, words[0], answered.line))
+        step = Step(number_, verb, args, raw.split("#")[0].strip() if '"' not in raw else raw.strip())
+        if verb in ("ok", "cancel"):
+            answered = step
+        result.append(step)
+    if not result or result[-1].verb != "expect exit":
+        raise ScriptError("%s:%d: the script must end with 'expect exit CODE'" % (path, len(lines)))
+    return result
+
+
+class Run:
+    """One scripted run: the session, the program, its windows and pictures."""
+
+    def __init__(self, session, script):
+        self.s = session
+        self.script = script
+        self.name = os.path.basename(session.tools.exe)
+        self.folder = os.path.dirname(session.tools.exe)
+        self.counter = steps.FrameCount(session.dir)
+        self.demo = None
+        self.dialog = None
+        self.window = None
+        self.pictures = {}
+        self.keys_down = []
+        self.buttons_down = []
+        self.files_before = set(os.listdir(self.folder))
+        self.box_expected = False
+        # The step being run; the start is told as line 0.
+        self.current = Step(0, "start", [], "the start")
+
+    # -- the program
+
+    def start(self):
+        wine.use_virtual_desktop(self.s.registry, self.s.tools)
+        self.demo = self.s.start_demo(extra_env=steps.FrameCount.environment(self.s.dir))
+        steps.wait_program_on_x(self.demo)
+        self.dialog = self.wait_window("dialog")
+        if self.dialog == "box":
+            raise Failure("%s showed a box before its settings dialog" % self.name)
+
+    def wait_window(self, kind):
+        if self.box_expected:
+            # A box is expected: it is not answered here but by 'expect box'.
+            return wait_until(lambda: self.demo.require_alive() or self._window_or_box(kind), WAIT_LIMIT, 0.2,
+                              "the program's %s" % kind)
+        return steps.wait_window(self.s, self.demo, kind, WAIT_LIMIT)
+
+    def wait_started(self, window):
+        """The main window shows before SceneInit runs: the program has
+        started once it presents frames, and failed once its box shows."""
+        if self.box_expected:
+            return wait_until(lambda: self.demo.require_alive() or self._started_or_box(window), WAIT_LIMIT, 0.2,
+                              "the program's first frames or its box")
+        return steps.wait_started(self.s, self.demo, window, self.counter, WAIT_LIMIT)
+
+    def _started_or_box(self, window):
+        if self.counter.frames() >= 1:
+            return window
+        return "box" if steps.program_windows(self.s)["box"] is not None else None
+
+    def _window_or_box(self, kind):
+        windows = steps.program_windows(self.s)
+        if windows["box"] is not None:
+            return "box"
+        return windows[kind]
+
+    def client(self):
+        """The main window's client area on the screen, as it was at 'ok'."""
+        if self.window is None:
+            raise Failure("%s has no main window" % self.name)
+        return wine.client_of(self.window)
+
+    def screen_point(self, x, y):
+        cx, cy, w, h = self.client()
+        if x >= w or y >= h:
+            raise Failure("(%d, %d) lies outside the %d x %d client area" % (x, y, w, h))
+        return cx + x, cy + y
+
+    def client_picture(self):
+        x, y, w, h = self.client()
+        return pictures.grab(x, y, w, h)
+
+    def wait_frames(self, n, ending_ok=False):
+        """Waits until n more frames were presented; a program that ends
+        meanwhile fails the wait unless ending_ok."""
+        start = self.counter.frames()
+        seen = [start]
+
+        def drawn():
+            seen[0] = self.counter.frames()
+            if seen[0] - start >= n:
+                return True
+            if not self.demo.alive():
+                if ending_ok:
+                    return True
+                raise Failure("%s ended with exit code %d after %d of %d frames" % (
+                    self.name, self.demo.process.returncode, seen[0] - start, n))
+            return False
+        try:
+            wait_until(drawn, WAIT_LIMIT, 0.005, "%d frames" % n)
+        except Failure as failure:
+            if str(failure).startswith("timed out"):
+                raise Failure("%s; %d drawn" % (failure, seen[0] - start))
+            raise
+
+    # -- the steps
+
+    def do(self, step):
+        verb, args = step.verb, step.args
+        if verb == "antialias":
+            steps.choose_samples(self.s, self.dialog, args[0])
+        elif verb in ("fullscreen", "vsync"):
+            self.set_box("Full Screen" if verb == "fullscreen" else "VSync", args[0])
+        elif verb == "ok":
+            xinput.click(*wine.centre(wine.control(self.dialog, "Ok")))
+            window = self.wait_window("main")
+            if window != "box":
+                window = self.wait_started(window)
+            if window == "box":
+                log("  seen: a box instead of the program's frames")
+            else:
+                self.window = window
+                steps.pointer_to_client_centre(self.window)
+        elif verb == "cancel":
+            xinput.click(*wine.centre(wine.control(self.dialog, "Cancel")))
+        elif verb == "key":
+            xinput.key_down(args[1])
+            self.keys_down.append(args[1])
+            try:
+                held = time.monotonic()
+                self.wait_frames(2, ending_ok=True)
+                # The key reaches DirectInput's state some milliseconds after
+                # X has it, which can be more than two fast frames.
+                time.sleep(max(0.0, KEY_HOLD - (time.monotonic() - held)))
+            finally:
+                xinput.key_up(args[1])
+                self.keys_down.remove(args[1])
+        elif verb == "keydown":
+            xinput.key_down(args[1])
+            self.keys_down.append(args[1])
+        elif verb == "keyup":
+            xinput.key_up(args[1])
+            if args[1] in self.keys_down:
+                self.keys_down.remove(args[1])
+        elif verb == "move":
+            xinput.mouse_by(*args)
+        elif verb == "move to":
+            xinput.mouse_to(*self.screen_point(*args))
+        elif verb == "click":
+            button, hold = args
+            if hold is None:
+                xinput.xdotool("click", button)
+            else:
+                xinput.mouse_down(button)
+                self.buttons_down.append(button)
+                time.sleep(hold)
+                xinput.mouse_up(button)
+                self.buttons_down.remove(button)
+        elif verb == "wheel":
+            xinput.wheel(args[0])
+        elif verb == "wait frames":
+            self.wait_frames(args[0])
+        elif verb == "wait seconds":
+            time.sleep(args[0])
+        elif verb == "save":
+            picture = self.client_picture() if self.window else pictures.screenshot()
+            path = os.path.join(self.s.dir, args[0] + ".png")
+            picture.save_png(path)
+            self.pictures[args[0]] = picture
+            log("  saved %s" % path)
+        elif verb == "expect pixel":
+            self.expect_pixel(*args)
+        elif verb == "expect change":
+            self.expect_change(*args)
+        elif verb == "expect file":
+            self.expect_file(args[0])
+        elif verb == "expect box":
+            self.expect_box(args[0])
+        elif verb == "expect exit":
+            self.expect_exit(args[0])
+        elif verb == "close":
+            self.s.probe.run(["post", self.window["hwnd"], 1, "0x0010"])
+
+    def set_box(self, text, on):
+        box = wine.control(self.dialog, text)
+        if (box.get("check") == "1") != on:
+            x, y, w, h = wine.ints(box["rect"])
+            xinput.click(x + 6, y + h // 2)
+
+            def now():
+                d = steps.program_windows(self.s)["dialog"]
+                return d if d and (wine.control(d, text).get("check") == "1") == on else None
+            self.dialog = wait_until(now, 10, 0.2, "%r %s" % (text, "ticked" if on else "not ticked"))
+        log("  seen: %r is %s" % (text, "ticked" if on else "not ticked"))
+
+    def expect_pixel(self, x, y, colour, tolerance):
+        sx, sy = self.screen_point(x, y)
+        seen = []
+
+        def shows():
+            seen[:] = [pictures.grab(sx, sy, 1, 1).pixel(0, 0)]
+            return pictures.near(seen[0], colour, tolerance)
+        try:
+            wait_until(shows, EXPECT_LIMIT, 0.05, "the pixel")
+        except Failure:
+            picture = self.client_picture()
+            path = os.path.join(self.s.dir, "line-%d.png" % self.current.line)
+            picture.save_png(path)
+            raise Failure("the pixel at (%d, %d) showed %s, not %s within %d, for %d s (picture %s)" % (
+                x, y, seen[0], colour, tolerance, EXPECT_LIMIT, path))
+        log("  seen: (%d, %d) shows %s" % (x, y, seen[0]))
+
+    def expect_change(self, box, name):
+        x, y, w, h = box
+        before = self.pictures[name]
+        if x + w > before.width or y + h > before.height:
+            raise Failure("the rectangle %d x %d at (%d, %d) lies outside picture %s (%d x %d)" % (
+                w, h, x, y, name, before.width, before.height))
+        old = before.crop(x, y, w, h)
+        seen = []
+
+        def changed():
+            now = self.client_picture().crop(x, y, w, h)
+            seen[:] = [now]
+            return now.rgb != old.rgb
+        try:
+            wait_until(changed, EXPECT_LIMIT, 0.05, "a change")
+        except Failure:
+            raise Failure("the %d x %d pixels at (%d, %d) stayed as in picture %s for %d s" % (
+                w, h, x, y, name, EXPECT_LIMIT))
+        log("  seen: %.1f %% of the %d x %d pixels at (%d, %d) differ from %s" % (
+            100 * seen[0].difference(old), w, h, x, y, name))
+
+    def expect_file(self, pattern):
+        def written():
+            for leaf in sorted(set(os.listdir(self.folder)) - self.files_before):
+                if not fnmatch.fnmatch(leaf, pattern):
+                    continue
+                with open(os.path.join(self.folder, leaf), "rb") as f:
+                    data = f.read()
+                if not leaf.lower().endswith(".png") or data.endswith(b"IEND\xaeB`\x82"):
+                    return leaf, data
+            return None
+        try:
+            leaf, data = wait_until(written, EXPECT_LIMIT, 0.1, "a new file %s beside %s" % (pattern, self.name))
+        except Failure:
+            new = sorted(set(os.listdir(self.folder)) - self.files_before)
+            raise Failure("no new file matching %s appeared beside %s in %d s (new files: %s)" % (
+                pattern, self.name, EXPECT_LIMIT, ", ".join(new) or "none"))
+        size = ""
+        if data[:8] == b"\x89PNG\r\n\x1a\n" and len(data) >= 24:
+            size = ", a PNG of %d x %d" % (int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big"))
+        destination = os.path.join(self.s.dir, leaf)
+        os.replace(os.path.join(self.folder, leaf), destination)
+        self.files_before.discard(leaf)
+        log("  seen: %s appeared beside %s (%d bytes%s), moved to %s" % (leaf, self.name, len(data), size,
+                                                                        destination))
+
+    def expect_box(self, text):
+        seen = []
+
+        def shown():
+            if not self.demo.alive():
+                raise Failure("%s ended with exit code %d without the box" % (self.name, self.demo.process.returncode))
+            box = steps.program_windows(self.s)["box"]
+            seen[:] = [box]
+            return box
+        box = wait_until(shown, WAIT_LIMIT, 0.2, "the error box \"%s\"" % text)
+        got = steps.box_text(box)
+        self.save_box()
+        if got != text:
+            steps.answer_box(self.s, self.demo, box)
+            raise Failure("the error box says \"%s\", not \"%s\"" % (got, text))
+        log("  seen: the error box \"%s\"" % got)
+        steps.answer_box(self.s, self.demo, box)
+
+    def save_box(self):
+        path = os.path.join(self.s.dir, "error-box.png")
+        pictures.screenshot().save_png(path)
+        log("  saved %s" % path)
+
+    def expect_exit(self, code):
+        try:
+            got = self.demo.wait_exit(WAIT_LIMIT)
+        except Failure:
+            windows = steps.program_windows(self.s)
+            if windows["box"] is not None:
+                raise BoxShown()
+            raise Failure("%s was still running %d s after the step before" % (self.name, WAIT_LIMIT))
+        if got != code:
+            raise Failure("%s ended with exit code %d, not %d" % (self.name, got, code))
+        log("  seen: %s ended with exit code %d" % (self.name, got))
+
+    def release_input(self):
+        for key in reversed(self.keys_down):
+            xinput.key_up(key)
+        for button in reversed(self.buttons_down):
+            xinput.mouse_up(button)
+        self.keys_down, self.buttons_down = [], []
+
+
+class BoxShown(Exception):
+    """The program's error box showed where the script did not expect it."""
+
+
+def run(tools, script, artefacts, keep_previous):
+    """Runs the parsed script; gives 0 when every step held, else 1."""
+    s = steps.Session(tools, "script", artefacts, keep_previous=keep_previous)
+    r = Run(s, script)
+    run_log = steps.RunLog(s.dir)
+    run_log.say("script %s on %s; pictures and logs in %s" % (script.path, r.name, s.dir))
+    failed = None
+    try:
+        r.box_expected = any(step.verb == "expect box" for step in script.steps)
+        r.start()
+        for step in script.steps:
+            r.current = step
+            run_log.say("line %d: %s" % (step.line, step.text))
+            if step.verb == "expect box":
+                r.box_expected = False
+            r.do(step)
+    except BoxShown:
+        failed = "box"
+    except steps.ErrorBox as box:
+        failed = "box: %s" % box
+        run_log.say("FAILED at line %d (%s): %s showed its error box: \"%s\"" % (
+            r.current.line, r.current.text, r.name, box.text))
+        run_log.say("%s ended with exit code %s after the box" % (r.name, "?" if box.code is None else box.code))
+    except Failure as failure:
+        failed = str(failure)
+        run_log.say("FAILED at line %d (%s): %s" % (r.current.line, r.current.text, failure))
+    finally:
+        if failed == "box":
+            box = steps.program_windows(s)["box"]
+            text = steps.box_text(box) if box else "?"
+            r.save_box()
+            code = steps.answer_box(s, r.demo, box) if box else None
+            run_log.say("FAILED at line %d (%s): %s showed its error box: \"%s\"" % (
+                r.current.line, r.current.text, r.name, text))
+            run_log.say("%s ended with exit code %s after the box" % (r.name, "?" if code is None else code))
+        r.release_input()
+        s.close()
+        kept = sorted(p for p in os.listdir(s.dir) if p.endswith(".png"))
+        for picture in kept:
+            run_log.say("saved %s" % os.path.join(s.dir, picture))
+        run_log.write(r.demo)
+    if failed is not None:
+        print("pictures and logs in %s" % s.dir, flush=True)
+        return 1
+    print("passed; pictures and logs in %s" % s.dir, flush=True)
+    return 0
+
+
+class Script:
+    def __init__(self, path):
+        self.path = path
+        self.steps = parse(path)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Runs a program by a script of steps (see the top of this file).")
+    parser.add_argument("--exe")
+    parser.add_argument("--probe")
+    parser.add_argument("--script", required=True)
+    parser.add_argument("--check", action="store_true", help="read the script and report its mistakes only")
+    parser.add_argument("--artefacts", help="folder for the pictures and logs of the run")
+    parser.add_argument("--keep-previous", action="store_true",
+                        help="move the pictures of the run before into previous/ rather than deleting them")
+    args = parser.parse_args(argv)
+    try:
+        script = Script(args.script)
+    except OSError as error:
+        print("%s: %s" % (args.script, error.strerror), flush=True)
+        return 2
+    except ScriptError as error:
+        print("%s" % error, flush=True)
+        return 2
+    if args.check:
+        return 0
+    if not args.exe or not args.probe:
+        parser.error("--exe and --probe are needed to run the script")
+    try:
+        tools = wine.Tools(args.exe, args.probe)
+    except Failure as failure:
+        print("%s" % failure, flush=True)
+        return 1
+    return run(tools, script, args.artefacts, args.keep_previous)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
