@@ -180,11 +180,9 @@ inline double SineKernel(double x, double y)
 
 /// cos(x + y) on the same range: the even series to x^14 (within 2^-59.8 of
 /// cos x), with y carried as -sin(x) y ~ -x y. 1 - z/2 is formed as
-/// (1 - q) - (z/2 - q) with q a short value near z/4: 0 below |x| = 0.3,
-/// x/4 cut to 21 significant bits up to 0.78125, 0.28125 beyond; so 1 - q is
-/// exact and the small terms are not lost in the rounding of the leading one.
-/// q is chosen on x's bit pattern without a branch, since slerp's angles
-/// fall on either side of those bounds at random.
+/// (1 - q) - (z/2 - q) with q a short value near z/4 (0.28125 beyond
+/// |x| = 0.78125), so that both differences are exact or nearly so and the
+/// small terms are not lost in the rounding of the leading one.
 inline double CosineKernel(double x, double y)
 {
     const double z = x * x;
@@ -195,11 +193,16 @@ inline double CosineKernel(double x, double y)
     uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     const uint64_t magnitude = bits & 0x7fffffffffffffffull;
-    uint64_t qBits = (magnitude - 0x0020000000000000ull) & 0xffffffff00000000ull;
-    qBits = magnitude > 0x3fe90000ffffffffull ? 0x3fd2000000000000ull : qBits;  // 0.28125
-    qBits = magnitude < 0x3fd3333300000000ull ? 0 : qBits;
+    if (magnitude < 0x3fd3333300000000ull) {  // |x| < 0.3
+        return 1.0 - (0.5 * z - (z * r - x * y));
+    }
     double q;
-    std::memcpy(&q, &qBits, sizeof q);
+    if (magnitude > 0x3fe90000ffffffffull) {  // |x| > 0.78125
+        q = 0.28125;
+    } else {
+        const uint64_t quarter = (magnitude - 0x0020000000000000ull) & 0xffffffff00000000ull;
+        std::memcpy(&q, &quarter, sizeof q);
+    }
     const double hz = 0.5 * z - q;
     const double a = 1.0 - q;
     return a - (hz - (z * r - x * y));
@@ -262,10 +265,14 @@ inline double Sine(double x)
         }
     }
     const double y1 = (r - y0) - w;
-    // The quadrant picks a kernel and its sign through products with 0 and
-    // +-1, which are exact (the kernels are never 0 here), so that random
-    // angles meet no branch to mispredict.
-    static const double kStraight[4] = {1.0, 0.0, -1.0, 0.0};
-    static const double kSwapped[4] = {0.0, 1.0, 0.0, -1.0};
-    return SineKernel(y0, y1) * kStraight[k & 3] + CosineKernel(y0, y1) * kSwapped[k & 3];
+    switch (k & 3) {
+    case 0:
+        return SineKernel(y0, y1);
+    case 1:
+        return CosineKernel(y0, y1);
+    case 2:
+        return -SineKernel(y0, y1);
+    default:
+        return -CosineKernel(y0, y1);
+    }
 }
