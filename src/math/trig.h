@@ -179,10 +179,10 @@ inline double SineKernel(double x, double y)
 }
 
 /// cos(x + y) on the same range: the even series to x^14 (within 2^-59.8 of
-/// cos x), with y carried as -sin(x) y ~ -x y. 1 - z/2 is formed as
-/// (1 - q) - (z/2 - q) with q a short value near z/4 (0.28125 beyond
-/// |x| = 0.78125), so that both differences are exact or nearly so and the
-/// small terms are not lost in the rounding of the leading one.
+/// cos x), with y carried as -sin(x) y ~ -x y. From |x| = 0.3 on, 1 - z/2
+/// is formed as (1 - q) - (z/2 - q), with q = |x|/4 cut to its leading 21
+/// bits, or 0.28125 beyond |x| = 0.78125: 1 - q is exact, and the rounding
+/// of z/2 - q, smaller than z/2, costs less than the rounding of z/2 would.
 inline double CosineKernel(double x, double y)
 {
     const double z = x * x;
