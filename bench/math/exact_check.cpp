@@ -198,6 +198,30 @@ Quat RandomUnitQuat(std::mt19937_64& rng)
     return q;
 }
 
+// sin x in long double for |x| <= kSineRange, to about 2^-63 of itself: x
+// less k pi/2, with pi/2 in three parts (37, 37 and 64 significant bits) of
+// which k times the first two is exact and the first difference too, then
+// the long double sine or cosine of the remainder, at most pi/4 or so, where
+// the x87 functions (MinGW-w64's) need no reduction of their own.
+long double TrueSine(double x)
+{
+    const long double kHalfPi1 = 0xc90fdaa220000000p-63L;
+    const long double kHalfPi2 = 0xb4611a6260000000p-102L;
+    const long double kHalfPi3 = 0xcc51701b839a2520p-140L;
+    const long double k = std::nearbyint((long double)x * 0.636619772367581343075535053490057448L);
+    const long double r = (((long double)x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
+    switch ((int)(((long long)k) & 3)) {
+    case 0:
+        return std::sin(r);
+    case 1:
+        return std::cos(r);
+    case 2:
+        return -std::sin(r);
+    default:
+        return -std::cos(r);
+    }
+}
+
 // FNV-1a over the bits of results; every NaN counts as one value (see Same).
 struct Digest {
     uint64_t hash = 14695981039346656037ull;
@@ -421,6 +445,36 @@ int main(int argc, char** argv)
         const long double truth = std::atan2(std::sqrt((1.0L - wide) * (1.0L + wide)), wide);
         const double nearest = (double)truth;
         const double got = ArcCos(x);
+        if (nearest == 0.0) {
+            return got == 0.0;
+        }
+        const long double unit = std::ldexp(1.0L, std::ilogb(nearest) - 52);
+        return std::fabs((long double)got - truth) < unit;
+    }, failures);
+    // Slerp's sine is the library's own too, held to the same unit: on the
+    // angles slerp mostly meets, on any argument within kSineRange, next to
+    // the multiples of pi/2 (where the reduction cancels its leading bits),
+    // and of any exponent below 1.
+    RandomCheck("Sine", "|x| <= kSineRange, within 1 ulp", n, 15, [](std::mt19937_64& rng) {
+        const unsigned kind = (unsigned)(rng() % 4);
+        const double sign = (rng() & 1) ? -1.0 : 1.0;
+        double x;
+        if (kind == 0) {
+            x = std::uniform_real_distribution<double>(-4.0, 4.0)(rng);
+        } else if (kind == 1) {
+            x = std::uniform_real_distribution<double>(-kSineRange, kSineRange)(rng);
+        } else if (kind == 2) {
+            const long double quarterTurns = (long double)(1 + rng() % 524287);
+            x = sign * (double)(quarterTurns * 1.57079632679489661923132169163975144L);
+            for (int step = (int)(rng() % 17) - 8; step != 0; step += step > 0 ? -1 : 1) {
+                x = std::nextafter(x, step > 0 ? INFINITY : -INFINITY);
+            }
+        } else {
+            x = sign * std::ldexp(std::uniform_real_distribution<double>(0.5, 1.0)(rng), -(int)(rng() % 1075));
+        }
+        const long double truth = TrueSine(x);
+        const double nearest = (double)truth;
+        const double got = Sine(x);
         if (nearest == 0.0) {
             return got == 0.0;
         }

@@ -1,6 +1,7 @@
 // The reference operations: each value is formed in double and rounded to a
 // float where the exact rules hold it as one, with the C library's sine,
-// cosine and square root, and the arc cosine the library defines (ArcCos).
+// cosine and square root, and the arc cosine and slerp's sine the library
+// defines (ArcCos, Sine).
 // The cross product, the matrix of a quaternion and the inverse, whose
 // library code is plain double arithmetic, are computed by the integer
 // arithmetic of namespace wide instead, so that the check does not compare
@@ -446,9 +447,9 @@ void QuatSlerp(const Quat& a, const Quat& b, float t, Quat& out)
     double k0, k1;
     if (1.0 - d > kTiny) {
         const double omega = ArcCos(d);
-        const double sinOmega = std::sin(omega);
-        k0 = std::sin((1.0 - t) * omega) / sinOmega;
-        k1 = std::sin(t * omega) / sinOmega;
+        const double sinOmega = Sine(omega);
+        k0 = Sine((1.0 - t) * omega) / sinOmega;
+        k1 = Sine(t * omega) / sinOmega;
     } else {
         k0 = 1.0 - t;
         k1 = t;

@@ -302,10 +302,13 @@ const Pair kPairs[] = {
 };
 
 // The console output as usual, and each repetition's time per operation kept
-// for the side-by-side summary, which takes their median.
+// for the side-by-side summary, which takes their median: the elapsed time,
+// and the processor time of the thread, which on a shared machine leaves out
+// the time other programs held the core.
 class PairReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, std::vector<double>> nsPerOp;
+    std::map<std::string, std::vector<double>> cpuNsPerOp;
 
     // Colour only on a terminal, so a piped or logged run stays plain text.
     PairReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
@@ -317,8 +320,9 @@ public:
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) {
                 continue;
             }
-            const double ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-            nsPerOp[run.run_name.function_name].push_back(ns / kBatch);
+            const double perNs = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit) / kBatch;
+            nsPerOp[run.run_name.function_name].push_back(run.GetAdjustedRealTime() * perNs);
+            cpuNsPerOp[run.run_name.function_name].push_back(run.GetAdjustedCPUTime() * perNs);
         }
     }
 };
@@ -332,18 +336,24 @@ double MedianOf(std::vector<double> v)
 
 void PrintSummary(const PairReporter& reporter)
 {
-    std::printf("\n%-20s %14s %14s %10s\n", "operation", "walkdemo ns/op", "glm ns/op", "ratio");
+    std::printf("\n%-20s %14s %14s %10s %10s %10s %10s\n", "operation", "walkdemo ns/op", "glm ns/op", "ratio",
+                "wd cpu ns", "glm cpu ns", "cpu ratio");
     for (const Pair& p : kPairs) {
-        const auto wd = reporter.nsPerOp.find(std::string(p.name) + "/walkdemo");
-        const auto gl = reporter.nsPerOp.find(std::string(p.name) + "/glm");
+        const std::string wdName = std::string(p.name) + "/walkdemo";
+        const std::string glName = std::string(p.name) + "/glm";
+        const auto wd = reporter.nsPerOp.find(wdName);
+        const auto gl = reporter.nsPerOp.find(glName);
         if (wd == reporter.nsPerOp.end() || gl == reporter.nsPerOp.end()) {
             continue;
         }
         const double w = MedianOf(wd->second);
         const double g = MedianOf(gl->second);
-        std::printf("%-20s %14.2f %14.2f %10.2f\n", p.name, w, g, w / g);
+        const double wc = MedianOf(reporter.cpuNsPerOp.at(wdName));
+        const double gc = MedianOf(reporter.cpuNsPerOp.at(glName));
+        std::printf("%-20s %14.2f %14.2f %10.2f %10.2f %10.2f %10.2f\n", p.name, w, g, w / g, wc, gc, wc / gc);
     }
-    std::printf("ratio = walkdemo time / glm time (above 1: walkdemo is slower); medians of the repetitions\n");
+    std::printf("ratio = walkdemo time / glm time (above 1: walkdemo is slower), elapsed and processor time;\n"
+                "medians of the repetitions\n");
 }
 
 }

@@ -315,9 +315,9 @@ void QuatSlerp(const Quat& a, const Quat& b, float t, Quat& out)
     double k0, k1;
     if (1.0 - d > kTiny) {
         const double omega = ArcCos(d);
-        const double sinOmega = std::sin(omega);
-        k0 = std::sin((1.0 - t) * omega) / sinOmega;
-        k1 = std::sin(t * omega) / sinOmega;
+        const double sinOmega = Sine(omega);
+        k0 = Sine((1.0 - t) * omega) / sinOmega;
+        k1 = Sine(t * omega) / sinOmega;
     } else {
         k0 = 1.0 - t;
         k1 = t;

@@ -11,6 +11,10 @@
 /// near the zeros of the x87 functions. The arc cosine (ArcCos) is the
 /// library's own, the same for 32- and 64-bit builds.
 ///
+/// The sine that slerp takes (Sine) is the library's own as well for
+/// |x| <= kSineRange, within a unit in the last place like the C library's,
+/// and the same for both widths; beyond that range it is the C library's.
+///
 /// Used inside the math library (vec3.cpp, quat.cpp); pure functions, any thread.
 #pragma once
 
@@ -155,4 +159,120 @@ inline double ArcCos(double x)
         return 2.0 * (top + tail);
     }
     return (kPiHigh - 2.0 * top) - 2.0 * (tail - kHalfPiLow);
+}
+
+/// Beyond this range (about 2^19 quarter turns), Sine is the C library's sin.
+static const double kSineRange = 823549.0;
+
+/// sin(x + y) for |x + y| <= pi/4 + 2^-20, y below a unit in the last place of
+/// x: the odd series to x^13, whose coefficients are the minimax fit of
+/// (sin x - x) / x^3 on [0, pi/4] (within 2^-57.8 of sin x relative), with y
+/// carried as the first-order term cos(x) y ~ y.
+inline double SineKernel(double x, double y)
+{
+    const double z = x * x;
+    const double v = z * x;
+    const double r = 0x1.111111110f8a6p-7 +
+                     z * (-0x1.a01a019c161d5p-13 +
+                          z * (0x1.71de357b1fe7dp-19 + z * (-0x1.ae5e68a2b9cebp-26 + z * 0x1.5d93a5acfd57cp-33)));
+    return x - ((z * (0.5 * y - v * r) - y) - v * -0x1.5555555555549p-3);
+}
+
+/// cos(x + y) on the same range: the even series to x^14 (within 2^-59.8 of
+/// cos x), with y carried as -sin(x) y ~ -x y. From |x| = 0.3 on, 1 - z/2
+/// is formed as (1 - q) - (z/2 - q), with q = |x|/4 cut to its leading 21
+/// bits, or 0.28125 beyond |x| = 0.78125: 1 - q is exact, and the rounding
+/// of z/2 - q, smaller than z/2, costs less than the rounding of z/2 would.
+inline double CosineKernel(double x, double y)
+{
+    const double z = x * x;
+    const double r = z * (0x1.555555555554cp-5 +
+                          z * (-0x1.6c16c16c15177p-10 +
+                               z * (0x1.a01a019cb1590p-16 +
+                                    z * (-0x1.27e4f809c52adp-22 + z * (0x1.1ee9ebdb4b1c4p-29 + z * -0x1.8fae9be8838d4p-37)))));
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint64_t magnitude = bits & 0x7fffffffffffffffull;
+    if (magnitude < 0x3fd3333300000000ull) {  // |x| < 0.3
+        return 1.0 - (0.5 * z - (z * r - x * y));
+    }
+    double q;
+    if (magnitude > 0x3fe90000ffffffffull) {  // |x| > 0.78125
+        q = 0.28125;
+    } else {
+        const uint64_t quarter = (magnitude - 0x0020000000000000ull) & 0xffffffff00000000ull;
+        std::memcpy(&q, &quarter, sizeof q);
+    }
+    const double hz = 0.5 * z - q;
+    const double a = 1.0 - q;
+    return a - (hz - (z * r - x * y));
+}
+
+/// Sine of x (radians), for slerp and its reference alike: within a unit in
+/// the last place of the truth (the C library's double sin is within one),
+/// and the same bits on every build, because for |x| <= kSineRange it is
+/// made of sums and products alone, each rounded once to double (SSE2 on
+/// both widths, no fused multiply-add). Beyond that range, and for a NaN or
+/// an infinity, it answers the C library's sin, which MinGW-w64 computes
+/// with the x87 unit on both widths.
+///
+/// x is reduced to x - k pi/2 with pi/2 in parts of 33 significant bits, so
+/// that k times each part is exact for |k| < 2^20: the first part and its
+/// remainder give the reduced value to about 85 bits, and where the
+/// difference cancels many leading bits (x near a multiple of pi/2) the
+/// second and third parts take it to 118 and 151 bits. The reduced value is
+/// kept as a sum of two doubles, which the kernels take as such.
+inline double Sine(double x)
+{
+    const double ax = std::fabs(x);
+    if (!(ax <= kSineRange)) {
+        return std::sin(x);
+    }
+    if (ax < 0x1p-27) {
+        return x;  // sin x rounds to x here, with its sign.
+    }
+    const double kTwoOverPi = 0x1.45f306dc9c883p-1;
+    const double kHalfPi1 = 0x1.921fb54400000p0;
+    const double kHalfPi1Tail = 0x1.0b4611a626331p-34;
+    const double kHalfPi2 = 0x1.0b4611a600000p-34;
+    const double kHalfPi2Tail = 0x1.3198a2e037073p-69;
+    const double kHalfPi3 = 0x1.3198a2e000000p-69;
+    const double kHalfPi3Tail = 0x1.b839a252049c1p-104;
+    const double kRoundingShift = 6755399441055744.0;  // 1.5 * 2^52
+    const double kd = (x * kTwoOverPi + kRoundingShift) - kRoundingShift;
+    const int k = (int)kd;
+    double r = x - kd * kHalfPi1;
+    double w = kd * kHalfPi1Tail;
+    double y0 = r - w;
+    // How many leading bits the subtraction cancelled, from the exponents.
+    uint64_t xBits, yBits;
+    std::memcpy(&xBits, &x, sizeof xBits);
+    std::memcpy(&yBits, &y0, sizeof yBits);
+    const int exponent = (int)((xBits >> 52) & 0x7ff);
+    if (exponent - (int)((yBits >> 52) & 0x7ff) > 16) {
+        double t = r;
+        w = kd * kHalfPi2;
+        r = t - w;
+        w = kd * kHalfPi2Tail - ((t - r) - w);
+        y0 = r - w;
+        std::memcpy(&yBits, &y0, sizeof yBits);
+        if (exponent - (int)((yBits >> 52) & 0x7ff) > 49) {
+            t = r;
+            w = kd * kHalfPi3;
+            r = t - w;
+            w = kd * kHalfPi3Tail - ((t - r) - w);
+            y0 = r - w;
+        }
+    }
+    const double y1 = (r - y0) - w;
+    switch (k & 3) {
+    case 0:
+        return SineKernel(y0, y1);
+    case 1:
+        return CosineKernel(y0, y1);
+    case 2:
+        return -SineKernel(y0, y1);
+    default:
+        return -CosineKernel(y0, y1);
+    }
 }
