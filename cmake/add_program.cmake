@@ -273,9 +273,10 @@ function(walkdemo_add_program)
     add_dependencies(${name} ${name}_data)
   endif()
   if(MINGW)
-    # Stripped, and with no link time in the PE header, so that the same
-    # sources and tools always give the same program.
-    target_link_options(${name} PRIVATE -s -Wl,--no-insert-timestamp)
+    # Stripped, without the functions nothing calls (the sources
+    # are compiled a function to a section), and with no link time in the PE
+    # header, so that the same sources and tools always give the same program.
+    target_link_options(${name} PRIVATE -s -Wl,--gc-sections -Wl,--no-insert-timestamp)
   endif()
   walkdemo_check_imports(${name})
 
