@@ -337,6 +337,10 @@ class Runner:
         with open(log_path, "rb") as f:
             output = f.read().decode("utf-8", "replace")
         state, status = verdict(job, code, timed_out, output)
+        if state == "failed" and code is not None:
+            # A Windows exception ends the program with its code (the prefix
+            # names no crash debugger): 0xc0000005 and the like say a crash.
+            output += "\nlanes: %s ended with exit code %d (0x%08x)\n" % (job.name, code, code & 0xFFFFFFFF)
         with self.cv:
             if process is not None and left and not timed_out:
                 line = "leftover: %s %s left %s running after its end; ended them" % (

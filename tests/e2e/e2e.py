@@ -493,10 +493,21 @@ def case_fullscreen_failure(s, which):
     check(ink >= 30, "the text \"%s\" is drawn in it (%d dark pixels)" % (text, ink))
     # The desktop's X window was resized to 800 x 600 and back, and without a
     # window manager X keyboard focus need not be on it afterwards: Return
-    # then reaches no Wine window. A click on the box's face gives X focus to
-    # the desktop, as a user's click would, and leaves the box in front.
-    xinput.click(*wine.centre(box))
+    # then reaches no Wine window (the box stayed up, foreground and active,
+    # in 2 of 36 runs with a click on its face first). The desktop's X window
+    # is given the X focus as a window manager would.
+    desktop = xinput.x_desktop_window()
+    check(desktop is not None, "the Wine desktop's X window is there")
+    xinput.xdotool("windowfocus", "--sync", str(desktop))
     xinput.key_hold(["Return"], 0.1)
+    try:
+        wait_until(lambda: demo.process.poll() is not None or not steps.error_box(s, text), 15, 0.3,
+                   "the box gone after Return")
+    except Failure as failure:
+        s.save(pictures.screenshot(), "box-after-return")
+        state = steps.error_box(s, text)
+        raise Failure("%s: the box is still up (foreground %s, focus %s)" % (
+            failure, state and state["foreground"], s.probe.run(["focus", state["tid"]])[0] if state else "-"))
     steps.expect_exit(demo)
     after = desktop_mode(s)
     check(after[0][:3] == before[0][:3], "the desktop stays at %d x %d x %d" % after[0][:3])
