@@ -3,6 +3,7 @@ itself, waited for, read and removed. Used by program_e2e.py (the minimal
 example) and showcase_e2e.py. Python standard library only.
 """
 
+import fcntl
 import glob
 import os
 import struct
@@ -19,6 +20,15 @@ def check_f12(exe, size=(800, 600)):
     before, to appear beside exe as a whole PNG of size (the client area);
     the file is removed afterwards."""
     folder = os.path.dirname(os.path.abspath(exe))
+    # Cases of one program run side by side in other lanes save into the
+    # same folder: without the lock, one case takes (and removes) the file
+    # the other's F12 wrote. Held from F12 until the file is removed.
+    with open(os.path.join(folder, ".f12-check.lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        _check_f12_locked(exe, folder, size)
+
+
+def _check_f12_locked(exe, folder, size):
     pattern = os.path.join(folder, os.path.splitext(os.path.basename(exe))[0] + "-[0-9][0-9][0-9][0-9].png")
     before = set(glob.glob(pattern))
     xinput.key_hold(["F12"], 0.15)
