@@ -5,7 +5,8 @@
 # One program: the shell with one scene. It makes
 # - the scene library (LIBRARY, by default NAME_scene) from SOURCES, which
 #   must define the four entry points SceneInit, SceneUpdate, SceneDraw and
-#   SceneCleanup and may call the toolkit, input, math and the shell's record;
+#   SceneCleanup and may call the toolkit, input, math and the core
+#   (walkdemo::gl, walkdemo::input, walkdemo::math, walkdemo::core);
 # - NAME.exe at the top of the build folder: the shell's entry point, the
 #   shell and the scene, with its version information and manifest
 #   (DESCRIPTION is what Windows shows for it), stripped with MinGW. It
@@ -252,17 +253,17 @@ function(walkdemo_add_program)
 
   if(NOT reuse)
     add_library(${P_LIBRARY} STATIC ${P_SOURCES})
-    target_link_libraries(${P_LIBRARY} PUBLIC gltoolkit math input shellstate)
+    target_link_libraries(${P_LIBRARY} PUBLIC walkdemo::gl walkdemo::math walkdemo::input walkdemo::core)
     target_compile_features(${P_LIBRARY} PUBLIC cxx_std_17)
   endif()
 
   # The shell calls the scene's entry points by name and the scene calls only
   # down, so the libraries link in this order as they are. The program's own
   # settings record comes before the libraries, so the default one in
-  # shellstate is never linked in.
+  # the core is never linked in.
   add_executable(${name} WIN32 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/entry.cpp ${settings_source}
                  ${P_TEST_SOURCES})
-  target_link_libraries(${name} PRIVATE shell ${P_LIBRARY})
+  target_link_libraries(${name} PRIVATE walkdemo::shell ${P_LIBRARY})
   set(folder ${CMAKE_BINARY_DIR})
   if(P_TEST_SOURCES)
     set(folder ${CMAKE_CURRENT_BINARY_DIR})

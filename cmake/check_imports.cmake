@@ -25,7 +25,7 @@ endif()
 cmake_minimum_required(VERSION 3.25)
 
 # What to do instead, by DLL (lower case).
-set(instead_opengl32.dll "link nothing for OpenGL: the toolkit loads opengl32.dll from System32 and defines every OpenGL 1.1 and WGL function itself (gl/gl_headers.h); remove opengl32 from target_link_libraries, and compile GL code of another library by linking that library to gltoolkit")
+set(instead_opengl32.dll "link nothing for OpenGL: the toolkit loads opengl32.dll from System32 and defines every OpenGL 1.1 and WGL function itself (gl/gl_headers.h); remove opengl32 from target_link_libraries, and compile GL code of another library by linking that library to walkdemo::gl")
 set(instead_glu32.dll "link nothing for GLU: the toolkit defines every GLU function and loads glu32.dll from System32 by the first call (gl/glu_entry_points.h); remove glu32 from target_link_libraries")
 set(instead_dinput8.dll "link nothing for DirectInput: the input module loads dinput8.dll from System32 and reads keyboard and mouse (input/input.h); remove dinput8 from target_link_libraries")
 

@@ -27,7 +27,7 @@ set(WALKDEMO_SCRIPT_RUNNER ${runner} CACHE INTERNAL "tests/e2e/script_run.py")
 # end-to-end case uses it).
 if(NOT TARGET e2e_probe)
   add_executable(e2e_probe EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/../tests/e2e/probe.cpp)
-  target_link_libraries(e2e_probe PRIVATE user32 gdi32)
+  target_link_libraries(e2e_probe PRIVATE walkdemo::core user32 gdi32)
   set_target_properties(e2e_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tests/e2e)
 endif()
 

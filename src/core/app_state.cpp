@@ -1,4 +1,4 @@
-// The shell's record and the small services every module may call: the
+// The core's record AppState and the small services every module may call: the
 // error-text slot shown at exit, the quit request and one-message pumping.
 // Kept apart from AppMain so that libraries and tests can use the record
 // without pulling in the whole program.

@@ -1,7 +1,8 @@
 /// @file
-/// The bottom layer every module may use: the shell's record AppState, read by
-/// the other modules, with the error-text slot, the quit request, one-message
-/// pumping, the frame timer and the frame counter. It calls nothing above it;
+/// The core, the bottom layer every module may use (library walkdemo::core):
+/// the record AppState, written by the shell and read by the other modules,
+/// with the error-text slot, the quit request, one-message pumping, the frame
+/// timer and the frame counter. It calls nothing above it;
 /// AppMain, which runs the whole program, is the shell's (shell/app.h). The
 /// program's own record of settings, ProgramSettings, is declared here and
 /// defined by each program (walkdemo_add_program generates it).
@@ -12,8 +13,8 @@
 
 #include <windows.h>
 
-/// The shell's record: the handles it made, the settings asked for and the
-/// state of the running program. The shell writes it; scenes, input and the
+/// The core's one record: the handles the shell made, the settings asked for
+/// and the state of the running program. The shell writes it; scenes, input and the
 /// toolkit read `window`, `deviceContext` and `instance`.
 struct AppState {
     // What was made, and what the others read.

@@ -1,7 +1,7 @@
 /// @file
 /// The four entry points a scene defines and the shell (AppMain) calls by
-/// name: one scene library linked beside `shell` makes a program. Declared
-/// here, in the bottom layer, so that the shell, which calls them, and each
+/// name: one scene library linked beside walkdemo::shell makes a program.
+/// Declared here, in the core, so that the shell, which calls them, and each
 /// scene, which defines them, include one declaration without including each
 /// other.
 ///

@@ -15,10 +15,8 @@ static int LimitSearchToSystem32()
     HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
     if (kernel32 == NULL)
         return 0;
-    // GetProcAddress gives every entry point as FARPROC; the parameterless
-    // function type in between says that the real type is restored here.
-    SetDefaultDllDirectoriesProc setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesProc>(
-        reinterpret_cast<void (*)(void)>(GetProcAddress(kernel32, "SetDefaultDllDirectories")));
+    SetDefaultDllDirectoriesProc setDefaultDllDirectories =
+        GetModuleProc<SetDefaultDllDirectoriesProc>(kernel32, "SetDefaultDllDirectories");
     if (setDefaultDllDirectories == NULL)
         return 0;
     return setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) ? 1 : 0;

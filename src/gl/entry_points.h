@@ -10,11 +10,12 @@
 /// so ordinary code compiled against GL/gl.h links without opengl32.dll's
 /// import library and no program imports opengl32.dll.
 ///
-/// Every target that links glentrypoints is compiled with _GDI32_, the
-/// platform headers' own switch (wingdi.h, in the Windows SDK and in
-/// MinGW-w64 alike) that declares the WINGDIAPI functions without
-/// dllimport; GL/gl.h declares its functions with the same WINGDIAPI. The
-/// GDI functions among them still come from gdi32.dll's import library.
+/// Every target that links walkdemo::gl_entry_points (walkdemo::gl does) is
+/// compiled with _GDI32_, the platform headers' own switch (wingdi.h, in the
+/// Windows SDK and in MinGW-w64 alike) that declares the WINGDIAPI
+/// functions without dllimport; GL/gl.h declares its functions with the same
+/// WINGDIAPI. The GDI functions among them still come from gdi32.dll's
+/// import library.
 ///
 /// Programs and tests call OpenGL as usual; AppMain calls LoadOpenGl before
 /// anything else, and a test program calls it before its first GL call.

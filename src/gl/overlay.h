@@ -1,7 +1,7 @@
 /// @file
-/// The skybox, the 2D overlay mode (origin top-left, y down) and textured
-/// squares and display-list text drawn in it. No state of its own: every
-/// effect is on OpenGL state.
+/// The 2D overlay mode (origin top-left, y down) and textured squares and
+/// display-list text drawn in it; the skybox is gl/skybox.h. No state of its
+/// own: every effect is on OpenGL state.
 ///
 /// Where things show in the overlay: BeginOrtho2D's projection has its near
 /// plane at 0.1 and its far plane at 100, so only eye depths from -0.1 to
@@ -20,25 +20,6 @@
 
 #include "gl/gl_headers.h"
 
-/// Six 2D texture names for DrawSkybox, one per face of the cube [-1, 1]^3
-/// (for instance from CreateFaceTextures, mapped to these fields).
-struct SkyboxTextures {
-    GLuint negX;  ///< the face x = -1
-    GLuint posX;  ///< the face x = +1
-    GLuint posY;  ///< the face y = +1
-    GLuint negY;  ///< the face y = -1
-    GLuint posZ;  ///< the face z = +1
-    GLuint negZ;  ///< the face z = -1
-};
-
-/// Draws the cube [-1, 1]^3 around the current origin with one texture per
-/// face, each face wound counter-clockwise as seen from the centre; on the
-/// four side faces an image's first row is its top edge. Draws without depth
-/// test or depth writes, and leaves both on afterwards, whatever they were.
-/// The caller enables GL_TEXTURE_2D and sets the colour, the texture
-/// environment and the modelview (usually the camera's rotation without its
-/// translation); the last face's texture (negY) stays bound.
-void DrawSkybox(const SkyboxTextures* textures);
 /// Enters the overlay: pushes the modelview and loads the identity, pushes
 /// the projection and loads glOrtho(0, width, height, 0, 0.1, 100), so
 /// (0, 0) is the viewport's top-left corner, x runs right to width and y

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "core/system_library.h"
+
 /// wglGetProcAddress for name, or null where the driver lacks the function.
 /// Besides null, some Windows drivers answer 1, 2, 3 or -1 for a name they do
 /// not know; calling through any of those faults, so all of them give null.
@@ -32,7 +34,5 @@ inline PROC LoadWglProc(const char* name)
 template <typename Proc>
 inline Proc GetGlProc(const char* name)
 {
-    // PROC and Proc differ in parameters; going through the parameterless
-    // function type says that the real type is restored here.
-    return reinterpret_cast<Proc>(reinterpret_cast<void (*)(void)>(LoadWglProc(name)));
+    return ProcCast<Proc>(LoadWglProc(name));
 }

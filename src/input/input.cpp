@@ -184,10 +184,8 @@ int LoadDirectInput()
     HMODULE module = LoadSystemLibrary(L"dinput8.dll");
     if (module == NULL)
         return 0;
-    // GetProcAddress gives every entry point as FARPROC; the parameterless
-    // function type in between says that the real type is restored here.
-    inputState.DirectInput8Create = reinterpret_cast<decltype(inputState.DirectInput8Create)>(
-        reinterpret_cast<void (*)(void)>(GetProcAddress(module, "DirectInput8Create")));
+    inputState.DirectInput8Create =
+        GetModuleProc<decltype(inputState.DirectInput8Create)>(module, "DirectInput8Create");
     if (inputState.DirectInput8Create == NULL) {
         FreeLibrary(module);
         return 0;

@@ -46,7 +46,12 @@ ContextState contextState = {
     NULL,
     0,
     0,
+    0,
 };
+
+// Where in pixelFormatAttributes the values copied in before every
+// multisample try stand: the second of their pairs.
+enum { kColorBitsIndex = 7, kAlphaBitsIndex = 9, kDepthBitsIndex = 11, kStencilBitsIndex = 13, kSampleCountIndex = 19 };
 
 static int ChoosePlainFormat()
 {
@@ -56,6 +61,7 @@ static int ChoosePlainFormat()
 
 static int TryMultisampleFormat()
 {
+    contextState.pixelFormatAttributes[kSampleCountIndex] = contextState.sampleCount;
     BOOL chosen = contextState.choosePixelFormatProc(
         appState.deviceContext, contextState.pixelFormatAttributes, contextState.pixelFormatFloatAttributes, 1,
         &contextState.chosenFormat, &contextState.formatCount);
@@ -249,10 +255,10 @@ int ChoosePixelFormatIndex()
     if (TryMultisampleFormat())
         return contextState.chosenFormat;
     do {
-        attributes[kSampleCountIndex] -= 2;
+        contextState.sampleCount -= 2;
         if (TryMultisampleFormat())
             return contextState.chosenFormat;
-    } while (attributes[kSampleCountIndex] > 2);
+    } while (contextState.sampleCount > 2);
     return ChoosePlainFormat();
 }
 

@@ -11,13 +11,6 @@
 
 #include "gl/gl_headers.h"
 
-/// Index of the WGL_SAMPLES_ARB value in pixelFormatAttributes: the sample
-/// count that the settings dialog stores and the retries lower.
-enum { kSampleCountIndex = 19 };
-
-/// Indices of the values copied from the descriptor before every multisample try.
-enum { kColorBitsIndex = 7, kAlphaBitsIndex = 9, kDepthBitsIndex = 11, kStencilBitsIndex = 13 };
-
 /// The projection's half-height at the near plane: 0.005 rounded to a 32-bit
 /// float, widened, and ten units in the last place above that (bits
 /// 3F747AE14000000A), not 0.005 itself.
@@ -33,8 +26,8 @@ struct ContextState {
     /// `appState.screenDepth`, depth bits 24 (then 32, then 16 when no format
     /// is found; the depth that worked stays).
     PIXELFORMATDESCRIPTOR pixelFormatDescriptor;
-    /// wglChoosePixelFormatARB's attribute pairs, zero-terminated; the sample
-    /// count is at kSampleCountIndex.
+    /// wglChoosePixelFormatARB's attribute pairs, zero-terminated; the
+    /// descriptor's bits and `sampleCount` are copied in before every try.
     int pixelFormatAttributes[22];
     /// wglChoosePixelFormatARB's float attributes: none.
     float pixelFormatFloatAttributes[2];
@@ -44,6 +37,9 @@ struct ContextState {
     PFNWGLSWAPINTERVALEXTPROC swapIntervalProc;
     int chosenFormat;  ///< the format slot wglChoosePixelFormatARB fills in
     UINT formatCount;  ///< the count wglChoosePixelFormatARB fills in
+    /// The multisample format's sample count (WGL_SAMPLES_ARB): the settings
+    /// dialog stores it, each retry lowers it by 2, and the lowered value stays.
+    int sampleCount;
 };
 
 /// The one ContextState of the process.

@@ -1,7 +1,7 @@
 // The start-up settings dialog: its in-memory template, its font and its six
 // controls (settingsDialog), and its procedure, which on Ok writes
-// appState.fullScreen, vsync and multisample and the sample count in the
-// multisample attribute list of context.cpp. What the outcome means for the
+// appState.fullScreen, vsync and multisample and contextState.sampleCount,
+// the multisample format's sample count (context.h). What the outcome means for the
 // program is AppMain's to decide.
 #include "shell/dialog.h"
 
@@ -60,7 +60,7 @@ static void OnOk(HWND dialog)
     appState.vsync = (int)GetCheck(settingsDialog.vsyncCheck);
     appState.multisample = 1;
     int samples = (int)ComboGetSelection(settingsDialog.samplesCombo) * 2;
-    contextState.pixelFormatAttributes[kSampleCountIndex] = samples;
+    contextState.sampleCount = samples;
     if (samples == 0)
         appState.multisample = 0;
 }

@@ -9,6 +9,7 @@
 #include "core/scene_entry.h"
 #include "gl/gl_headers.h"
 #include "gl/overlay.h"
+#include "gl/skybox.h"
 #include "gl/texture_font.h"
 #include "math/vec3.h"
 #include "showcase/glyph_strip.h"

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/system_library.h"
+
 namespace {
 
 void PrintRect(const char* name, const RECT& r) {
@@ -106,8 +108,7 @@ int PrintMode() {
 // would answer what the probe's missing manifest allows instead).
 int PrintVersion() {
     typedef LONG(WINAPI * RtlGetVersionProc)(OSVERSIONINFOW*);
-    RtlGetVersionProc getVersion = reinterpret_cast<RtlGetVersionProc>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetVersion")));
+    RtlGetVersionProc getVersion = GetModuleProc<RtlGetVersionProc>(GetModuleHandleA("ntdll.dll"), "RtlGetVersion");
     OSVERSIONINFOW info;
     std::memset(&info, 0, sizeof(info));
     info.dwOSVersionInfoSize = sizeof(info);

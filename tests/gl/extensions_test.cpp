@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/system_library.h"
 #include "gl/extensions.h"
 #include "gl/gl_test_support.h"
 
@@ -41,7 +42,7 @@ PROC WINAPI FakeGetProcAddress(LPCSTR name)
 {
     if (strcmp(name, "wglGetExtensionsStringARB") == 0) {
         ++wglLookups;
-        return wglEntryPresent ? reinterpret_cast<PROC>(reinterpret_cast<void (*)()>(&FakeGetExtensionsString)) : NULL;
+        return wglEntryPresent ? ProcCast<PROC>(&FakeGetExtensionsString) : NULL;
     }
     for (const char* const* hidden = hiddenEntryPoints; hidden != NULL && *hidden != NULL; ++hidden) {
         if (strcmp(name, *hidden) == 0)

@@ -6,6 +6,7 @@
 #include "gl/fonts.h"
 #include "gl/gl_test_support.h"
 #include "gl/overlay.h"
+#include "gl/skybox.h"
 #include "gl/textures.h"
 
 namespace {

@@ -1,10 +1,12 @@
 // The outside project's one scene: a magenta square, a texture of the
-// toolkit's drawn by its overlay, on a green clear colour; Escape quits.
+// toolkit's drawn by its overlay where the project's own `math` puts it, on
+// a green clear colour; its own `input` says when to quit.
 #include "core/app_state.h"
 #include "core/scene_entry.h"
 #include "gl/overlay.h"
 #include "gl/textures.h"
-#include "input/input.h"
+#include "parent_input.h"
+#include "parent_math.h"
 
 static GLuint square;
 
@@ -30,7 +32,7 @@ void SceneCleanup()
 
 void SceneUpdate(float)
 {
-    if (KeyDown(KEY_ESCAPE))
+    if (QuitAsked())
         PostQuit();
 }
 
@@ -38,6 +40,10 @@ void SceneDraw()
 {
     glClear(GL_COLOR_BUFFER_BIT);
     BeginOrtho2D(800.0f, 600.0f);
-    DrawTexturedQuad(100.0f, 100.0f, 64.0f, square);
+    float x = 0.0f;
+    float y = 0.0f;
+    float side = 0.0f;
+    SquareBox(&x, &y, &side);
+    DrawTexturedQuad(x, y, side, square);
     EndOrtho2D();
 }

@@ -717,7 +717,7 @@ TEST_F(AppMainTest, EntryPointFoundBeforeTheFirstContext)
     appState.screenHeight = 600;
     appState.screenDepth = 32;
     appState.multisample = 1;
-    contextState.pixelFormatAttributes[kSampleCountIndex] = 4;
+    contextState.sampleCount = 4;
     ASSERT_EQ(1, RegisterWindowClass());
     ComputeWindowGeometry();
     contextState.pixelFormatDescriptor.cColorBits = 32;

@@ -37,7 +37,7 @@ protected:
     {
         ResetShellState();
         appState.instance = GetModuleHandleA(NULL);
-        contextState.pixelFormatAttributes[kSampleCountIndex] = kUntouchedSamples;
+        contextState.sampleCount = kUntouchedSamples;
         CreateDialogFont();
     }
 
@@ -80,7 +80,7 @@ protected:
         EXPECT_EQ(0, appState.fullScreen);
         EXPECT_EQ(1, appState.vsync);
         EXPECT_EQ(0, appState.multisample);
-        EXPECT_EQ(kUntouchedSamples, contextState.pixelFormatAttributes[kSampleCountIndex]);
+        EXPECT_EQ(kUntouchedSamples, contextState.sampleCount);
     }
 
     std::atomic<bool> found_{false};
@@ -246,7 +246,7 @@ TEST_P(SettingsDialogOkTest, StoresTheEntryWithBothCheckBoxes)
             appState.fullScreen = !fullScreen;
             appState.vsync = !vsync;
             appState.multisample = !e.multisample;
-            contextState.pixelFormatAttributes[kSampleCountIndex] = kUntouchedSamples;
+            contextState.sampleCount = kUntouchedSamples;
             std::string shown;
             EXPECT_EQ(2, Run([&](HWND) {
                           SendMessageA(settingsDialog.samplesCombo, CB_SETCURSEL, (WPARAM)e.index, 0);
@@ -262,7 +262,7 @@ TEST_P(SettingsDialogOkTest, StoresTheEntryWithBothCheckBoxes)
             EXPECT_EQ(fullScreen, appState.fullScreen);
             EXPECT_EQ(vsync, appState.vsync);
             EXPECT_EQ(e.multisample, appState.multisample);
-            EXPECT_EQ(e.samples, contextState.pixelFormatAttributes[kSampleCountIndex]);
+            EXPECT_EQ(e.samples, contextState.sampleCount);
         }
     }
 }
@@ -282,7 +282,7 @@ TEST_F(SettingsDialogTest, CancelAndCloseBoxChangeNothing)
                       SendMessageA(settingsDialog.fullScreenCheck, BM_CLICK, 0, 0);
                       SendMessageA(settingsDialog.vsyncCheck, BM_CLICK, 0, 0);
                       fullScreenDuring = appState.fullScreen;
-                      samplesDuring = contextState.pixelFormatAttributes[kSampleCountIndex];
+                      samplesDuring = contextState.sampleCount;
                       if (closeBox)
                           SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
                       else
@@ -312,7 +312,7 @@ TEST_F(SettingsDialogTest, RealMouseClickOnOk)
                   SendInput(1, &input, sizeof(input));
               }));
     EXPECT_EQ(0, appState.multisample);
-    EXPECT_EQ(0, contextState.pixelFormatAttributes[kSampleCountIndex]);
+    EXPECT_EQ(0, contextState.sampleCount);
 }
 
 }  // namespace

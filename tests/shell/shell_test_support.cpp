@@ -16,6 +16,7 @@
 #include "input/input.h"
 #include "core/scene_entry.h"
 #include "core/app_state.h"
+#include "core/system_library.h"
 #include "shell/context.h"
 #include "shell/dialog.h"
 #include "shell/window.h"
@@ -431,10 +432,18 @@ static void WINAPI FakeGlEnable(GLenum capability)
     real.enable(capability);
 }
 
+int WglAttribute(const int* attributes, int name)
+{
+    for (const int* pair = attributes; pair[0] != 0; pair += 2)
+        if (pair[0] == name)
+            return pair[1];
+    return -1;
+}
+
 static BOOL WINAPI RecordingChoosePixelFormatARB(HDC dc, const int* attributes, const FLOAT* floatAttributes,
                                                  UINT maxFormats, int* formats, UINT* count)
 {
-    Log("wglChoosePixelFormatARB samples=" + std::to_string(attributes[kSampleCountIndex]));
+    Log("wglChoosePixelFormatARB samples=" + std::to_string(WglAttribute(attributes, WGL_SAMPLES_ARB)));
     return real.choosePixelFormatARB(dc, attributes, floatAttributes, maxFormats, formats, count);
 }
 
@@ -444,11 +453,6 @@ static BOOL WINAPI RecordingSwapIntervalEXT(int interval)
     return real.swapInterval(interval);
 }
 
-template <typename To, typename From>
-static To FunctionCast(From function)
-{
-    return reinterpret_cast<To>(reinterpret_cast<void (*)()>(function));
-}
 
 static PROC WINAPI FakeWglGetProcAddress(LPCSTR name)
 {
@@ -459,14 +463,14 @@ static PROC WINAPI FakeWglGetProcAddress(LPCSTR name)
             return reinterpret_cast<PROC>(rec.hiddenProcValue);
         if (found == NULL)
             return NULL;
-        real.choosePixelFormatARB = FunctionCast<PFNWGLCHOOSEPIXELFORMATARBPROC>(found);
-        return FunctionCast<PROC>(&RecordingChoosePixelFormatARB);
+        real.choosePixelFormatARB = ProcCast<PFNWGLCHOOSEPIXELFORMATARBPROC>(found);
+        return ProcCast<PROC>(&RecordingChoosePixelFormatARB);
     }
     if (strcmp(name, "wglSwapIntervalEXT") == 0 && rec.hideSwapIntervalEXT)
         return reinterpret_cast<PROC>(rec.hiddenProcValue);
     if (strcmp(name, "wglSwapIntervalEXT") == 0 && found != NULL) {
-        real.swapInterval = FunctionCast<PFNWGLSWAPINTERVALEXTPROC>(found);
-        return FunctionCast<PROC>(&RecordingSwapIntervalEXT);
+        real.swapInterval = ProcCast<PFNWGLSWAPINTERVALEXTPROC>(found);
+        return ProcCast<PROC>(&RecordingSwapIntervalEXT);
     }
     return found;
 }

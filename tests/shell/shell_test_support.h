@@ -87,6 +87,10 @@ extern DoubleConfig doubles;
 // begins from the state AppMain meets at start-up.
 void ResetShellState();
 
+// The value of attribute name in a zero-ended wglChoosePixelFormatARB list
+// of pairs, looked up as a driver does; -1 when the list lacks it.
+int WglAttribute(const int* attributes, int name);
+
 // Installs every recording patch; each forwards to the real call unless rec
 // says it must fail. ok() is false when an import was not found.
 class PlatformPatches {

@@ -357,12 +357,12 @@ int plainCalls;
 BOOL WINAPI FakeChoosePixelFormatARB(HDC dc, const int* attributes, const FLOAT* floatAttributes, UINT maxFormats,
                                      int* format, UINT* count)
 {
-    askedSamples.push_back(attributes[kSampleCountIndex]);
+    askedSamples.push_back(WglAttribute(attributes, WGL_SAMPLES_ARB));
     if (seenAttributeValues.empty())
         seenAttributeValues = {attributes[7], attributes[9], attributes[11], attributes[13]};
     callShapeOk = callShapeOk && dc == appState.deviceContext && maxFormats == 1 && floatAttributes[0] == 0.0f &&
                   floatAttributes[1] == 0.0f && attributes[18] == WGL_SAMPLES_ARB && attributes[20] == 0;
-    int asked = attributes[kSampleCountIndex];
+    int asked = WglAttribute(attributes, WGL_SAMPLES_ARB);
     *count = 0;
     if (driver.maxSamples == 0 || asked <= 0 || asked > driver.maxSamples)
         return FALSE;
@@ -413,12 +413,12 @@ TEST_F(ShellUnit, MultisampleChoiceLowersTheSampleCountThenFallsBack)
         appState.multisampleFormat = 1;
         contextState.choosePixelFormatProc = &FakeChoosePixelFormatARB;
         contextState.pixelFormatDescriptor.cColorBits = 32;
-        contextState.pixelFormatAttributes[kSampleCountIndex] = c.startSamples;
+        contextState.sampleCount = c.startSamples;
 
         EXPECT_EQ(c.format, ChoosePixelFormatIndex());
         EXPECT_EQ(c.asked, askedSamples);
         EXPECT_EQ(c.multisampleFormat, appState.multisampleFormat);
-        EXPECT_EQ(c.asked.back(), contextState.pixelFormatAttributes[kSampleCountIndex]);
+        EXPECT_EQ(c.asked.back(), contextState.sampleCount);
         EXPECT_EQ(c.multisampleFormat ? 0 : 1, plainCalls);
         EXPECT_TRUE(callShapeOk);
         EXPECT_EQ((std::vector<int>{32, 0, 24, 0}), seenAttributeValues);
@@ -435,7 +435,7 @@ TEST_F(ShellUnit, AttributesFollowTheDescriptorAndPlainPathSkipsTheExtension)
     callShapeOk = true;
     plainCalls = 0;
     contextState.choosePixelFormatProc = &FakeChoosePixelFormatARB;
-    contextState.pixelFormatAttributes[kSampleCountIndex] = 4;
+    contextState.sampleCount = 4;
     PIXELFORMATDESCRIPTOR& descriptor = contextState.pixelFormatDescriptor;
     descriptor.cColorBits = 24;
     descriptor.cAlphaBits = 8;
