@@ -226,6 +226,7 @@ class Runner:
         self.total = 0
         self.flaky = []
         self.leftovers = []
+        self.retries = []
         self.repeat_dir = repeat_dir
         self.results = []
 
@@ -307,6 +308,46 @@ class Runner:
         os.makedirs(log_dir, exist_ok=True)
         log_path = os.path.join(log_dir, re.sub(r"[^A-Za-z0-9_.-]", "_", job.name) + ".%d.log" % job.copy)
         start = time.monotonic()
+        for attempt in (1, 2):
+            code, timed_out, left, output = self.start_once(job, env, log_path)
+            # A Windows program that ends with exit code 1 before printing
+            # anything never reached its main: every test program here prints
+            # first thing (GoogleTest's "Running main()", the harness's case
+            # line), and the programs themselves end with 0. Under load Wine's
+            # loader now and then ends a start so, silently (WINEDEBUG=-all);
+            # the cause is not known. Such a start, and only it, is made once
+            # more, and said so on a retry: line.
+            if attempt == 1 and code == 1 and not timed_out and output.strip() == "":
+                line = ("retry: %s %s ended with exit code 1 and no output at all (the program's main never ran: "
+                        "Wine's loader); started once more" % (job.group.width, job.name))
+                with self.cv:
+                    self.retries.append(line)
+                    say(line)
+                continue
+            break
+        seconds = time.monotonic() - start
+        state, status = verdict(job, code, timed_out, output)
+        if state == "failed" and code is not None:
+            # A Windows exception ends the program with its code (the prefix
+            # names no crash debugger): 0xc0000005 and the like say a crash.
+            output += "\nlanes: %s ended with exit code %d (0x%08x)\n" % (job.name, code, code & 0xFFFFFFFF)
+        with self.cv:
+            if left and not timed_out:
+                line = "leftover: %s %s left %s running after its end; ended them" % (
+                    job.group.width, job.name, ", ".join(left))
+                self.leftovers.append(line)
+                say(line)
+            if timed_out and state == "passed":
+                line = ("flaky: %s %s printed its passing verdict but did not end within its timeout of %g s "
+                        "(processes then: %s); counted passed from its own output" % (
+                            job.group.width, job.name, job.timeout, ", ".join(left) or "none"))
+                self.flaky.append(line)
+                say(line)
+            self.finish(job, lane, state, seconds, output, status)
+
+    def start_once(self, job, env, log_path):
+        """Runs the test's command once: (exit code or None, timed out,
+        processes it left, its output)."""
         timed_out = False
         left = []
         with open(log_path, "wb") as log:
@@ -333,27 +374,9 @@ class Runner:
                     time.sleep(0.1)
                 if left:
                     kill_group(process.pid)
-        seconds = time.monotonic() - start
         with open(log_path, "rb") as f:
             output = f.read().decode("utf-8", "replace")
-        state, status = verdict(job, code, timed_out, output)
-        if state == "failed" and code is not None:
-            # A Windows exception ends the program with its code (the prefix
-            # names no crash debugger): 0xc0000005 and the like say a crash.
-            output += "\nlanes: %s ended with exit code %d (0x%08x)\n" % (job.name, code, code & 0xFFFFFFFF)
-        with self.cv:
-            if process is not None and left and not timed_out:
-                line = "leftover: %s %s left %s running after its end; ended them" % (
-                    job.group.width, job.name, ", ".join(left))
-                self.leftovers.append(line)
-                say(line)
-            if timed_out and state == "passed":
-                line = ("flaky: %s %s printed its passing verdict but did not end within its timeout of %g s "
-                        "(processes then: %s); counted passed from its own output" % (
-                            job.group.width, job.name, job.timeout, ", ".join(left) or "none"))
-                self.flaky.append(line)
-                say(line)
-            self.finish(job, lane, state, seconds, output, status)
+        return code, timed_out, left, output
 
     def worker(self, lane):
         while True:
@@ -541,13 +564,13 @@ def main(argv):
             group.width, passed, len(failed), (", %d skipped" % skipped) if skipped else "", len(mine)))
         for job in failed:
             say("    FAILED: %s %s" % (group.width, job.name))
-    for line in runner.flaky + runner.leftovers:
+    for line in runner.flaky + runner.leftovers + runner.retries:
         say(line)
     total = len(jobs)
     percent = 100 if failed_all == 0 else int(100.0 * (total - failed_all) / total) if total else 100
-    say("lanes: %d lanes of %d slots; tests %s, all with set-up %s; %d flaky, %d leftover" % (
+    say("lanes: %d lanes of %d slots; tests %s, all with set-up %s; %d flaky, %d leftover, %d retried" % (
         len(lanes), args.slots, minutes(run_seconds), minutes(time.monotonic() - started), len(runner.flaky),
-        len(runner.leftovers)))
+        len(runner.leftovers), len(runner.retries)))
     say("%d%% tests passed, %d tests failed out of %d" % (percent, failed_all, total))
     say("%d passed, %d failed" % (passed_all, failed_all))
     return 1 if failed_all else 0

@@ -540,7 +540,12 @@ TEST_F(RealInput, HeldButtonIsPressedAndReleasedOnce)
 }
 
 // Held while the devices are taken back and given again: no press, since
-// none happened while the window had the input, but the release counts.
+// none happened while the window had the input, but the release counts once
+// the state read shows the button down again. Wine fills a newly acquired
+// mouse's buttons from the thread's key state (GetKeyState), which need not
+// know of a press that went to no window of the thread: the state read may
+// then show the button up until its release, and the release is no event of
+// this acquisition either (2 of about 1,900 runs under load).
 TEST_F(RealInput, ButtonHeldWhileTheInputIsRegainedIsNoPress)
 {
     HeldInput held("mouseup 1");
@@ -550,10 +555,10 @@ TEST_F(RealInput, ButtonHeldWhileTheInputIsRegainedIsNoPress)
     UnacquireInput();
     AcquireInput();
     int presses = 0, releases = 0;
-    ASSERT_EQ(1, WaitFor([&] {
-                  presses += ButtonPresses(MOUSE_BUTTON_LEFT);
-                  return ButtonDown(MOUSE_BUTTON_LEFT) == 1;
-              }));
+    const int seenDown = WaitFor([&] {
+        presses += ButtonPresses(MOUSE_BUTTON_LEFT);
+        return ButtonDown(MOUSE_BUTTON_LEFT) == 1;
+    });
     EXPECT_EQ(0, presses);
     EXPECT_EQ(0, ButtonPressedOnce(MOUSE_BUTTON_LEFT));
     ASSERT_EQ(1, held.Release());
@@ -562,8 +567,13 @@ TEST_F(RealInput, ButtonHeldWhileTheInputIsRegainedIsNoPress)
                   releases += ButtonReleases(MOUSE_BUTTON_LEFT);
                   return ButtonDown(MOUSE_BUTTON_LEFT) == 0;
               }));
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        presses += ButtonPresses(MOUSE_BUTTON_LEFT);
+        releases += ButtonReleases(MOUSE_BUTTON_LEFT);
+    }
     EXPECT_EQ(0, presses);
-    EXPECT_EQ(1, releases);
+    EXPECT_EQ(seenDown, releases) << "the state read showed the button down after the regain: " << seenDown;
     UnacquireInput();
 }
 
