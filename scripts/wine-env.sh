@@ -73,6 +73,14 @@ walkdemo_prefix_template() {
     export DISPLAY=":$n" WINEPREFIX="$dir" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     rc=0
     walkdemo_prefix_setup "$log" || rc=1
+    # The lanes' displays have no window manager. Wine hands a captioned window
+    # to the manager and, on hiding or destroying it, waits 2 s for a withdrawn
+    # state that no manager will ever set: every closed dialog and main window
+    # cost a test 2 s. Windows nobody manages are mapped and unmapped at once.
+    if [ "$rc" -eq 0 ]; then
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || rc=1
+      wineserver -w
+    fi
     kill "$xvfb" 2>/dev/null
     wait "$xvfb" 2>/dev/null
     exit "$rc"
