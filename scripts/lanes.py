@@ -210,7 +210,8 @@ def discovery_jobs(group):
         if os.path.isfile(os.path.join(folder, "CTestTestfile.cmake")):
             job = Job(group, "list " + entry, ["ctest", "--test-dir", folder, "-N"], folder, {"TIMEOUT": 600},
                       kind="list")
-            job.cost = 1.0
+            # Before any test: the folder's tests are known only after it.
+            job.cost = 1e9
             jobs.append(job)
     return jobs
 
@@ -229,6 +230,26 @@ class Runner:
         self.retries = []
         self.repeat_dir = repeat_dir
         self.results = []
+        # While open, more jobs may still come (a build folder not built yet):
+        # a worker with nothing to take waits instead of ending.
+        self.open = False
+
+    def add(self, jobs):
+        with self.cv:
+            self.queue.extend(jobs)
+            self.total += len(jobs)
+            self.cv.notify_all()
+
+    def close(self):
+        with self.cv:
+            self.open = False
+            self.cv.notify_all()
+
+    def occupancy(self, job):
+        """What a job takes of its lane: a test that holds a lock has the lane
+        to itself, its slots all waiting, so it weighs its time times the
+        slots. The heaviest first keeps the lanes' ends together."""
+        return job.cost * (self.slots if job.locks else 1)
 
     def fixture_state(self, job):
         """ready, waiting, or failed for a job's required fixtures."""
@@ -258,7 +279,7 @@ class Runner:
                                     "Not Run", held=False)
                         best = None
                         break
-                    if state == "ready" and (best is None or job.cost > best.cost):
+                    if state == "ready" and (best is None or self.occupancy(job) > self.occupancy(best)):
                         best = job
                 else:
                     # A test holding a lock waits for its lane to empty, and
@@ -272,7 +293,7 @@ class Runner:
                         lane.running += 1
                         lane.alone = bool(best.locks)
                         return best
-                    if not self.queue:
+                    if not self.queue and not self.open:
                         return None
                     self.cv.wait(1.0)
 
@@ -284,8 +305,9 @@ class Runner:
             lane.running -= 1
             lane.alone = False
         self.done += 1
-        self.results.append({"group": job.group.width, "name": job.name, "state": state, "seconds": round(seconds, 2),
-                             "lane": lane.index, "copy": job.copy})
+        if job.kind == "test":
+            self.results.append({"group": job.group.width, "name": job.name, "state": state, "seconds": round(seconds, 2),
+                                 "lane": lane.index, "copy": job.copy})
         say("%4d/%d %-8s %-8s %7.1f s  lane %d  %s" % (self.done, self.total, job.group.width, status, seconds,
                                                        lane.index, job.name))
         if state == "failed":
@@ -389,13 +411,28 @@ class Runner:
                 continue
             self.run(job, lane)
 
-    def run_all(self, jobs):
+    def run_all(self, jobs, feed=None):
+        """Runs jobs; feed, when given, runs beside the workers and adds more
+        (self.add) until it returns."""
         self.queue = list(jobs)
         self.total = len(jobs)
         self.done = 0
+        self.open = feed is not None
         threads = [threading.Thread(target=self.worker, args=(lane,)) for lane in self.lanes for _ in range(self.slots)]
         for t in threads:
             t.start()
+        feeder_error = []
+        if feed is not None:
+            def feeding():
+                try:
+                    feed()
+                except BaseException as error:  # reported after the workers end
+                    feeder_error.append(error)
+                finally:
+                    self.close()
+            feeder = threading.Thread(target=feeding)
+            feeder.start()
+            threads.append(feeder)
         try:
             for t in threads:
                 while t.is_alive():
@@ -404,8 +441,16 @@ class Runner:
             # No new test starts; those running fail as their lanes stop.
             with self.cv:
                 self.queue.clear()
+                self.open = False
                 self.cv.notify_all()
             raise
+        if feeder_error:
+            raise feeder_error[0]
+
+    def wait_for(self, jobs):
+        with self.cv:
+            while any(j.state in ("pending", "running") for j in jobs):
+                self.cv.wait(1.0)
 
 
 def verdict(job, code, timed_out, output):
@@ -484,11 +529,20 @@ def main(argv):
     parser.add_argument("--template", help="a prefix made by walkdemo_prefix_template (else one is made)")
     parser.add_argument("--work", help="folder for the lanes' logs (default: a new one in /tmp)")
     parser.add_argument("--results", help="write each run's verdict to this JSON file")
+    parser.add_argument("--wait", action="append", metavar="FOLDER=FILE",
+                        help="list and run FOLDER's tests only once FILE exists; it holds the build's exit status "
+                             "(0: built). The lanes start meanwhile with the folders before it")
     args = parser.parse_args(argv)
     started = time.monotonic()
     work = args.work or tempfile.mkdtemp(prefix="walkdemo-lanes.")
     os.makedirs(work, exist_ok=True)
     groups = [Group(b) for b in args.builds]
+    waits = {}
+    for pair in args.wait or []:
+        folder, sep, marker = pair.partition("=")
+        if not sep:
+            parser.error("--wait takes FOLDER=FILE")
+        waits[os.path.abspath(folder)] = os.path.abspath(marker)
 
     template = args.template
     made_template = None
@@ -511,31 +565,45 @@ def main(argv):
             len(lanes), args.slots, time.monotonic() - started, " ".join(l.env.get("DISPLAY", "?") for l in lanes)))
         runner = Runner(lanes, args.slots, work,
                         os.path.join(work, "artefacts") if args.repeat > 1 else None)
-
-        listing = [j for g in groups for j in discovery_jobs(g)]
-        runner.run_all(listing)
-        broken = [j for j in listing if j.state != "passed"]
-        if broken:
-            raise SystemExit("lanes: listing the tests failed in %s" % ", ".join(j.label() for j in broken))
-        for group in groups:
-            load_tests(group, lanes[0], args.regex, args.exclude)
-        say("lanes: %d tests listed after %.0f s" % (sum(len(g.jobs) for g in groups), time.monotonic() - started))
-
         jobs = []
-        for group in groups:
-            for job in group.jobs:
-                jobs.append(job)
-                # A fixture's setup (a build the cases then run) once only.
-                for copy in range(1, args.repeat if not job.setup else 1):
-                    twin = Job(group, job.name, job.command, job.cwd, {})
-                    twin.__dict__.update({k: v for k, v in job.__dict__.items() if k != "copy"})
-                    twin.copy = copy
-                    jobs.append(twin)
-        runner.flaky = []
-        runner.leftovers = []
-        runner.results = []
+
+        def feed():
+            # Each build folder in turn, once its build has ended: its GTest
+            # programs listed in all lanes at once, then its tests queued
+            # beside those of the folders before it.
+            for group in groups:
+                marker = waits.get(group.build)
+                if marker is not None:
+                    while not os.path.exists(marker):
+                        time.sleep(0.5)
+                    with open(marker) as f:
+                        status = f.read().strip()
+                    if status != "0":
+                        raise SystemExit("lanes: the build of %s failed (%s says %r): its tests are not run" % (
+                            group.build, marker, status))
+                    say("lanes: %s built after %.0f s" % (group.width, time.monotonic() - started))
+                listing = discovery_jobs(group)
+                runner.add(listing)
+                runner.wait_for(listing)
+                broken = [j for j in listing if j.state != "passed"]
+                if broken:
+                    raise SystemExit("lanes: listing the tests failed in %s" % ", ".join(j.label() for j in broken))
+                load_tests(group, lanes[0], args.regex, args.exclude)
+                mine = []
+                for job in group.jobs:
+                    mine.append(job)
+                    # A fixture's setup (a build the cases then run) once only.
+                    for copy in range(1, args.repeat if not job.setup else 1):
+                        twin = Job(group, job.name, job.command, job.cwd, {})
+                        twin.__dict__.update({k: v for k, v in job.__dict__.items() if k != "copy"})
+                        twin.copy = copy
+                        mine.append(twin)
+                jobs.extend(mine)
+                runner.add(mine)
+                say("lanes: %d tests of %s listed after %.0f s" % (len(mine), group.width, time.monotonic() - started))
+
         run_started = time.monotonic()
-        runner.run_all(jobs)
+        runner.run_all([], feed)
         run_seconds = time.monotonic() - run_started
     finally:
         for lane in lanes:
