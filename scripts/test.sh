@@ -72,19 +72,24 @@ python3 scripts/lanes.py ${template:+--template "$template"} --work "$work/lanes
 wait "$beside_pid" || true
 pids=()
 
-# report NAME TITLE: a passed step's last lines, a failed one's whole log.
+# report NAME TITLE [LINES]: a failed step's whole log; of a passed one, its
+# last LINES lines (none for a build).
 report() {
   local rc
   rc="$(cat "$work/$1.rc" 2>/dev/null || echo 1)"
-  echo "---- $2:"
-  if [ "$rc" -eq 0 ]; then tail -n 3 "$work/$1.log"; else cat "$work/$1.log" 2>/dev/null || echo "(no log)"; fi
-  [ "$rc" -eq 0 ]
+  if [ "$rc" -ne 0 ]; then
+    echo "---- $2 FAILED:"
+    cat "$work/$1.log" 2>/dev/null || echo "(no log)"
+  elif [ "${3:-0}" -gt 0 ]; then
+    echo "---- $2:"
+    tail -n "$3" "$work/$1.log"
+  fi
 }
 status() { [ "$(cat "$work/$1.rc" 2>/dev/null || echo 1)" -eq 0 ] && echo passed || echo FAILED; }
-report cross32 "x86 build (build/cross32)" || true
-report clang "clang build (build/clang, warnings are errors)" || true
-report host "host tests (build/host, ASan and UBSan)" || true
-report release "release reproducibility (tests/release/reproducible.py)" || true
+report cross32 "x86 build (build/cross32)"
+report clang "clang build (build/clang, warnings are errors)"
+report host "host tests (build/host, ASan and UBSan)" 3
+report release "release reproducibility (tests/release/reproducible.py)" 3
 echo "test: x86 build $(status cross32), clang build $(status clang), host tests $(status host)," \
      "release reproducibility $(status release)," \
      "Windows tests $([ "$windows_rc" -eq 0 ] && echo passed || echo FAILED); $((SECONDS - started)) s in all"
