@@ -11,6 +11,15 @@
 #   DEFINES             cache entries, NAME=value|NAME=value
 #   TARGET              what to build (default: all)
 #   ABSENT              a file that must not exist once the build stopped
+#   SEED                a build folder of the same toolchain and
+#                       configuration (another project that takes walkdemo
+#                       in): its CMakeFiles/<version>, the compilers as CMake
+#                       found them, are taken instead of finding them again
+#   SEED_OBJECTS        a folder of both builds (walkdemo): the object files
+#                       of SEED's targets in it are taken, before the build,
+#                       for each target that compiles with the very flags and
+#                       commands it had there, so that the build compiles
+#                       only what is the project's own
 foreach(required SOURCE BINARY GENERATOR)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "build_project.cmake: ${required} is not given")
@@ -19,6 +28,18 @@ endforeach()
 
 file(REMOVE_RECURSE ${BINARY})
 set(args -S ${SOURCE} -B ${BINARY} -G ${GENERATOR})
+if(SEED)
+  set(platform CMakeFiles/${CMAKE_VERSION})
+  file(GLOB found ${SEED}/${platform}/*.cmake)
+  if(NOT found)
+    message(FATAL_ERROR "build_project.cmake: ${SEED} has no ${platform} to take the compilers from")
+  endif()
+  file(COPY ${found} DESTINATION ${BINARY}/${platform})
+  # Without this mark in the cache CMake takes the folder for one left by a
+  # deleted cache and removes it. The toolchain file is then read from the
+  # folder's CMakeSystem.cmake, and CMake would call the one given unused.
+  list(APPEND args -DCMAKE_PLATFORM_INFO_INITIALIZED:INTERNAL=1 --no-warn-unused-cli)
+endif()
 if(CONFIG)
   list(APPEND args -DCMAKE_BUILD_TYPE=${CONFIG})
 endif()
@@ -40,6 +61,59 @@ endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} ${args} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
 set(step configure)
+if(result EQUAL 0 AND SEED AND SEED_OBJECTS)
+  # A target's objects are taken when its flags, its include lists and the
+  # lines that compile it (the build folder's path aside) are the same here.
+  # Each copy is made newer than everything the configuration just wrote, so
+  # that the build takes it as up to date; a generator without flags.make
+  # (Ninja) finds none to take and compiles everything.
+  file(GLOB_RECURSE seeded RELATIVE ${SEED} ${SEED}/${SEED_OBJECTS}/flags.make)
+  set(taken "")
+  set(targets "")
+  foreach(flags IN LISTS seeded)
+    get_filename_component(dir ${flags} DIRECTORY)
+    set(same ON)
+    file(GLOB inputs RELATIVE ${SEED}/${dir} ${SEED}/${dir}/flags.make ${SEED}/${dir}/*.rsp ${SEED}/${dir}/build.make)
+    foreach(input IN LISTS inputs)
+      if(NOT EXISTS ${BINARY}/${dir}/${input})
+        set(same OFF)
+        break()
+      endif()
+      file(READ ${SEED}/${dir}/${input} there)
+      file(READ ${BINARY}/${dir}/${input} here)
+      if(input STREQUAL "build.make")
+        string(REPLACE "${SEED}/" "${BINARY}/" there "${there}")
+        string(REGEX MATCHALL "[^\n]* -o [^\n]*" there "${there}")
+        string(REGEX MATCHALL "[^\n]* -o [^\n]*" here "${here}")
+      endif()
+      if(NOT there STREQUAL here)
+        set(same OFF)
+        break()
+      endif()
+    endforeach()
+    if(same)
+      get_filename_component(target ${dir} NAME_WE)
+      list(APPEND targets ${target})
+      file(GLOB_RECURSE objects RELATIVE ${SEED} ${SEED}/${dir}/*.obj ${SEED}/${dir}/*.o ${SEED}/${dir}/*.d)
+      foreach(object IN LISTS objects)
+        get_filename_component(folder ${BINARY}/${object} DIRECTORY)
+        file(MAKE_DIRECTORY ${folder})
+        file(COPY_FILE ${SEED}/${object} ${BINARY}/${object})
+        list(APPEND taken ${BINARY}/${object})
+      endforeach()
+    endif()
+  endforeach()
+  if(taken)
+    file(TOUCH_NOCREATE ${taken})
+  endif()
+  list(LENGTH seeded all)
+  list(LENGTH targets count)
+  list(JOIN targets ", " targets)
+  if(count EQUAL 0)
+    set(targets "none")
+  endif()
+  message(STATUS "took the objects of ${count} of the ${all} targets in ${SEED_OBJECTS} from ${SEED}: ${targets}")
+endif()
 if(result EQUAL 0)
   set(build --build ${BINARY} --parallel 4)
   if(CONFIG)
