@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ python3
+  cmake make ninja-build g++ python3
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-i686 clang lld llvm
   wine wine64 fonts-wine fonts-liberation
   xvfb xdotool x11-utils x11-apps imagemagick
