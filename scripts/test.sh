@@ -2,8 +2,9 @@
 # Builds everything and runs every test headless: the reference of the public
 # headers (Doxygen, any warning fails), the math tests natively under ASan and
 # UBSan, the release zip, the product once more with clang (warnings are
-# errors), the release built twice more in fresh folders (it must come out
-# byte for byte the same), and every Windows test program of both widths
+# errors), the release once more in a fresh folder (it must come out byte for
+# byte as the one of build/cross32 and build/cross), and every Windows test
+# program of both widths
 # (build/cross32 and build/cross) under Wine, side by side in lanes
 # (scripts/lanes.py): each lane a private Xvfb display and a Wine prefix of its
 # own, about half as many lanes as cores. Each test runs once; nothing is run
@@ -40,9 +41,12 @@ cmake --preset cross32 >/dev/null
 cmake --build --preset cross32 -j "$jobs"
 cmake --preset clang >/dev/null
 cmake --build --preset clang -j "$jobs"
+# build/release from build/cross32 and build/cross (nothing is compiled again):
+# the first of the two releases the reproducibility check compares.
+scripts/package.sh >/dev/null
 echo "test: built after $((SECONDS - started)) s"
 
-(python3 tests/release/reproducible.py >"$work/release.log" 2>&1; echo $? >"$work/release.rc") &
+(python3 tests/release/reproducible.py --built build >"$work/release.log" 2>&1; echo $? >"$work/release.rc") &
 pids+=($!)
 ( (cd build/host && ctest --output-on-failure -j "$jobs") >"$work/host.log" 2>&1; echo $? >"$work/host.rc") &
 pids+=($!)
