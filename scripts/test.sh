@@ -33,14 +33,30 @@ template_pid=$!
 pids+=("$template_pid")
 
 scripts/docs.sh
-cmake --preset host-sanitize >/dev/null
-cmake --build --preset host-sanitize -j "$jobs"
-cmake --preset cross >/dev/null
-cmake --build --preset cross -j "$jobs"
-cmake --preset cross32 >/dev/null
-cmake --build --preset cross32 -j "$jobs"
-cmake --preset clang >/dev/null
-cmake --build --preset clang -j "$jobs"
+# The four builds in two streams side by side (cross then clang, host-sanitize
+# then cross32): one build alone leaves cores idle while its GoogleTest and
+# its test programs link. Each build writes a log of its own, shown when it
+# fails.
+build_stream() {
+  local preset
+  for preset in "$@"; do
+    if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$jobs"; } >"$work/build-$preset.log" 2>&1; then
+      cat "$work/build-$preset.log"
+      echo "test: the $preset build failed"
+      return 1
+    fi
+    echo "test: $preset built after $((SECONDS - started)) s"
+  done
+}
+build_stream cross clang &
+stream_a=$!
+build_stream host-sanitize cross32 &
+stream_b=$!
+pids+=("$stream_a" "$stream_b")
+streams_rc=0
+wait "$stream_a" || streams_rc=1
+wait "$stream_b" || streams_rc=1
+[ "$streams_rc" -eq 0 ]
 # build/release from build/cross32 and build/cross (nothing is compiled again):
 # the first of the two releases the reproducibility check compares.
 scripts/package.sh >/dev/null
