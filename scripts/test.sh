@@ -36,11 +36,13 @@ scripts/docs.sh
 # The four builds in two streams side by side (cross then clang, host-sanitize
 # then cross32): one build alone leaves cores idle while its GoogleTest and
 # its test programs link. Each build writes a log of its own, shown when it
-# fails.
+# fails. A build folder configured by another generator (Makefiles, before
+# the presets named Ninja) is configured afresh.
 build_stream() {
   local preset
   for preset in "$@"; do
-    if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$jobs"; } >"$work/build-$preset.log" 2>&1; then
+    if ! { { cmake --preset "$preset" || cmake --preset "$preset" --fresh; } &&
+           cmake --build --preset "$preset" -j "$jobs"; } >"$work/build-$preset.log" 2>&1; then
       cat "$work/build-$preset.log"
       echo "test: the $preset build failed"
       return 1
