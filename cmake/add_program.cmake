@@ -34,7 +34,8 @@
 # TEST_SOURCES make a test's copy of a program: built as the program is (the
 # same resources and link flags), with those files in the executable beside
 # the scene library LIBRARY, which another call made when no SOURCES are
-# given. It stays in its own build folder, out of the package, of
+# given; objects compiled once for several copies are named there as
+# $<TARGET_OBJECTS:library>. It stays in its own build folder, out of the package, of
 # walkdemo_programs and of walkdemo_programs.txt (the programs a user runs).
 #
 # Mistakes stop the configuration with the call named: no SOURCES, a source
@@ -241,6 +242,9 @@ function(walkdemo_add_program)
     endif()
   endforeach()
   foreach(source IN LISTS P_SOURCES P_TEST_SOURCES)
+    if(source MATCHES "^\\$<TARGET_OBJECTS:")
+      continue()
+    endif()
     get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     get_source_file_property(generated "${path}" GENERATED)
     if(NOT EXISTS "${path}" AND NOT generated)
@@ -261,8 +265,16 @@ function(walkdemo_add_program)
   # down, so the libraries link in this order as they are. The program's own
   # settings record comes before the libraries, so the default one in
   # the core is never linked in.
-  add_executable(${name} WIN32 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/entry.cpp ${settings_source}
-                 ${P_TEST_SOURCES})
+  # A test's copy takes the entry point compiled once for all the copies.
+  set(entry ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/entry.cpp)
+  if(P_TEST_SOURCES)
+    if(NOT TARGET walkdemo_copy_entry)
+      add_library(walkdemo_copy_entry OBJECT ${entry})
+      target_link_libraries(walkdemo_copy_entry PRIVATE walkdemo::shell)
+    endif()
+    set(entry $<TARGET_OBJECTS:walkdemo_copy_entry>)
+  endif()
+  add_executable(${name} WIN32 ${entry} ${settings_source} ${P_TEST_SOURCES})
   target_link_libraries(${name} PRIVATE walkdemo::shell ${P_LIBRARY})
   set(folder ${CMAKE_BINARY_DIR})
   if(P_TEST_SOURCES)

@@ -2,8 +2,8 @@
 # Builds everything and runs every test headless: the reference of the public
 # headers (Doxygen, any warning fails), the math tests natively under ASan and
 # UBSan, the release zip, the product once more with clang (warnings are
-# errors), the release built again in fresh folders (it must come out byte
-# for byte the same), and every Windows test program of both widths
+# errors), the release built again in a fresh folder (it must come out byte
+# for byte as the one of build/cross32 and build/cross), and every Windows test program of both widths
 # (build/cross and build/cross32) under Wine, side by side in lanes
 # (scripts/lanes.py): each lane a private Xvfb display and a Wine prefix of its
 # own, about half as many lanes as cores. Each test runs once; nothing is run
@@ -59,7 +59,10 @@ step() {
   step clang sh -c 'cmake --preset clang >/dev/null && cmake --build --preset clang -j "$1"' - "$jobs" || true
   step host sh -c 'cmake --preset host-sanitize >/dev/null && cmake --build --preset host-sanitize -j "$1" &&
                    cd build/host && ctest --output-on-failure -j "$1"' - "$jobs" || true
-  step release python3 tests/release/reproducible.py || true
+  # The release of build/cross32 and build/cross (package.sh compiles nothing
+  # again there) is the first of the two the reproducibility check compares;
+  # the second it builds in a fresh folder.
+  step release sh -c 'scripts/package.sh >/dev/null && python3 tests/release/reproducible.py --built build' || true
 ) &
 pids+=($!)
 beside_pid=$!

@@ -3,7 +3,13 @@
 fresh configure in a folder of its own and some seconds apart, must give the
 same SHA256SUMS, the same two zips and the same programs, byte for byte.
 
-    reproducible.py [--work DIR] [--keep]
+    reproducible.py [--work DIR] [--keep] [--built ROOT]
+
+With --built, the first of the two is a release already made in ROOT by
+scripts/package.sh ROOT (ROOT/release, ROOT/cross32 and ROOT/cross: the test
+command passes its own build folder, whose programs it built minutes
+earlier), and only the second is built here, in a fresh folder of another
+path and length; ROOT is checked as the first build would be.
 
 Besides comparing the two builds it reads what would make them differ on
 another machine or day: the PE time stamps (file header, resource tree,
@@ -243,16 +249,32 @@ def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("--work", help="folder for the two builds (default: a new temporary one)")
     parser.add_argument("--keep", action="store_true", help="keep the builds when everything passed")
+    parser.add_argument("--built", metavar="ROOT",
+                        help="the first build is the release scripts/package.sh ROOT already made")
     args = parser.parse_args(argv)
     work = os.path.abspath(args.work) if args.work else tempfile.mkdtemp(prefix="walkdemo-reproducible-")
     os.makedirs(work, exist_ok=True)
     # Folder names of different lengths, so that a path that entered a
     # program also moves what follows it.
     roots = [os.path.join(work, "first"), os.path.join(work, "second-build-folder")]
-    for i, root in enumerate(roots):
-        if i:
-            time.sleep(3)
-        package(root, os.path.join(work, "package-%d.log" % (i + 1)))
+    if args.built:
+        roots[0] = os.path.abspath(args.built)
+        made = [os.path.join(roots[0], preset, program) for _, preset, _ in WIDTHS for program in PROGRAMS]
+        made.append(os.path.join(roots[0], "release", "SHA256SUMS"))
+        missing = [path for path in made if not os.path.isfile(path)]
+        if missing:
+            raise SystemExit("[reproducible] --built %s: not made by scripts/package.sh %s: no %s" % (
+                args.built, args.built, ", ".join(missing)))
+        if len(roots[0]) == len(roots[1]):
+            roots[1] = os.path.join(work, "second-build")
+        log("the first build is the release in %s" % roots[0])
+        time.sleep(max(0.0, 3 - (time.time() - max(os.path.getmtime(path) for path in made))))
+        package(roots[1], os.path.join(work, "package-2.log"))
+    else:
+        for i, root in enumerate(roots):
+            if i:
+                time.sleep(3)
+            package(root, os.path.join(work, "package-%d.log" % (i + 1)))
 
     for root in roots:
         check_build(root, [SOURCE] + roots)
@@ -272,7 +294,8 @@ def main(argv):
                     read(os.path.join(second, preset, program)))
 
     if failures:
-        log("%d checks failed; both builds stay in %s" % (len(failures), work))
+        log("%d checks failed; both builds stay in %s" % (len(failures), work if not args.built else
+                                                          "%s and %s" % (roots[0], roots[1])))
         return 1
     if not args.keep:
         shutil.rmtree(work, ignore_errors=True)
