@@ -19,9 +19,7 @@ def xdotool(*args):
 
 def pointer_at():
     """The pointer's position on the screen."""
-    out = subprocess.run(["xdotool", "getmouselocation"], stdout=subprocess.PIPE, text=True, timeout=30).stdout
-    fields = dict(f.split(":", 1) for f in out.split() if ":" in f)
-    return int(fields["x"]), int(fields["y"])
+    return xlib.connection().pointer()
 
 
 def mouse_to(x, y):

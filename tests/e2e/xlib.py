@@ -1,6 +1,6 @@
 """This process's own connection to the X display, through libX11 and
-libXtst (ctypes): pictures of the root window (pictures.py) and key events
-(xinput.py), both without starting a process.
+libXtst (ctypes): pictures of the root window (pictures.py), key events and
+the pointer's position (xinput.py), without starting a process.
 """
 
 import ctypes
@@ -46,6 +46,7 @@ class Connection:
         x11.XDefaultScreen.argtypes = [ctypes.c_void_p]
         x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
         x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.display = x11.XOpenDisplay(None)
         if not self.display:
@@ -80,16 +81,31 @@ class Connection:
                 return shift // 8 if image.byte_order == 0 else size - 1 - shift // 8
             ri, gi, bi = byte_index(image.red_mask), byte_index(image.green_mask), byte_index(image.blue_mask)
             rgb = bytearray(w * h * 3)
-            for row in range(h):
-                line = data[row * image.bytes_per_line:row * image.bytes_per_line + w * size]
-                out = row * w * 3
-                rgb[out:out + w * 3:3] = line[ri::size]
-                rgb[out + 1:out + w * 3:3] = line[gi::size]
-                rgb[out + 2:out + w * 3:3] = line[bi::size]
+            if image.bytes_per_line == w * size:
+                # Rows without padding: each channel of the whole picture at once.
+                rgb[0::3], rgb[1::3], rgb[2::3] = data[ri::size], data[gi::size], data[bi::size]
+            else:
+                for row in range(h):
+                    line = data[row * image.bytes_per_line:row * image.bytes_per_line + w * size]
+                    out = row * w * 3
+                    rgb[out:out + w * 3:3] = line[ri::size]
+                    rgb[out + 1:out + w * 3:3] = line[gi::size]
+                    rgb[out + 2:out + w * 3:3] = line[bi::size]
         finally:
             self.x11.XFree(image.data)
             self.x11.XFree(pointer)
         return pictures.Image(w, h, bytes(rgb))
+
+    def pointer(self):
+        """The pointer's position on the screen (XQueryPointer on the root,
+        as xdotool getmouselocation asks it)."""
+        window, child = ctypes.c_ulong(), ctypes.c_ulong()
+        x, y, wx, wy, mask = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint()
+        if not self.x11.XQueryPointer(self.display, self.root, ctypes.byref(window), ctypes.byref(child),
+                                      ctypes.byref(x), ctypes.byref(y), ctypes.byref(wx), ctypes.byref(wy),
+                                      ctypes.byref(mask)):
+            raise Failure("XQueryPointer: the pointer is on another screen")
+        return x.value, y.value
 
     def key(self, name, down):
         """False when the name is no X keysym (xdotool's aliases: "alt")."""
