@@ -152,15 +152,7 @@ def x_windows_named(name):
 
 def x_window_names():
     """The names of every visible named X window."""
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=30)
-    names = []
-    for w in result.stdout.split():
-        name = subprocess.run(["xdotool", "getwindowname", w], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                              text=True, timeout=30).stdout.strip()
-        if name:
-            names.append(name)
-    return names
+    return xlib.connection().window_names()
 
 
 def x_geometry(window):

@@ -79,6 +79,11 @@ class Connection:
         x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
                                               ctypes.c_int, ctypes.POINTER(ctypes.c_int),
                                               ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+        x11.XInternAtom.restype, x11.XInternAtom.argtypes = ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                           ctypes.c_long, ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                           ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
         x11.XSetErrorHandler.argtypes = [self.ERROR_HANDLER]
         x11.XSetErrorHandler.restype = ctypes.c_void_p
         x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
@@ -147,13 +152,29 @@ class Connection:
     def windows_named(self, name):
         """The viewable windows whose WM_NAME is name (letter case aside),
         found as `xdotool search --onlyvisible --name '^name$'` finds them
-        and in its order: a window's children in stacking order, then the
-        windows below each child in turn."""
+        and in its order (a window without a name counts as named "")."""
+        folded = name.casefold()
+        return self._viewable_windows(lambda names: any(n.casefold() == folded for n in names))
+
+    def window_names(self):
+        """The names of the viewable windows with a WM_NAME that is not
+        empty (`xdotool search --onlyvisible --name .`), each as
+        `xdotool getwindowname` gives it: _NET_WM_NAME, else WM_NAME."""
+        names = []
+        for window in self._viewable_windows(lambda names: any(names)):
+            name = self._property(window, "_NET_WM_NAME") or self._property(window, "WM_NAME")
+            names.append(name.decode("utf-8", "replace").strip())
+        return [n for n in names if n]
+
+    def _viewable_windows(self, accept):
+        """The viewable windows whose WM_NAME strings accept takes, as
+        xdotool's search walks the tree: a window's children in stacking
+        order, then the windows below each child in turn."""
         found = []
 
         def below(window):
             children = self._children(window)
-            found.extend(c for c in children if self._viewable(c) and self._named(c, name))
+            found.extend(c for c in children if self._viewable(c) and accept(self._wm_names(c)))
             for child in children:
                 below(child)
         below(self.root)
@@ -189,12 +210,13 @@ class Connection:
         return bool(self.x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes))) and \
             attributes.map_state == self.IS_VIEWABLE
 
-    def _named(self, window, name):
+    def _wm_names(self, window):
+        """The strings of the window's WM_NAME; [""] when it has none."""
         text = self.TextProperty()
         if not self.x11.XGetWMName(self.display, window, ctypes.byref(text)) or not text.nitems:
             if text.value:
                 self.x11.XFree(text.value)
-            return name == ""
+            return [""]
         strings, count = ctypes.POINTER(ctypes.c_char_p)(), ctypes.c_int()
         names = []
         if self.x11.Xutf8TextPropertyToTextList(self.display, ctypes.byref(text), ctypes.byref(strings),
@@ -202,7 +224,25 @@ class Connection:
             names = [strings[i].decode("utf-8", "replace") for i in range(count.value)]
             self.x11.XFreeStringList(strings)
         self.x11.XFree(text.value)
-        return any(n.casefold() == name.casefold() for n in names)
+        return names
+
+    def _property(self, window, atom_name):
+        """The text of a window's property of 8-bit items, of any type, up
+        to its first NUL (as xdotool prints it); b"" when unset."""
+        atom = self.x11.XInternAtom(self.display, atom_name.encode(), 0)
+        kind, bits, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        if self.x11.XGetWindowProperty(self.display, window, atom, 0, 0x7FFFFFFF, 0, 0, ctypes.byref(kind),
+                                       ctypes.byref(bits), ctypes.byref(count), ctypes.byref(after),
+                                       ctypes.byref(data)) != 0:
+            return b""
+        try:
+            if not data or not count.value or bits.value != 8:
+                return b""
+            return ctypes.string_at(data, count.value).split(b"\0")[0]
+        finally:
+            if data:
+                self.x11.XFree(data)
 
     def key(self, name, down):
         """False when the name is no X keysym (xdotool's aliases: "alt")."""
