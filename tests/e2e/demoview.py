@@ -26,6 +26,14 @@ def is_text(p):
     return abs(p[0] - READOUT_COLOUR[0]) <= 6 and abs(p[1] - READOUT_COLOUR[1]) <= 6 and abs(p[2] - READOUT_COLOUR[2]) <= 6
 
 
+# is_text and is_cube channel by channel, for Image.bits.
+TEXT_TESTS = [pictures.channel_test(lambda v, c=c: abs(v - c) <= 6) for c in READOUT_COLOUR]
+ABOVE_30 = pictures.channel_test(lambda v: v > 30)
+
+# The readout's pixels are looked for in the first 260 columns.
+READOUT_WIDTH = 260
+
+
 class Readout:
     """Reads the eleven readout lines from a picture of the client area.
 
@@ -33,33 +41,61 @@ class Readout:
     10 + 12 i of an 800 x 600 client; each glyph of the monospaced font sits
     at its origin offset from the pen, which advances by the glyph's cell
     width (a space may or may not advance, so each cell is matched against
-    every glyph, a blank included)."""
+    every glyph, a blank included).
+
+    A glyph's score at a pen is the number of mismatched pixels between the
+    glyph there and the picture, over the glyph's cell and its own box. The
+    pixels are bits: the glyphs' boxes and the cell lie, for any pen, in one
+    rectangle from the pen (the window); a glyph is the mask of its pixels
+    in it, made once, the picture's text pixels in the window at a pen are
+    one mask too, and a score is two bit counts. Pixels of the glyph that
+    the picture lacks, plus the picture's pixels in the cell that the glyph
+    lacks, are exactly the mismatches over the cell and the glyph's box."""
 
     def __init__(self, glyphs):
         self.glyphs = {ch: g for ch, g in glyphs.items() if ch != " "}
         self.advance = glyphs["0"]["inc"]
+        # Pixels relative to the pen and the baseline: the glyphs' own, and
+        # the cell's (columns 0 <= dx < advance, rows -10 <= dy < 3).
+        relative = {ch: set((g["ox"] + c, r - g["oy"]) for c, r in g["on"]) for ch, g in self.glyphs.items()}
+        cell = [(dx, dy) for dx in range(self.advance) for dy in range(-10, 3)]
+        every = [p for pixels in relative.values() for p in pixels] + cell + [(0, -10)]
+        self.left, self.top = min(p[0] for p in every), min(p[1] for p in every)
+        self.columns = max(p[0] for p in every) - self.left + 1
+        self.rows = max(p[1] for p in every) - self.top + 1
+        self.masks = [(ch, self._mask(relative[ch])) for ch in self.glyphs]
+        self.cell = self._mask(cell)
 
-    def _score(self, on, pen, baseline, glyph):
-        """Mismatched pixels between the glyph at pen and the picture, over
-        the glyph's cell and its own box."""
-        expected = set()
-        if glyph is not None:
-            for c, r in glyph["on"]:
-                expected.add((pen + glyph["ox"] + c, baseline - glyph["oy"] + r))
-        region = set((x, y) for x in range(pen, pen + self.advance) for y in range(baseline - 10, baseline + 3))
-        region |= expected
-        return sum(1 for p in region if (p in on) != (p in expected))
+    def _mask(self, pixels):
+        mask = 0
+        for dx, dy in pixels:
+            mask |= 1 << ((dy - self.top) * self.columns + dx - self.left)
+        return mask
 
-    def decode_line(self, on, baseline, dx=0):
+    def _window(self, rows, pen, baseline):
+        """The text pixels of the window at the pen: rows gives each picture
+        row's text pixels as bits by column."""
+        mask, x0, keep = 0, pen + self.left, (1 << self.columns) - 1
+        for k in range(self.rows):
+            bits = rows.get(baseline + self.top + k, 0)
+            if bits:
+                mask |= ((bits >> x0 if x0 >= 0 else bits << -x0) & keep) << (k * self.columns)
+        return mask
+
+    def decode_line(self, rows, baseline, dx=0):
+        """The line at baseline; rows gives each picture row's text pixels
+        as bits by column (bit x for pixel x)."""
         text, blanks, pen = "", 0, dx
         for _ in range(40):
-            best_char, best_score = " ", self._score(on, pen, baseline, None)
+            seen = self._window(rows, pen, baseline)
+            in_cell = seen & self.cell
+            best_char, best_score = " ", in_cell.bit_count()
             if best_score == 0:
                 blank = True
             else:
                 blank = False
-                for ch, glyph in self.glyphs.items():
-                    s = self._score(on, pen, baseline, glyph)
+                for ch, glyph in self.masks:
+                    s = (glyph & ~seen).bit_count() + (in_cell & ~glyph).bit_count()
                     if s < best_score:
                         best_char, best_score = ch, s
             if blank or best_char == " ":
@@ -78,21 +114,27 @@ class Readout:
         gives None for its value. With keys, only those lines are read (the
         others give None and ""): a quick look while a key is held."""
         wanted = [i for i, key in enumerate(READOUT_KEYS) if keys is None or key in keys]
-        rows = set()
+        wanted_rows = set()
         for i in wanted:
-            rows.update(range(max(0, 10 + 12 * i - 12), min(150, 10 + 12 * i + 5)))
-        on = set()
-        for y in sorted(rows):
-            for x in range(0, 260):
-                if is_text(client.pixel(x, y)):
-                    on.add((x, y))
+            wanted_rows.update(range(max(0, 10 + 12 * i - 12), min(150, 10 + 12 * i + 5)))
+        rows = {}
+        if client.width >= READOUT_WIDTH and client.height > max(wanted_rows, default=0):
+            for y in wanted_rows:
+                rows[y] = client.bits(y, 0, READOUT_WIDTH, TEXT_TESTS)
+        else:
+            # A picture narrower or lower than the readout: pixel by pixel,
+            # as Image.pixel reads past a row's end (or fails past the last).
+            for y in sorted(wanted_rows):
+                for x in range(0, READOUT_WIDTH):
+                    if is_text(client.pixel(x, y)):
+                        rows[y] = rows.get(y, 0) | 1 << x
         values, lines = {}, []
         for i, (label, key) in enumerate(zip(READOUT_LABELS, READOUT_KEYS)):
             if i not in wanted:
                 values[key] = None
                 lines.append("")
                 continue
-            line = self.decode_line(on, 10 + 12 * i)
+            line = self.decode_line(rows, 10 + 12 * i)
             lines.append(line)
             squeezed = line.replace(" ", "")
             match = re.fullmatch(re.escape(label.replace(" ", "") + ":") + r"(-?\d+)", squeezed)
@@ -219,25 +261,33 @@ def is_cube(p):
 def measure_cubes(client):
     """Boxes of the cube-coloured areas, left to right, as (x0, y0, x1, y1)
     with x1 and y1 one past the last pixel. Columns with cube pixels that
-    touch make one box."""
+    touch make one box. Each row's cube pixels are the bits of one number
+    (Image.bits); a column's first and last cube rows are found from the
+    top and from the bottom, one bit per column."""
     w, h = client.width, client.height
-    columns = [[] for _ in range(w)]
+    rows = []
     for y in range(h):
-        row = client.rgb[y * w * 3:(y + 1) * w * 3]
-        for x in range(w):
-            i = x * 3
-            r, g, b = row[i], row[i + 1], row[i + 2]
-            if (g > 30 or b > 30) and not is_text((r, g, b)):
-                columns[x].append(y)
+        lit = client.bits(y, 0, w, [None, ABOVE_30, None]) | client.bits(y, 0, w, [None, None, ABOVE_30])
+        rows.append(lit & ~client.bits(y, 0, w, TEXT_TESTS) if lit else 0)
+    first, last = {}, {}
+    for order, found in ((range(h), first), (range(h - 1, -1, -1), last)):
+        seen = 0
+        for y in order:
+            new = rows[y] & ~seen
+            seen |= new
+            while new:
+                low = new & -new
+                found[low.bit_length() - 1] = y
+                new ^= low
     boxes, start = [], None
     for x in range(w + 1):
-        filled = x < w and len(columns[x]) > 0
+        filled = x in first
         if filled and start is None:
             start = x
         elif not filled and start is not None:
-            ys = [y for c in range(start, x) for y in columns[c]]
             if x - start >= 3:
-                boxes.append((start, min(ys), x, max(ys) + 1))
+                boxes.append((start, min(first[c] for c in range(start, x)), x,
+                              max(last[c] for c in range(start, x)) + 1))
             start = None
     return boxes
 

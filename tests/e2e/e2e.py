@@ -9,6 +9,7 @@ check held. Pictures and logs stay in the folder named at the end.
 """
 
 import argparse
+import collections
 import os
 import random
 import sys
@@ -171,15 +172,23 @@ def case_walk(s, _arg):
 
 
 def face_colours(view):
-    """The cube colours that cover most pixels, most common first."""
-    counts = {}
-    c = view.client
-    for y in range(150, 600, 3):
-        for x in range(0, 800, 3):
-            p = c.pixel(x, y)
-            if demoview.is_cube(p):
-                counts[p] = counts.get(p, 0) + 1
-    return sorted(counts, key=counts.get, reverse=True)[:4]
+    """The cube colours that cover most pixels, most common first (every
+    third pixel of every third row below the readout, counted by colour)."""
+    counts = sampled_colours(view.client, range(150, 600, 3), 0, 800, 3)
+    cubes = [p for p in counts if demoview.is_cube(p)]
+    return sorted(cubes, key=counts.get, reverse=True)[:4]
+
+
+def sampled_colours(client, rows, x0, x1, step):
+    """How many of the pixels x0, x0 + step ... before x1 of the rows show
+    each colour, the colours in the order first seen."""
+    counts = collections.Counter()
+    rgb, stride = client.rgb, 3 * step
+    for y in rows:
+        start = (y * client.width + x0) * 3
+        row = rgb[start:start + (x1 - x0) * 3]
+        counts.update(zip(row[0::stride], row[1::stride], row[2::stride]))
+    return counts
 
 
 def tint_checks(s, window, before):
@@ -515,17 +524,12 @@ def case_fullscreen_failure(s, which):
 
 def blended_pixels(view):
     """Pixels whose colour is none of the flat colours a frame without
-    anti-aliasing draws: black, floor, readout and the six face colours."""
-    c = view.client
+    anti-aliasing draws: black, floor, readout and the six face colours
+    (every second pixel of the rows below the readout)."""
     a = round(abs(view.values["mouse_z"]) / 1000 * 255)
     flat = [(0, 0, 0), FLOOR, demoview.READOUT_COLOUR, (a, 51, 77), (51, a, 128), (102, 153, a)]
-    count = 0
-    for y in range(140, 600):
-        for x in range(0, 800, 2):
-            p = c.pixel(x, y)
-            if not any(pictures.near(p, f, 2) for f in flat):
-                count += 1
-    return count
+    counts = sampled_colours(view.client, range(140, 600), 0, 800, 2)
+    return sum(n for p, n in counts.items() if not any(pictures.near(p, f, 2) for f in flat))
 
 
 def readout_over_sky_and_cube(view):

@@ -1,5 +1,7 @@
 """Pictures of the X screen and what a case asks of them: the Image record
-(RGB rows, a pixel, a crop, the share of pixels that differ, a PNG file),
+(RGB rows, a pixel, a crop, the share of pixels that differ, a PNG file,
+and a row's pixels that pass a test per colour channel, as the bits of one
+number),
 the whole screen or a part of it read from the root window through this
 process's own X connection (xlib.py), a pixel's colour compared within a
 tolerance, and a wait for a part of the screen to change.
@@ -37,19 +39,48 @@ class Image:
     def difference(self, other):
         """Fraction of pixels that differ between two pictures of one size."""
         a, b = self.rgb, other.rgb
-        step = 3
-        differing = sum(1 for i in range(0, len(a), step) if a[i:i + 3] != b[i:i + 3])
-        return differing / (self.width * self.height)
+        if len(a) != len(b):
+            differing = sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+            return differing / (self.width * self.height)
+        # The bytes that differ are the non-zero bytes of a XOR b; a pixel
+        # differs when any of its three does.
+        xor = (int.from_bytes(a, "little") ^ int.from_bytes(b, "little")).to_bytes(len(a), "little")
+        channels = [int(b"0" + xor[k::3][::-1].translate(NONZERO), 2) for k in range(3)]
+        return (channels[0] | channels[1] | channels[2]).bit_count() / (self.width * self.height)
 
-    def save_png(self, path):
+    def bits(self, y, x0, x1, tables):
+        """The pixels x0 <= x < x1 of row y whose red, green and blue each
+        pass their test, as the bits of one number (bit x - x0 for pixel
+        x). tables: one per channel from channel_test, or None for a channel
+        not tested. Python looks at no pixel itself: the row's bytes are
+        mapped through the tables and read as a binary numeral."""
+        start = (y * self.width + x0) * 3
+        row = self.rgb[start:start + (x1 - x0) * 3]
+        result = -1
+        for k, table in enumerate(tables):
+            if table is not None:
+                result &= int(b"0" + row[k::3][::-1].translate(table), 2)
+        return result & ((1 << (x1 - x0)) - 1)
+
+    def save_png(self, path, level=1):
+        """Writes the picture as a PNG file. level: zlib's compression, 1
+        (quick) for the pictures of a run, 9 for one kept in the tree."""
         raw = b"".join(b"\x00" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3] for y in range(self.height))
         def chunk(tag, data):
             body = tag + data
             return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
         png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
-               + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+               + chunk(b"IDAT", zlib.compress(raw, level)) + chunk(b"IEND", b""))
         with open(path, "wb") as f:
             f.write(png)
+
+
+def channel_test(passes):
+    """A table for Image.bits: the byte values of one channel that pass."""
+    return bytes(b"1"[0] if passes(v) else b"0"[0] for v in range(256))
+
+
+NONZERO = channel_test(lambda v: v != 0)
 
 
 def grab(x, y, w, h):

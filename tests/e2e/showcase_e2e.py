@@ -47,6 +47,9 @@ TAN_HALF_WIDTH = 0.5 * 800 / 600
 HUD_LEFT, HUD_TOP, HUD_LINE_STEP, HUD_LINES, HUD_RIGHT = 12, 10, 22, 5, 250
 TEXT = (255, 217, 51)
 PANEL = (13, 15, 31)
+# A HUD pixel is ink when red > 160, green > 120 and blue < 140.
+INK_TESTS = [pictures.channel_test(lambda v: v > 160), pictures.channel_test(lambda v: v > 120),
+             pictures.channel_test(lambda v: v < 140)]
 
 # The crates' two colours, both exact in RGB565; the plain floor's colour.
 CRATE_FRAME = (99, 81, 41)
@@ -133,10 +136,14 @@ class Hud:
         self.glyphs = sorted(glyphs.items(), key=lambda g: -sum(sum(c) for c in g[1]))
 
     def columns(self, client, line):
+        """The line's columns, each a tuple of ink or not from the top: the
+        rows' ink as bits (Image.bits), turned into columns."""
         top = HUD_TOP + HUD_LINE_STEP * line
-        def ink(p):
-            return p[0] > 160 and p[1] > 120 and p[2] < 140
-        return [tuple(ink(client.pixel(x, top + r)) for r in range(self.height)) for x in range(HUD_LEFT, HUD_RIGHT)]
+        width = HUD_RIGHT - HUD_LEFT
+        rows = [format(client.bits(top + r, HUD_LEFT, HUD_RIGHT, INK_TESTS), "0%db" % width)[::-1]
+                for r in range(self.height)]
+        made = {}
+        return [made.get(c) or made.setdefault(c, tuple(ch == "1" for ch in c)) for c in zip(*rows)]
 
     def read_line(self, client, line):
         cols = self.columns(client, line)
@@ -398,7 +405,7 @@ def case_tour(s, args):
         if args.shots:
             saved.append(s.save(v.image, label))
     if args.readme:
-        v.image.save_png(args.readme)
+        v.image.save_png(args.readme, level=9)
         saved.append(os.path.abspath(args.readme))
     log("HUD at the end: %s" % v.lines)
     run.escape()

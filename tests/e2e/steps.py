@@ -125,6 +125,9 @@ class Session:
         """The settings dialog, once all six of its controls are there."""
         dialog = wait_until(lambda: self.find("#32770"), timeout, 0.2, "the settings dialog")
         # The controls are made in WM_INITDIALOG; wait until all six are there.
+        if len(dialog["children"]) >= 6:
+            return dialog
+
         def complete():
             d = self.find("#32770")
             return d if d and len(d["children"]) >= 6 else None
@@ -273,9 +276,13 @@ def pointer_to_client_centre(window):
 # ---------------------------------------------------------------- frames and the end
 
 def drawn_share(client):
-    """Share of the client area's pixels that are not black."""
-    lit = sum(1 for i in range(0, len(client.rgb), 3 * 7) if client.rgb[i:i + 3] != b"\x00\x00\x00")
-    return lit / (len(client.rgb) / (3 * 7))
+    """Share of the client area's pixels that are not black (every seventh
+    pixel, counted by their channels' bits)."""
+    rgb, step = client.rgb, 3 * 7
+    lit = 0
+    for k in range(3):
+        lit |= int(b"0" + rgb[k::step].translate(pictures.NONZERO), 2)
+    return lit.bit_count() / (len(rgb) / step)
 
 
 def judge_drawn(client):

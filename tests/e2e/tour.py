@@ -43,7 +43,7 @@ def walk_back(readme):
         picture = window_picture(window)
         saved.append(s.save(picture, "walked"))
         if readme:
-            picture.save_png(readme)
+            picture.save_png(readme, level=9)
             saved.append(os.path.abspath(readme))
     return middle
 

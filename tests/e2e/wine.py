@@ -259,15 +259,17 @@ class Registry:
                 self.undo.append(("set", key, value, old_data))
                 writes.append(["regdelete", key, value])
         if writes:
-            self.probe.run(*writes)
-            self._read_back(writes)
+            self._write_and_read_back(writes)
 
-    def _read_back(self, writes):
-        """The values as written: a program started next reads them once,
-        at its start (Wine's relay channel, the virtual desktop). The probe
-        that wrote them reported each write, so a value that reads back
-        otherwise is a failure, not a reason to write it again."""
-        answers = [r for r in self.probe.run(*[["regquery", w[1], w[2]] for w in writes]) if r["kind"] == "reg"]
+    def _write_and_read_back(self, writes):
+        """Writes the values and reads them back, in one probe process (the
+        registry lives in the wineserver, so the reads see what any process
+        started next sees): a program started next reads them once, at its
+        start (Wine's relay channel, the virtual desktop). The probe
+        reported each write, so a value that reads back otherwise is a
+        failure, not a reason to write it again."""
+        answers = [r for r in self.probe.run(*(writes + [["regquery", w[1], w[2]] for w in writes]))
+                   if r["kind"] == "reg"]
         wrong = [(w[1:], a.get("data") if a["present"] == "1" else None) for w, a in zip(writes, answers)
                  if (a["present"] == "1" and (w[0] == "regdelete" or a.get("data") == w[3])) != (w[0] == "regset")]
         if wrong:

@@ -1,10 +1,11 @@
 """Real X input for the programs under test: the pointer (moves, clicks,
 the wheel), keys down and up, keys held until something shows, X keyboard
-focus, and the X windows found by name. Keys go through this process's own
-X connection (xlib.py) where speed matters; the rest through xdotool.
+focus, and the X windows found by name and their places. Keys, the
+pointer's position and the windows go through this process's own X
+connection (xlib.py), where speed matters or a wait asks often; the rest
+through xdotool.
 """
 
-import re
 import subprocess
 import time
 
@@ -19,9 +20,7 @@ def xdotool(*args):
 
 def pointer_at():
     """The pointer's position on the screen."""
-    out = subprocess.run(["xdotool", "getmouselocation"], stdout=subprocess.PIPE, text=True, timeout=30).stdout
-    fields = dict(f.split(":", 1) for f in out.split() if ":" in f)
-    return int(fields["x"]), int(fields["y"])
+    return xlib.connection().pointer()
 
 
 def mouse_to(x, y):
@@ -146,33 +145,21 @@ def wheel(notches):
 
 
 def x_windows_named(name):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(name)],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=30)
-    return [int(w) for w in result.stdout.split()]
+    """The viewable X windows of that name, through this process's own
+    connection (a look costs no process: the waits for a window ask often)."""
+    return xlib.connection().windows_named(name)
 
 
 def x_window_names():
     """The names of every visible named X window."""
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=30)
-    names = []
-    for w in result.stdout.split():
-        name = subprocess.run(["xdotool", "getwindowname", w], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                              text=True, timeout=30).stdout.strip()
-        if name:
-            names.append(name)
-    return names
+    return xlib.connection().window_names()
 
 
 def x_geometry(window):
-    """Absolute position and size from xwininfo (xdotool doubles positions
-    inside a Wine virtual desktop), or None for a window that has gone since
-    it was found (a closing dialog)."""
-    out = subprocess.run(["xwininfo", "-id", str(window)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                         text=True, timeout=30).stdout
-    fields = [re.search(label + r":\s+(-?\d+)", out) for label in
-              ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
-    return tuple(int(f.group(1)) for f in fields) if all(fields) else None
+    """Absolute position and size, as xwininfo gives them (xdotool doubles
+    positions inside a Wine virtual desktop), or None for a window that has
+    gone since it was found (a closing dialog)."""
+    return xlib.connection().geometry(window)
 
 
 def x_desktop_window():
