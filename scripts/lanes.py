@@ -8,10 +8,13 @@ holds the lock within its lane only: tests that drive the display run side by
 side across lanes, and no test in the same lane sees the mode or the focus
 change under it (a unit test reading the screen's width saw 800 while a
 full-screen case of its lane ran). The tests are taken from CTest itself (`--show-only=json-v1`:
-command, folder, environment, timeout, locks, fixtures, pass rules), longest
+command, folder, environment, timeout, locks, fixtures, pass rules), heaviest
 first by the times this script recorded in the build folder last time (else
 by timeout, a GTest case counting a tenth of its timeout when it holds a lock
-and a hundredth when not), each handed to the first free slot.
+and a hundredth when not; a test that holds a lock weighs its time times the
+slots, all of which it keeps), each handed to the first free slot. A build
+folder given with --wait joins once its build has ended: its tests are
+listed then and queued beside those already running.
 
 Every test runs once. Its output goes to a file and the verdict waits for the
 test's process, never for the end of an output pipe that a process started by
@@ -515,10 +518,9 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("builds", nargs="+", help="CTest build folders, run in the same lanes")
     # Half the cores, but two at least: the tests that hold a lock run alone
-    # in their lane and mostly wait (Wine's start, winex11's 2 s wait on
-    # each hidden window without a window manager, the cases' polls), about
-    # 22 min of them in all; one lane alone on two cores would take longer
-    # than that while the cores idle.
+    # in their lane and partly wait (Wine's start, the display, the cases'
+    # polls), about 18 min of them in all; one lane alone on two cores would
+    # take longer than that while a core idles.
     parser.add_argument("--lanes", type=int, default=max(2, len(os.sched_getaffinity(0)) // 2))
     parser.add_argument("--slots", type=int, default=2, help="tests at once per lane (default 2)")
     parser.add_argument("-R", "--regex", help="only the tests whose names match")
