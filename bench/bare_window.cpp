@@ -2,6 +2,7 @@
 // same requests as the demo's windowed start, released in reverse order.
 // opengl32.dll is loaded as the demo loads it, into glEntryPoints.
 #include "bare_window.h"
+#include "ref_window.h"
 
 #include "gl/entry_points.h"
 
@@ -29,21 +30,6 @@ static LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam,
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-static int ChooseAndSetPixelFormat(HDC dc)
-{
-    PIXELFORMATDESCRIPTOR pfd;
-    ZeroMemory(&pfd, sizeof(pfd));
-    pfd.nSize = sizeof(pfd);
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_SWAP_EXCHANGE;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 32;
-    pfd.cDepthBits = 24;
-    pfd.iLayerType = PFD_MAIN_PLANE;
-    int format = ChoosePixelFormat(dc, &pfd);
-    return format != 0 && SetPixelFormat(dc, format, &pfd);
 }
 
 int OpenBareWindow(int width, int height)
@@ -75,7 +61,7 @@ int OpenBareWindow(int width, int height)
     if (bareWindow.window == NULL)
         return 0;
     bareWindow.deviceContext = GetDC(bareWindow.window);
-    if (bareWindow.deviceContext == NULL || !ChooseAndSetPixelFormat(bareWindow.deviceContext))
+    if (bareWindow.deviceContext == NULL || !RefChooseAndSetPixelFormat(bareWindow.deviceContext))
         return 0;
     bareWindow.renderContext = wglCreateContext(bareWindow.deviceContext);
     if (bareWindow.renderContext == NULL)

@@ -12,24 +12,7 @@
 #include <GL/gl.h>
 
 #include "bare_window.h"
-
-// Keeps the window up until Escape, a close request or the time limit.
-static void HoldWindow()
-{
-    DWORD end = GetTickCount() + 15000;
-    MSG msg;
-    for (;;) {
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                return;
-            DispatchMessageA(&msg);
-        }
-        DWORD now = GetTickCount();
-        if ((LONG)(end - now) <= 0)
-            return;
-        MsgWaitForMultipleObjects(0, NULL, FALSE, end - now, QS_ALLINPUT);
-    }
-}
+#include "ref_window.h"
 
 int main(int argc, char** argv)
 {
@@ -53,7 +36,7 @@ int main(int argc, char** argv)
     unixTime.LowPart = now.dwLowDateTime;
     unixTime.HighPart = now.dwHighDateTime;
     if (argc > 1 && strcmp(argv[1], "hold") == 0)
-        HoldWindow();
+        RefHoldWindow();
     CloseBareWindow();
     printf("{\"mode\":\"startup\",\"mainEntryMs\":%.3f,\"windowAndContextMs\":%.3f,\"firstFrameMs\":%.3f,"
            "\"totalMs\":%.3f,\"firstFrameUnixMs\":%.3f,\"cpuMs\":%.3f}\n",

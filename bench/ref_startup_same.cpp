@@ -26,6 +26,7 @@
 #include <dinput.h>
 
 #include "bench_clock.h"
+#include "ref_window.h"
 
 static const char* const kClassName = "WalkdemoSameWorkReference";
 static const char* const kCaption = "Written by Quorvin.";
@@ -256,21 +257,6 @@ static int RunDialog()
     return ref.dialogOk;
 }
 
-static int ChooseAndSetPixelFormat()
-{
-    PIXELFORMATDESCRIPTOR pfd;
-    ZeroMemory(&pfd, sizeof(pfd));
-    pfd.nSize = sizeof(pfd);
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_SWAP_EXCHANGE;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 32;
-    pfd.cDepthBits = 24;
-    pfd.iLayerType = PFD_MAIN_PLANE;
-    int format = ChoosePixelFormat(ref.dc, &pfd);
-    return format != 0 && SetPixelFormat(ref.dc, format, &pfd);
-}
-
 // The windowed 800 x 600 client area centred, frame and caption added; the
 // perspective, swap interval and display-mode query of the program's set-up.
 static int OpenWindowAndContext()
@@ -292,7 +278,7 @@ static int OpenWindowAndContext()
     SetForegroundWindow(ref.window);
     ShowCursor(FALSE);
     ref.dc = GetDC(ref.window);
-    if (ref.dc == NULL || !ChooseAndSetPixelFormat())
+    if (ref.dc == NULL || !RefChooseAndSetPixelFormat(ref.dc))
         return 0;
     GlFunctions& gl = ref.gl;
     ref.context = gl.CreateContext(ref.dc);
@@ -452,23 +438,6 @@ static void FirstFrame()
     ref.firstSwapCpuMs = ProcessCpuMs();
 }
 
-static void HoldWindow()
-{
-    DWORD end = GetTickCount() + 15000;
-    MSG msg;
-    for (;;) {
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                return;
-            DispatchMessageA(&msg);
-        }
-        DWORD now = GetTickCount();
-        if ((LONG)(end - now) <= 0)
-            return;
-        MsgWaitForMultipleObjects(0, NULL, FALSE, end - now, QS_ALLINPUT);
-    }
-}
-
 static void TearDown()
 {
     if (ref.mouse != NULL)
@@ -523,7 +492,7 @@ int main(int argc, char** argv)
     }
     FirstFrame();
     if (ref.hold)
-        HoldWindow();
+        RefHoldWindow();
     TearDown();
     const Reference& r = ref;
     printf("{\"mode\":\"startup\",\"mainEntryMs\":%.3f,\"beforeDialogMs\":%.3f,\"dialogMs\":%.3f,"

@@ -414,28 +414,28 @@ class Runner:
                 continue
             self.run(job, lane)
 
-    def run_all(self, jobs, feed=None):
-        """Runs jobs; feed, when given, runs beside the workers and adds more
-        (self.add) until it returns."""
-        self.queue = list(jobs)
-        self.total = len(jobs)
+    def run_all(self, feed):
+        """Runs the jobs that feed, beside the workers, adds (self.add) until
+        it returns."""
+        self.queue = []
+        self.total = 0
         self.done = 0
-        self.open = feed is not None
+        self.open = True
         threads = [threading.Thread(target=self.worker, args=(lane,)) for lane in self.lanes for _ in range(self.slots)]
         for t in threads:
             t.start()
         feeder_error = []
-        if feed is not None:
-            def feeding():
-                try:
-                    feed()
-                except BaseException as error:  # reported after the workers end
-                    feeder_error.append(error)
-                finally:
-                    self.close()
-            feeder = threading.Thread(target=feeding)
-            feeder.start()
-            threads.append(feeder)
+
+        def feeding():
+            try:
+                feed()
+            except BaseException as error:  # reported after the workers end
+                feeder_error.append(error)
+            finally:
+                self.close()
+        feeder = threading.Thread(target=feeding)
+        feeder.start()
+        threads.append(feeder)
         try:
             for t in threads:
                 while t.is_alive():
@@ -605,7 +605,7 @@ def main(argv):
                 say("lanes: %d tests of %s listed after %.0f s" % (len(mine), group.width, time.monotonic() - started))
 
         run_started = time.monotonic()
-        runner.run_all([], feed)
+        runner.run_all(feed)
         run_seconds = time.monotonic() - run_started
     finally:
         for lane in lanes:
