@@ -85,9 +85,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pictures  # noqa: E402
 import script_check  # noqa: E402
+import script_env  # noqa: E402
 import steps  # noqa: E402
 import wine  # noqa: E402
 import xinput  # noqa: E402
+import common  # noqa: E402
 from common import Failure, log, wait_until  # noqa: E402
 from script_check import ScriptError, Step  # noqa: E402
 
@@ -101,9 +103,10 @@ EXPECT_LIMIT = 10
 class Run:
     """One scripted run: the session, the program, its windows and pictures."""
 
-    def __init__(self, session, script):
+    def __init__(self, session, script, desktop=common.DESKTOP_SIZE):
         self.s = session
         self.script = script
+        self.desktop = desktop
         self.name = os.path.basename(session.tools.exe)
         self.folder = os.path.dirname(session.tools.exe)
         self.counter = steps.FrameCount(session.dir)
@@ -121,7 +124,7 @@ class Run:
     # -- the program
 
     def start(self):
-        wine.use_virtual_desktop(self.s.registry, self.s.tools)
+        wine.use_virtual_desktop(self.s.registry, self.s.tools, self.desktop)
         self.demo = self.s.start_demo(extra_env=steps.FrameCount.environment(self.s.dir))
         steps.wait_program_on_x(self.demo)
         self.dialog = self.wait_window("dialog")
@@ -159,6 +162,19 @@ class Run:
         if self.window is None:
             raise Failure("%s has no main window" % self.name)
         return wine.client_of(self.window)
+
+    def fits_desktop(self):
+        """A window whose client area reaches past the Wine desktop cannot
+        be seen whole: told as the program's size, not as a picture that
+        failed."""
+        x, y, w, h = self.client()
+        if fullscreen(self.window, self.desktop) or (x >= 0 and y >= 0 and x + w <= self.desktop[0]
+                                                      and y + h <= self.desktop[1]):
+            return
+        raise Failure("the program's client area, %d x %d at (%d, %d), reaches past the %d x %d Wine desktop: "
+                      "the program is larger than the desktop the run gave it (the runner's --size W H sizes "
+                      "the desktop; walkdemo_add_script_test and run.sh give it the program's SIZE)" % (
+                          w, h, x, y, self.desktop[0], self.desktop[1]))
 
     def screen_point(self, x, y):
         cx, cy, w, h = self.client()
@@ -210,6 +226,7 @@ class Run:
                 log("  seen: a box instead of the program's frames")
             else:
                 self.window = window
+                self.fits_desktop()
                 steps.pointer_to_client_centre(self.window)
         elif verb == "cancel":
             xinput.click(*wine.centre(wine.control(self.dialog, "Cancel")))
@@ -270,6 +287,100 @@ class Run:
             self.expect_exit(args[0])
         elif verb == "close":
             self.s.probe.run(["post", self.window["hwnd"], 1, "0x0010"])
+        elif verb == "resize":
+            self.resize(*args)
+        elif verb == "fullscreen toggle":
+            self.toggle_fullscreen()
+        elif verb == "expect title":
+            self.expect_title(args[0])
+        elif verb == "expect size":
+            self.expect_size(*args)
+        elif verb == "expect fullscreen":
+            self.expect_fullscreen(args[0])
+
+    # -- the main window from outside: its size, its title, full screen
+
+    def main_window(self):
+        """The main window's record as it is now (its place and size change
+        with a resize or a switch to full screen); the last one seen when
+        it is hidden for a moment."""
+        window = steps.program_windows(self.s)["main"]
+        if window is not None:
+            self.window = window
+        return window
+
+    def wait_main(self, holds, what):
+        """Waits until holds(window record) is true of the main window,
+        within EXPECT_LIMIT; fails with the last record seen."""
+        seen = [None]
+
+        def now():
+            self.demo.require_alive()
+            window = self.main_window()
+            seen[0] = window
+            return window is not None and holds(window)
+        try:
+            wait_until(now, EXPECT_LIMIT, 0.1, what)
+        except Failure:
+            window = seen[0]
+            raise Failure("%s: not so for %d s; the main window was %s" % (what, EXPECT_LIMIT, describe(window)))
+
+    def resize(self, width, height):
+        """The client area to width x height through the program's own
+        window (Win32's SetWindowPos, from the probe): the program sees a
+        resize as from its sizing frame, and X and Win32 agree on the
+        window's place afterwards."""
+        self.main_window()
+        record = self.s.probe.run(["resize", self.window["hwnd"], width, height])[-1]
+        if record.get("ok") != "1":
+            raise Failure("SetWindowPos refused the size (error %s)" % record.get("error"))
+        self.wait_main(lambda w: client_size(w) == (width, height), "a client area of %d x %d" % (width, height))
+        self.fits_desktop()
+        log("  seen: the client area is %d x %d" % (width, height))
+
+    def toggle_fullscreen(self):
+        """Alt+Enter: Alt down, Enter pressed as a 'key' step presses, Alt up."""
+        xinput.key_down("Alt_L")
+        self.keys_down.append("Alt_L")
+        try:
+            xinput.key_down("Return")
+            self.keys_down.append("Return")
+            held = time.monotonic()
+            self.wait_frames(2, ending_ok=True)
+            time.sleep(max(0.0, KEY_HOLD - (time.monotonic() - held)))
+            xinput.key_up("Return")
+            self.keys_down.remove("Return")
+        finally:
+            xinput.key_up("Alt_L")
+            self.keys_down.remove("Alt_L")
+
+    def expect_title(self, text):
+        """The main window's title, as X shows it (UTF-8, as a window
+        manager reads it) and as Win32 gives it."""
+        seen = [None]
+
+        def titled():
+            self.demo.require_alive()
+            window = self.main_window()
+            names = xinput.x_window_names()
+            seen[0] = (window.get("text") if window else None, names)
+            return text in names
+        try:
+            wait_until(titled, EXPECT_LIMIT, 0.1, "the title")
+        except Failure:
+            raise Failure("no window titled \"%s\" for %d s; the main window's title is \"%s\" (X windows: %s)" % (
+                text, EXPECT_LIMIT, seen[0][0], ", ".join('"%s"' % n for n in seen[0][1])))
+        log("  seen: the main window is titled \"%s\"" % text)
+
+    def expect_size(self, width, height):
+        self.wait_main(lambda w: client_size(w) == (width, height), "a client area of %d x %d" % (width, height))
+        log("  seen: the client area is %d x %d" % (width, height))
+
+    def expect_fullscreen(self, on):
+        screen = self.s.probe.mode()[:2]
+        self.wait_main(lambda w: fullscreen(w, screen) == on, "the main window %s" % (
+            "full screen (no caption, covering the %d x %d screen)" % screen if on else "in a window"))
+        log("  seen: the main window is %s" % ("full screen" if on else "in a window"))
 
     def set_box(self, text, on):
         box = wine.control(self.dialog, text)
@@ -389,14 +500,36 @@ class Run:
         self.keys_down, self.buttons_down = [], []
 
 
+WS_CAPTION = 0x00C00000
+
+
+def client_size(window):
+    return wine.client_of(window)[2:]
+
+
+def fullscreen(window, screen):
+    """Full screen: no caption, and the window covers the whole screen."""
+    x, y, w, h = wine.ints(window["rect"])
+    return not (int(window["style"], 16) & WS_CAPTION) and x <= 0 and y <= 0 and x + w >= screen[0] \
+        and y + h >= screen[1]
+
+
+def describe(window):
+    if window is None:
+        return "not to be seen"
+    x, y, w, h = wine.ints(window["rect"])
+    return "%d x %d at (%d, %d), its client %d x %d, style 0x%08x, titled \"%s\"" % (
+        w, h, x, y, client_size(window)[0], client_size(window)[1], int(window["style"], 16), window.get("text"))
+
+
 class BoxShown(Exception):
     """The program's error box showed where the script did not expect it."""
 
 
-def run(tools, script, artefacts, keep_previous):
+def run(tools, script, artefacts, keep_previous, desktop):
     """Runs the parsed script; gives 0 when every step held, else 1."""
     s = steps.Session(tools, "script", artefacts, keep_previous=keep_previous)
-    r = Run(s, script)
+    r = Run(s, script, desktop)
     run_log = steps.RunLog(s.dir)
     run_log.say("script %s on %s; pictures and logs in %s" % (script.path, r.name, s.dir))
     failed = None
@@ -471,7 +604,16 @@ def main(argv):
     parser.add_argument("--artefacts", help="folder for the pictures and logs of the run")
     parser.add_argument("--keep-previous", action="store_true",
                         help="move the pictures of the run before into previous/ rather than deleting them")
+    parser.add_argument("--size", nargs=2, metavar=("W", "H"),
+                        help="the program's client size (its SIZE): the Wine desktop is made to fit it")
+    parser.add_argument("--keeper", help="keeper.exe, started on the prefix unless one holds its desktop already")
     args = parser.parse_args(argv)
+    size = None
+    if args.size:
+        try:
+            size = script_check.size(args.size, "--size")
+        except ScriptError as error:
+            parser.error("--size: %s" % error)
     try:
         keys = script_check.key_names()
     except OSError as error:
@@ -492,10 +634,19 @@ def main(argv):
         parser.error("--exe and --probe are needed to run the script")
     try:
         tools = wine.Tools(args.exe, args.probe)
+        desktop = script_env.desktop_for(size)
+        screen = script_env.screen_size()
+        if desktop[0] > screen[0] or desktop[1] > screen[1]:
+            print("script_run: the %d x %d desktop for a client of %s does not fit the %d x %d X screen at "
+                  "DISPLAY=%s: the run moves to a display of its own" % (
+                      desktop + ("%d x %d" % tuple(size) if size else "800 x 600",) + screen
+                      + (os.environ.get("DISPLAY"),)), flush=True)
+            return script_env.rerun_on_own_display(desktop, argv)
+        script_env.ensure_keeper(args.keeper)
     except Failure as failure:
         print("%s" % failure, flush=True)
         return 1
-    return run(tools, script, args.artefacts, args.keep_previous)
+    return run(tools, script, args.artefacts, args.keep_previous, desktop)
 
 
 def guarded_main(argv):
