@@ -231,9 +231,14 @@ def parse_expect(rest, saved):
             raise ScriptError("no picture '%s' is saved before this line" % shown(args[5]))
         return "expect change", [box, args[5]]
     if what == "file":
+        picture = None
+        if len(args) == 4 and args[1].lower() == "size":
+            picture = size(args[2:], "expect file PATTERN size")
+            args = args[:1]
         if len(args) != 1 or "/" in args[0] or "\\" in args[0]:
-            raise ScriptError("'expect file' takes one file name pattern (* and ?), without a folder")
-        return "expect file", [args[0]]
+            raise ScriptError("'expect file' takes one file name pattern (* and ?), without a folder, "
+                              "[size W H] (a PNG of that size)")
+        return "expect file", [args[0], picture]
     if what in ("box", "title"):
         if not args:
             raise ScriptError("'expect %s' takes the %s's text" % (what, "box" if what == "box" else "window title"))
