@@ -21,6 +21,10 @@ exit code, what they print and the pictures they leave.
         CASE expect_box   the same program with 'expect box': passes;
         CASE wrong_pixel  a wrong expectation fails at its line, saying
                           what the pixel showed;
+        CASE keeper       (--keeper keeper.exe) twice in a prefix whose
+                          environment started no keeper: the runner starts
+                          it first, once, and nothing tells of a missing
+                          keeper;
         CASE guided_box   the guided run (program_e2e.py tour) twice on a
                           program that ends in its error box: each tells
                           the box's text and the exit code, writes a log
@@ -315,7 +319,32 @@ def case_guided_box(args):
            "the first run's pictures and log are kept in previous/: %s" % kept)
 
 
-CASES = {"syntax": case_syntax, "corpus": case_corpus, "error_box": case_error_box, "expect_box": case_expect_box,
+def case_keeper(args):
+    """A prefix whose environment started no keeper, as in a project that
+    took this tree in and has no build of this tree's: the runner starts
+    the keeper it was given before any other Wine program, the run passes,
+    the environment says nothing of a missing keeper, and a second run in
+    the same prefix takes the keeper that holds it."""
+    ROOT = os.path.normpath(os.path.join(HERE, os.pardir, os.pardir))
+    path = script_file(args, "ok\nwait 2 frames\nkey Escape\nexpect exit 0\n")
+    # walkdemo_root names a tree with no build: wine-env.sh finds no keeper
+    # there and, as in an outside project's run, leaves it to the runner.
+    shell = ('. "$1/scripts/wine-env.sh"; unset WALKDEMO_KEEPER; walkdemo_root="$2"; '
+             'walkdemo_env_start 1024x768 || exit 1; shift 2; code=0; '
+             'for run in 1 2; do "$@" || code=$?; echo "keeper pid $run: $(cat "$WINEPREFIX/walkdemo-keeper.pid")"; '
+             'done; echo "keeper log: $(cat "$WINEPREFIX/walkdemo-keeper.log")"; walkdemo_env_stop; exit "$code"')
+    command = ["bash", "-c", shell, "keeper-case", ROOT, os.path.join(args.artefacts, "no-tree"), sys.executable,
+               args.runner, "--exe", args.exe, "--probe", args.probe, "--keeper", args.keeper, "--script", path,
+               "--artefacts", os.path.join(args.artefacts, "run")]
+    code, out = run(command, timeout=240)
+    expect(code == 0 and out.count("passed; pictures and logs in") == 2, "both runs passed (exit code %d)" % code)
+    expect("no keeper.exe built" not in out, "no word of a missing keeper")
+    expect("keeper log: keeper: holding the default desktop" in out, "the runner's keeper held the desktop")
+    pids = re.findall(r"^keeper pid \d: (\d+)$", out, re.M)
+    expect(len(pids) == 2 and pids[0] == pids[1], "the second run took the first one's keeper (pids %s)" % pids)
+
+
+CASES = {"syntax": case_syntax, "corpus": case_corpus, "keeper": case_keeper, "error_box": case_error_box, "expect_box": case_expect_box,
          "wrong_pixel": case_wrong_pixel, "guided_box": case_guided_box}
 
 
@@ -326,6 +355,7 @@ def main(argv):
     parser.add_argument("--exe")
     parser.add_argument("--probe")
     parser.add_argument("--artefacts")
+    parser.add_argument("--keeper")
     args = parser.parse_args(argv)
     CASES[args.case](args)
     print("passed; pictures and logs in %s" % (args.artefacts or "(none)"), flush=True)
