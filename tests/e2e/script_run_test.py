@@ -186,6 +186,11 @@ def case_syntax(args):
             wrong = judge_refusal(path, line, pattern, code, out)
             expect(wrong is None, "%s refused at line %d with '%s'%s" % (
                 os.path.basename(path), line, pattern, ": " + wrong if wrong else ""))
+        # What cannot be read is told with the file's name, in one line.
+        for path, what in ((folder, "Is a directory"), (os.path.join(folder, "absent.script"), "No such file")):
+            code, out, _ = check_only(args.runner, path)
+            expect(code == 2 and out.splitlines() == ["%s: %s" % (path, out.split(": ", 1)[-1].strip())]
+                   and what in out, "%s refused in one line naming it (exit code %d, %r)" % (path, code, out[-200:]))
         for i, text in enumerate(ACCEPTED):
             code, out, _ = check_only(args.runner, write(folder, "accepted%02d.pass" % i, text))
             expect(code == 0 and out == "", "accepted script %d passes the check (exit code %d, %r)" % (
