@@ -54,6 +54,8 @@ SIZE_RANGE = (16, 16384)
 # Words longer than this are cut short where a message shows them: a
 # mistake in a line of megabytes is told in one readable line.
 SHOWN_LENGTH = 40
+# A step as the run's log and its failures quote it, cut past this length.
+STEP_TEXT_LENGTH = 200
 # No number a step takes needs more characters; a longer word is refused
 # before any conversion, so that no conversion runs over a huge word.
 NUMBER_LENGTH = 64
@@ -312,7 +314,8 @@ def parse(path, keys=None):
             answered = check_order(verb, words[0], result, answered)
         except ScriptError as error:
             raise ScriptError("%s: %s" % (where, error))
-        step = Step(number_, verb, args, raw.split("#")[0].strip() if '"' not in raw else raw.strip())
+        text = raw.split("#")[0].strip() if '"' not in raw else raw.strip()
+        step = Step(number_, verb, args, text if len(text) <= STEP_TEXT_LENGTH else text[:STEP_TEXT_LENGTH] + "...")
         if verb in ("ok", "cancel"):
             answered = step
         result.append(step)

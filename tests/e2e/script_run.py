@@ -138,6 +138,7 @@ class Run:
         self.buttons_down = []
         self.files_before = set(os.listdir(self.folder))
         self.box_expected = False
+        self.toggled = False
         # The step being run; the start is told as line 0.
         self.current = Step(0, "start", [], "the start")
 
@@ -178,7 +179,11 @@ class Run:
         return windows[kind]
 
     def client(self):
-        """The main window's client area on the screen, as it was at 'ok'."""
+        """The main window's client area on the screen, as it was at 'ok' or
+        the last resize; asked anew each time once Alt+Enter was sent, since
+        the switch it may start moves the window when it will."""
+        if self.toggled and self.window is not None:
+            self.main_window()
         if self.window is None:
             raise Failure("%s has no main window" % self.name)
         return wine.client_of(self.window)
@@ -366,6 +371,7 @@ class Run:
 
     def toggle_fullscreen(self):
         """Alt+Enter: Alt down, Enter pressed as a 'key' step presses, Alt up."""
+        self.toggled = True
         xinput.key_down("Alt_L")
         self.keys_down.append("Alt_L")
         try:

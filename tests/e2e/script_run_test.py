@@ -120,6 +120,8 @@ BREAKAGES = [
     ("a NUL", lambda line: line.split(" ")[0] + "\0"),
 ]
 BIG = 10 * 1000 * 1000
+# Checkers run side by side: the test command runs other tests beside these.
+CHECKERS = 4
 
 
 def fail(message):
@@ -180,7 +182,7 @@ def case_syntax(args):
     try:
         jobs = [(write(folder, "mistake%02d.script" % i, text), line, pattern)
                 for i, (text, line, pattern) in enumerate(MISTAKES)]
-        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        with concurrent.futures.ThreadPoolExecutor(CHECKERS) as pool:
             outcomes = list(pool.map(lambda job: check_only(args.runner, job[0]), jobs))
         for (path, line, pattern), (code, out, _) in zip(jobs, outcomes):
             wrong = judge_refusal(path, line, pattern, code, out)
@@ -230,7 +232,7 @@ def case_corpus(args):
         code, out, _ = check_only(args.runner, path)
         expect(code == 0, "the corpus's base script passes the check (exit code %d, %r)" % (code, out))
         jobs = [(write(folder, name + ".script", text), line, pattern) for name, text, line, pattern in corpus()]
-        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        with concurrent.futures.ThreadPoolExecutor(CHECKERS) as pool:
             outcomes = list(pool.map(lambda job: check_only(args.runner, job[0]), jobs))
         wrong = []
         for (path, line, pattern), (code, out, _) in zip(jobs, outcomes):
