@@ -20,6 +20,15 @@
 
 #include "gl/gl_headers.h"
 
+// <windowsx.h> names GDI's DeleteObject of a font DeleteFont, as a macro: a
+// call meant for this file's DeleteFont would compile into DeleteObject of a
+// list base. Taking windowsx.h in here first (its guard keeps a later
+// include from defining the macro again) and dropping that one macro makes
+// DeleteFont this file's in whichever order a scene includes the two; a GDI
+// font given to it fails to compile (no HFONT to GLuint conversion).
+#include <windowsx.h>
+#undef DeleteFont
+
 /// A bitmap font (wglUseFontBitmapsA) of faceName at height pixels and GDI
 /// weight (FW_NORMAL 400, FW_BOLD 700), ANSI character set, antialiased
 /// quality asked for. height is the character height, internal leading
