@@ -75,6 +75,9 @@ class ScriptError(Exception):
 
 class Step:
     def __init__(self, line, verb, args, text):
+        # The text as the run's log and its failures quote it.
+        if len(text) > STEP_TEXT_LENGTH:
+            text = text[:STEP_TEXT_LENGTH] + "..."
         self.line, self.verb, self.args, self.text = line, verb, args, text
 
     def __repr__(self):
@@ -314,8 +317,7 @@ def parse(path, keys=None):
             answered = check_order(verb, words[0], result, answered)
         except ScriptError as error:
             raise ScriptError("%s: %s" % (where, error))
-        text = raw.split("#")[0].strip() if '"' not in raw else raw.strip()
-        step = Step(number_, verb, args, text if len(text) <= STEP_TEXT_LENGTH else text[:STEP_TEXT_LENGTH] + "...")
+        step = Step(number_, verb, args, raw.split("#")[0].strip() if '"' not in raw else raw.strip())
         if verb in ("ok", "cancel"):
             answered = step
         result.append(step)
