@@ -32,6 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pictures  # noqa: E402
 import screenshots  # noqa: E402
+import script_env  # noqa: E402
 import steps  # noqa: E402
 import wine  # noqa: E402
 import xinput  # noqa: E402
@@ -185,6 +186,8 @@ def main(argv):
     parser.add_argument("--probe", required=True)
     parser.add_argument("--artefacts", help="folder for pictures and logs")
     parser.add_argument("--shots", help="tour: folder for the pictures of the run")
+    parser.add_argument("--size", nargs=2, type=int, metavar=("W", "H"),
+                        help="tour: the program's client size (its SIZE), which the Wine desktop is made to fit")
     parser.add_argument("case", choices=sorted(set(CASES) | set(MINIMAL_CASES)) + ["tour"])
     args = parser.parse_args(argv)
     name = os.path.splitext(os.path.basename(args.exe))[0]
@@ -200,7 +203,7 @@ def main(argv):
         print("%s" % failure, flush=True)
         return 1
     if args.case == "tour":
-        return steps.guided_run(tools, args.shots)
+        return steps.guided_run(tools, args.shots, desktop=script_env.desktop_for(args.size))
     if args.case in MINIMAL_CASES:
         body = lambda s: MINIMAL_CASES[args.case](s, exe)  # noqa: E731
     else:
