@@ -10,6 +10,7 @@
 
 #include "core/scene_entry.h"
 #include "input/input.h"
+#include "input/pads.h"
 #include "shell/dialog.h"
 #include "shell/window.h"
 
@@ -97,6 +98,8 @@ static void RenderFrame()
 {
     PollMouse();
     PollKeyboard();
+    // Nothing until the scene first asks for a pad.
+    PollPads();
     float frameSeconds = TimerDelta();
     SceneUpdate(frameSeconds);
     SceneDraw();
@@ -172,6 +175,7 @@ int AppMain()
     }
     TimerStart();
     RunMainLoop();
+    ReleasePads();
     ReleaseInput();
     FullTearDown();
     ReportingExit();
