@@ -104,6 +104,8 @@ TEST_F(Pads, UnderWineNoPadIsPresentAndTheDllComesFromSystem32)
     for (wchar_t& c : expected)
         c = towlower(c);
     EXPECT_EQ(expected + L"\\xinput1_4.dll", lower);
+    // Wine's xinput1_4.dll has ordinal 100 (and names it XInputGetStateEx).
+    EXPECT_NE(nullptr, padState.XInputGetStateEx);
     EXPECT_EQ(inputState.directInput, padState.directInput) << "the keyboard module's DirectInput object is shared";
     EXPECT_EQ(before + 1, References(inputState.directInput));
     for (int frame = 0; frame < 20; ++frame)
