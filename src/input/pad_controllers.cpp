@@ -7,8 +7,6 @@
 
 #include <string.h>
 
-#include <vector>
-
 #include "core/app_state.h"
 #include "input/input.h"
 
@@ -35,37 +33,44 @@ static int AxisSlot(DWORD offset)
     return -1;
 }
 
+// One raw HID device: whether it is the XInput pad of that product id.
+static int IsXInputDevice(HANDLE device, DWORD productId)
+{
+    RID_DEVICE_INFO info;
+    ZeroMemory(&info, sizeof(info));
+    info.cbSize = sizeof(info);
+    UINT size = sizeof(info);
+    if (GetRawInputDeviceInfoA(device, RIDI_DEVICEINFO, &info, &size) == static_cast<UINT>(-1))
+        return 0;
+    if (static_cast<DWORD>(MAKELONG(info.hid.dwVendorId, info.hid.dwProductId)) != productId)
+        return 0;
+    char path[512];
+    size = sizeof(path);
+    if (GetRawInputDeviceInfoA(device, RIDI_DEVICENAME, path, &size) == static_cast<UINT>(-1))
+        return 0;
+    path[sizeof(path) - 1] = 0;
+    return strstr(path, "IG_") != NULL ? 1 : 0;
+}
+
 // XInput pads are HID devices whose path holds "IG_"; DirectInput names the
-// product by vendor and product id in the first field of guidProduct.
+// product by vendor and product id in the first field of guidProduct. The
+// list is taken from the process heap: asked only as a controller is found.
 static int IsXInputProduct(const GUID& product)
 {
     UINT count = 0;
     if (GetRawInputDeviceList(NULL, &count, sizeof(RAWINPUTDEVICELIST)) != 0 || count == 0)
         return 0;
-    std::vector<RAWINPUTDEVICELIST> devices(count);
-    UINT listed = GetRawInputDeviceList(devices.data(), &count, sizeof(RAWINPUTDEVICELIST));
-    if (listed == static_cast<UINT>(-1))
+    RAWINPUTDEVICELIST* devices =
+        static_cast<RAWINPUTDEVICELIST*>(HeapAlloc(GetProcessHeap(), 0, count * sizeof(RAWINPUTDEVICELIST)));
+    if (devices == NULL)
         return 0;
-    for (UINT i = 0; i < listed && i < devices.size(); ++i) {
-        if (devices[i].dwType != RIM_TYPEHID)
-            continue;
-        RID_DEVICE_INFO info;
-        ZeroMemory(&info, sizeof(info));
-        info.cbSize = sizeof(info);
-        UINT size = sizeof(info);
-        if (GetRawInputDeviceInfoA(devices[i].hDevice, RIDI_DEVICEINFO, &info, &size) == static_cast<UINT>(-1))
-            continue;
-        if (static_cast<DWORD>(MAKELONG(info.hid.dwVendorId, info.hid.dwProductId)) != product.Data1)
-            continue;
-        char path[512];
-        size = sizeof(path);
-        if (GetRawInputDeviceInfoA(devices[i].hDevice, RIDI_DEVICENAME, path, &size) == static_cast<UINT>(-1))
-            continue;
-        path[sizeof(path) - 1] = 0;
-        if (strstr(path, "IG_") != NULL)
-            return 1;
-    }
-    return 0;
+    UINT capacity = count;
+    UINT listed = GetRawInputDeviceList(devices, &count, sizeof(RAWINPUTDEVICELIST));
+    int found = 0;
+    for (UINT i = 0; listed != static_cast<UINT>(-1) && i < listed && i < capacity && !found; ++i)
+        found = devices[i].dwType == RIM_TYPEHID && IsXInputDevice(devices[i].hDevice, product.Data1);
+    HeapFree(GetProcessHeap(), 0, devices);
+    return found;
 }
 
 // The product name comes in the ANSI code page; the pad keeps it in UTF-8,
