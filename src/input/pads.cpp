@@ -2,7 +2,8 @@
 // at run time, the schedule that reads connected pads every frame and asks
 // for new ones a few times a second, and the queries scenes make. The
 // DirectInput controllers' devices are opened and read in
-// pad_controllers.cpp; the shell's loop calls PollPads.
+// pad_controllers.cpp; the shell's loop calls PollPads and ReleasePads
+// (pad_frame.cpp), which come here through padFrame once the pads are open.
 #include "input/pads.h"
 
 #include <math.h>
@@ -10,6 +11,7 @@
 
 #include "core/system_library.h"
 #include "input/pad_controllers.h"
+#include "input/pad_frame.h"
 
 // An empty XInput slot is asked at most this often (four times a second):
 // on Windows asking a slot with no pad takes far longer than reading one.
@@ -184,6 +186,31 @@ static void PollControllers(DWORD now)
     FindPadControllers();
 }
 
+static void ClosePads()
+{
+    for (Pad& pad : padState.pads)
+        if (pad.source == PAD_SOURCE_DIRECTINPUT)
+            ClosePadController(pad);
+    ReleasePadDirectInput();
+    ZeroMemory(padState.pads, sizeof(padState.pads));
+    ZeroMemory(padState.userPad, sizeof(padState.userPad));
+    ZeroMemory(padState.userCheckDue, sizeof(padState.userCheckDue));
+    padState.deviceCheckDue = 0;
+    padState.rawDeviceCount = 0;
+    padState.opened = 0;
+    padFrame.poll = nullptr;
+    padFrame.release = nullptr;
+}
+
+static void ReadPads()
+{
+    if (!padState.opened)
+        return;
+    DWORD now = GetTickCount();
+    PollXInput(now);
+    PollControllers(now);
+}
+
 // Every XInput slot is asked once here; the empty ones are then spread over
 // the period, so that later frames ask at most one each.
 int OpenPads()
@@ -191,6 +218,8 @@ int OpenPads()
     if (padState.opened)
         return padState.XInputGetState != NULL || padState.directInput != NULL ? 1 : 0;
     padState.opened = 1;
+    padFrame.poll = ReadPads;
+    padFrame.release = ClosePads;
     if (padState.xinput == NULL && padState.XInputGetState == NULL)
         LoadXInput();
     OpenPadDirectInput();
@@ -209,29 +238,6 @@ int OpenPads()
     }
     padState.deviceCheckDue = now + kDeviceCheckPeriodMs;
     return padState.XInputGetState != NULL || padState.directInput != NULL ? 1 : 0;
-}
-
-void ReleasePads()
-{
-    for (Pad& pad : padState.pads)
-        if (pad.source == PAD_SOURCE_DIRECTINPUT)
-            ClosePadController(pad);
-    ReleasePadDirectInput();
-    ZeroMemory(padState.pads, sizeof(padState.pads));
-    ZeroMemory(padState.userPad, sizeof(padState.userPad));
-    ZeroMemory(padState.userCheckDue, sizeof(padState.userCheckDue));
-    padState.deviceCheckDue = 0;
-    padState.rawDeviceCount = 0;
-    padState.opened = 0;
-}
-
-void PollPads()
-{
-    if (!padState.opened)
-        return;
-    DWORD now = GetTickCount();
-    PollXInput(now);
-    PollControllers(now);
 }
 
 // Every query opens the pads first, as GLFW's joystick calls do: a program
