@@ -19,6 +19,8 @@
 #include "input/pads.h"
 #include "input/pads_test_support.h"
 #include "core/app_state.h"
+#include "support/entry_patch.h"
+#include "support/import_patch.h"
 
 namespace {
 
@@ -594,6 +596,105 @@ TEST_F(PadControllers, XInputAndDirectInputShareTheIndexes)
     EXPECT_EQ(0, PadConnected(1));
     ASSERT_TRUE(PollUntil([] { return PadConnected(1) == 1; }, "the second controller in the freed index"));
     EXPECT_STREQ("Two", PadName(1));
+}
+
+// ---- Without the DLLs.
+
+int refusedXInputLoads;
+decltype(&LoadLibraryExW) realLoadLibraryExW;
+
+// Refuses every XInput DLL, whatever the path it is asked by.
+HMODULE WINAPI RefuseXInput(LPCWSTR name, HANDLE file, DWORD flags)
+{
+    std::wstring lower(name);
+    for (wchar_t& c : lower)
+        c = towlower(c);
+    if (lower.find(L"xinput") != std::wstring::npos) {
+        ++refusedXInputLoads;
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return NULL;
+    }
+    return realLoadLibraryExW(name, file, flags);
+}
+
+HRESULT WINAPI RefuseDirectInput(HINSTANCE, DWORD, REFIID, LPVOID* out, LPUNKNOWN)
+{
+    *out = NULL;
+    return DIERR_NOTINITIALIZED;
+}
+
+// The XInput DLL's record as it was, put back at the end: the DLL stays
+// loaded for the process once it was.
+class NoXInputDll {
+public:
+    NoXInputDll()
+        : module_(padState.xinput), plain_(padState.XInputGetState), ex_(padState.XInputGetStateEx),
+          load_("kernel32.dll", "LoadLibraryExW", reinterpret_cast<void*>(&RefuseXInput))
+    {
+        padState.xinput = NULL;
+        padState.XInputGetState = NULL;
+        padState.XInputGetStateEx = NULL;
+        refusedXInputLoads = 0;
+        realLoadLibraryExW = load_.original<decltype(&LoadLibraryExW)>();
+    }
+    ~NoXInputDll()
+    {
+        padState.xinput = module_;
+        padState.XInputGetState = plain_;
+        padState.XInputGetStateEx = ex_;
+    }
+    bool ok() const { return load_.ok(); }
+
+private:
+    HMODULE module_;
+    PadGetStateProc plain_;
+    PadGetStateProc ex_;
+    ImportPatch load_;
+};
+
+// Neither XInput DLL loads: both are tried, in order, and the controllers
+// are still read through DirectInput.
+TEST_F(PadControllers, WithoutXInputTheControllersStillWork)
+{
+    NoXInputDll noXInput;
+    ASSERT_TRUE(noXInput.ok());
+    scriptedXInput.connected[0] = 1;  // never asked: there is no DLL
+    ScriptedController& stick = scripted.Add(MakeController(12, "Stick", {DIJOFS_X}, 2, 0));
+    Attach(stick);
+    EXPECT_EQ(1, OpenPads());
+    EXPECT_EQ(2, refusedXInputLoads) << "xinput1_4.dll, then xinput9_1_0.dll";
+    EXPECT_EQ(nullptr, padState.XInputGetState);
+    ASSERT_EQ(1, PadConnected(0));
+    EXPECT_EQ(PAD_SOURCE_DIRECTINPUT, PadSourceOf(0));
+    EXPECT_EQ(0, PadConnected(1));
+    stick.state.rgbButtons[1] = 0x80;
+    PollPads();
+    EXPECT_EQ(1, PadButtonPressedOnce(0, 1));
+    EXPECT_EQ(0, scriptedXInput.calls[0]);
+}
+
+// With neither XInput nor DirectInput no pad is ever there, and every call
+// is safe.
+TEST_F(Pads, WithNothingAtHandEveryQueryReadsNoPad)
+{
+    ASSERT_EQ(1, LoadDirectInput());
+    NoXInputDll noXInput;
+    ASSERT_TRUE(noXInput.ok());
+    EntryPatch<decltype(inputState.DirectInput8Create)> create(inputState.DirectInput8Create, &RefuseDirectInput);
+    ASSERT_TRUE(create.ok());
+    EXPECT_EQ(0, OpenPads());
+    EXPECT_EQ(0, OpenPads()) << "asked again, it answers the same without trying anew";
+    EXPECT_EQ(2, refusedXInputLoads);
+    EXPECT_EQ(nullptr, padState.directInput);
+    for (int frame = 0; frame < 5; ++frame)
+        PollPads();
+    for (int i = 0; i < kMaxPads; ++i) {
+        EXPECT_EQ(0, PadConnected(i));
+        EXPECT_STREQ("", PadName(i));
+        EXPECT_EQ(0, PadButtonCount(i));
+    }
+    ReleasePads();
+    ReleasePads();
 }
 
 }  // namespace
