@@ -263,15 +263,19 @@ static void ProbePads()
     for (int i = 0; i < kMaxPads; ++i)
         anyPad |= PadConnected(i);
     // The open pads' schedule runs on in real time through the closed
-    // blocks, where the poll finds the record marked closed, as before the
-    // first query, and returns at once.
+    // blocks, where the poll finds the record marked closed and returns at
+    // once. The pair's order turns each time, so that whatever the first
+    // block of a pair pays (or saves) falls on both alike.
     for (int b = 0; b < blocks; ++b) {
-        padState.opened = 0;
-        closedFps[b] = 1e6 / TimeBlock(ProgramFrame, kFramesPerBlock);
-        padState.opened = 1;
-        openFps[b] = 1e6 / TimeBlock(ProgramFrame, kFramesPerBlock);
+        for (int half = 0; half < 2; ++half) {
+            int open = (half + b) % 2;
+            padState.opened = open;
+            double fps = 1e6 / TimeBlock(ProgramFrame, kFramesPerBlock);
+            (open ? openFps : closedFps)[b] = fps;
+        }
         ratios[b] = openFps[b] / closedFps[b];
     }
+    padState.opened = 1;
     ReleasePads();
     printf("{\"mode\":\"pads\",\"blocks\":%d,\"framesPerBlock\":%d,\"padPresent\":%d,\"closedFps\":%.3f,"
            "\"openFps\":%.3f,\"ratio\":%.4f,\"pollPadsClosedUs\":%.3f,\"pollPadsOpenUs\":%.3f,"
