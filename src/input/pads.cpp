@@ -87,11 +87,19 @@ static void FreePad(Pad& pad)
     padState.rawDeviceCount = kUnknownDeviceCount;
 }
 
+// XInputGetStateEx is undocumented, and some describe the record it fills
+// with a reserved DWORD after the gamepad's: the read gets room for it.
 static DWORD ReadXInput(DWORD userIndex, XINPUT_STATE* state)
 {
+    struct {
+        XINPUT_STATE state;
+        DWORD reserved[2];
+    } room;
+    ZeroMemory(&room, sizeof(room));
     PadGetStateProc read = padState.XInputGetStateEx != NULL ? padState.XInputGetStateEx : padState.XInputGetState;
-    ZeroMemory(state, sizeof(*state));
-    return read(userIndex, state);
+    DWORD result = read(userIndex, &room.state);
+    *state = room.state;
+    return result;
 }
 
 static void TakeXInputState(Pad& pad, const XINPUT_STATE& state)
