@@ -315,9 +315,22 @@ def paired_figure(raw):
             "meetsGoal": at_least(q["median"], 0.98)}
 
 
+def pads_figure(raw):
+    runs = read_lines(os.path.join(raw, "pads_program.jsonl"))
+    c, o, q = side(runs, "closedFps"), side(runs, "openFps"), side(runs, "ratio")
+    keys = ["pollPadsClosedUs", "pollPadsOpenUs", "emptySlotAskUs", "deviceCountUs", "findControllersUs"]
+    return {"unit": "frames per second, alternating blocks of 25 frames of the program's frame path with the pads "
+                    "open and no pad present and with the pads never asked for; the ratio is the median of the "
+                    "per-block ratios, open / never asked; microseconds per call of the pads' steps",
+            "program": o, "reference": c, "ratio": q["median"], "ratios": q["runs"],
+            "padPresent": [r.get("padPresent") for r in runs],
+            "medians": {k: median([r.get(k) for r in runs]) for k in keys},
+            "goal": "open with no pad / never asked >= 0.98", "meetsGoal": at_least(q["median"], 0.98)}
+
+
 def parts_figure(raw):
     runs = read_lines(os.path.join(raw, "parts_program.jsonl"))
-    keys = ["peekMessageUs", "pollMouseUs", "pollKeyboardUs", "timerDeltaUs", "sceneUpdateUs",
+    keys = ["peekMessageUs", "pollMouseUs", "pollKeyboardUs", "pollPadsUs", "timerDeltaUs", "sceneUpdateUs",
             "sceneDrawFinishedUs", "referenceDrawFinishedUs"]
     fig = {"unit": "microseconds per call, each step alone inside the running program",
            "medians": {k: median([r.get(k) for r in runs]) for k in keys}, "runs": runs}
@@ -456,6 +469,15 @@ def frame_rows(res, row):
         fmt(pr["reference"]["median"]), fmt(pr["ratio"], 3), ">= 0.98", pr["meetsGoal"])
     row("  beside the bare frame, same blocks (fps)", fmt(pr["program"]["median"]),
         fmt(pr["bareReference"]["median"]), fmt(pr["ratioToBare"], 3), "info")
+    pd = res["framePads"]
+    row("Frame path, pads open and none / never asked", fmt(pd["program"]["median"]),
+        fmt(pd["reference"]["median"]), fmt(pd["ratio"], 3), ">= 0.98", pd["meetsGoal"])
+    m = pd["medians"]
+    row("    PollPads never asked / open, no pad (us)", fmt(m["pollPadsClosedUs"], 3), fmt(m["pollPadsOpenUs"], 3),
+        "", "info")
+    row("    one empty XInput ask / device count (us)", fmt(m["emptySlotAskUs"], 3), fmt(m["deviceCountUs"], 3),
+        "", "info")
+    row("    one look for DirectInput controllers (us)", fmt(m["findControllersUs"]), "", "", "info")
     of = res["frameOutside"]
     row("walkdemo.exe from outside (fps, Mesa HUD)", fmt(of["program"]["median"]), fmt(of["reference"]["median"]),
         fmt(of["ratio"], 3), ">= 0.98", of["meetsGoal"])
@@ -521,7 +543,8 @@ def startup_rows(res, row):
 def tail_rows(res, row):
     parts = res["frameParts"]["medians"]
     labels = [("peekMessageUs", "PeekMessageA, empty queue"), ("pollMouseUs", "PollMouse"),
-              ("pollKeyboardUs", "PollKeyboard"), ("timerDeltaUs", "TimerDelta"), ("sceneUpdateUs", "SceneUpdate"),
+              ("pollKeyboardUs", "PollKeyboard"), ("pollPadsUs", "PollPads, never asked for"),
+              ("timerDeltaUs", "TimerDelta"), ("sceneUpdateUs", "SceneUpdate"),
               ("sceneDrawFinishedUs", "SceneDraw + glFinish")]
     if any(v is not None for v in parts.values()):
         row("Frame path, each step alone (us per call)", "", "", "", "info")
@@ -616,6 +639,7 @@ def main():
         "startupLoad": load_figure(raw),
         "framePaired": paired_figure(raw),
         "frameParts": parts_figure(raw),
+        "framePads": pads_figure(raw),
         "allocations": allocation_figure(raw),
         "size": size_figure(raw),
         "math": math_figure(raw),

@@ -12,6 +12,9 @@
 //   walkdemo_bench paired <warm-up> <blocks>       the frame path, the input reference's
 //                                                  frame and the bare frame in rotating
 //                                                  blocks, in one process
+//   walkdemo_bench pads <warm-up> <blocks>         the frame path with the pads never asked
+//                                                  for and with them open and none present,
+//                                                  in alternating blocks, in one process
 //
 // Prints one JSON object on stdout.
 #include <stdio.h>
@@ -23,6 +26,7 @@
 
 #include "frame_driver.h"
 #include "input/input.h"
+#include "input/pads.h"
 #include "ref_input.h"
 #include "ref_scene.h"
 #include "scene/scene.h"
@@ -30,6 +34,7 @@
 
 static int partCalls;
 static int pairedBlocks;
+static int padBlocks;
 
 static double NowUs()
 {
@@ -56,6 +61,33 @@ static void PollMouseOnce()
 static void PollKeyboardOnce()
 {
     PollKeyboard();
+}
+
+static void PollPadsOnce()
+{
+    PollPads();
+}
+
+static void AskEmptySlotOnce()
+{
+    XINPUT_STATE state;
+    padState.XInputGetState(3, &state);
+}
+
+static void CountDevicesOnce()
+{
+    UINT count = 0;
+    GetRawInputDeviceList(NULL, &count, sizeof(RAWINPUTDEVICELIST));
+}
+
+static BOOL CALLBACK SkipController(LPCDIDEVICEINSTANCEA, LPVOID)
+{
+    return DIENUM_CONTINUE;
+}
+
+static void FindControllersOnce()
+{
+    padState.directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, SkipController, NULL, DIEDFL_ATTACHEDONLY);
 }
 
 static void TimerDeltaOnce()
@@ -135,6 +167,7 @@ static void ProgramFrame()
     }
     PollMouse();
     PollKeyboard();
+    PollPads();
     float seconds = TimerDelta();
     SceneUpdate(seconds);
     SceneDraw();
@@ -205,6 +238,52 @@ static void ProbePaired()
            Median(referenceFps, blocks), Median(toInput, blocks), Median(toBare, blocks));
 }
 
+// Frames per second of the program's frame path with the pads never asked
+// for (as walkdemo.exe runs) and with them open and no pad present (as
+// under Wine), in alternating blocks of 25 frames; the ratio is the median
+// of the per-block-pair ratios, open over closed. Besides, the cost of one
+// PollPads in each state, of one ask of an empty XInput slot, of one count
+// of the raw input devices and of one look for DirectInput controllers:
+// what the schedule keeps out of most frames.
+static void ProbePads()
+{
+    enum { kFramesPerBlock = 25, kMaxBlocks = 200 };
+    int blocks = padBlocks < kMaxBlocks ? padBlocks : kMaxBlocks;
+    static double closedFps[kMaxBlocks];
+    static double openFps[kMaxBlocks];
+    static double ratios[kMaxBlocks];
+    ReleasePads();
+    double closedPollUs = TimePart(PollPadsOnce, 2000);
+    OpenPads();
+    double openPollUs = TimePart(PollPadsOnce, 2000);
+    double emptySlotUs = padState.XInputGetState != NULL ? TimePart(AskEmptySlotOnce, 200) : -1.0;
+    double findUs = padState.directInput != NULL ? TimePart(FindControllersOnce, 20) : -1.0;
+    double countUs = TimePart(CountDevicesOnce, 200);
+    int anyPad = 0;
+    for (int i = 0; i < kMaxPads; ++i)
+        anyPad |= PadConnected(i);
+    // The open pads' schedule runs on in real time through the closed
+    // blocks, where the poll finds the record marked closed and returns at
+    // once. The pair's order turns each time, so that whatever the first
+    // block of a pair pays (or saves) falls on both alike.
+    for (int b = 0; b < blocks; ++b) {
+        for (int half = 0; half < 2; ++half) {
+            int open = (half + b) % 2;
+            padState.opened = open;
+            double fps = 1e6 / TimeBlock(ProgramFrame, kFramesPerBlock);
+            (open ? openFps : closedFps)[b] = fps;
+        }
+        ratios[b] = openFps[b] / closedFps[b];
+    }
+    padState.opened = 1;
+    ReleasePads();
+    printf("{\"mode\":\"pads\",\"blocks\":%d,\"framesPerBlock\":%d,\"padPresent\":%d,\"closedFps\":%.3f,"
+           "\"openFps\":%.3f,\"ratio\":%.4f,\"pollPadsClosedUs\":%.3f,\"pollPadsOpenUs\":%.3f,"
+           "\"emptySlotAskUs\":%.3f,\"deviceCountUs\":%.3f,\"findControllersUs\":%.3f}\n",
+           blocks, (int)kFramesPerBlock, anyPad, Median(closedFps, blocks), Median(openFps, blocks),
+           Median(ratios, blocks), closedPollUs, openPollUs, emptySlotUs, countUs, findUs);
+}
+
 // Runs inside the program's loop, after a presented frame, with its context
 // current and its input open: each step of the frame path alone, and the
 // scene's drawing beside the bare calls of the reference in this same context.
@@ -214,6 +293,7 @@ static void ProbeParts()
     double peek = TimePart(PeekOnce, calls);
     double mouse = TimePart(PollMouseOnce, calls);
     double keyboard = TimePart(PollKeyboardOnce, calls);
+    double pads = TimePart(PollPadsOnce, calls);
     double timer = TimePart(TimerDeltaOnce, calls);
     double update = TimePart(SceneUpdateOnce, calls);
     int drawCalls = calls / 20 > 0 ? calls / 20 : 1;
@@ -224,9 +304,9 @@ static void ProbeParts()
         CleanupReferenceScene();
     }
     printf("{\"mode\":\"parts\",\"calls\":%d,\"peekMessageUs\":%.3f,\"pollMouseUs\":%.3f,"
-           "\"pollKeyboardUs\":%.3f,\"timerDeltaUs\":%.3f,\"sceneUpdateUs\":%.3f,"
+           "\"pollKeyboardUs\":%.3f,\"pollPadsUs\":%.3f,\"timerDeltaUs\":%.3f,\"sceneUpdateUs\":%.3f,"
            "\"sceneDrawFinishedUs\":%.3f,\"referenceDrawFinishedUs\":%.3f}\n",
-           calls, peek, mouse, keyboard, timer, update, draw, referenceDraw);
+           calls, peek, mouse, keyboard, pads, timer, update, draw, referenceDraw);
 }
 
 static void PrintStartup(const DriverResults& r)
@@ -274,7 +354,7 @@ int main(int argc, char** argv)
 {
     MarkDriverEntry();
     if (argc < 2) {
-        fprintf(stderr, "usage: walkdemo_bench startup|frames|idle|vsync|allocs|parts|paired ...\n");
+        fprintf(stderr, "usage: walkdemo_bench startup|frames|idle|vsync|allocs|parts|paired|pads ...\n");
         return 2;
     }
     const char* mode = argv[1];
@@ -301,6 +381,10 @@ int main(int argc, char** argv)
         o.mode = kDriveProbe;
         pairedBlocks = atoi(argv[3]);
         o.probe = ProbePaired;
+    } else if (strcmp(mode, "pads") == 0 && argc >= 4) {
+        o.mode = kDriveProbe;
+        padBlocks = atoi(argv[3]);
+        o.probe = ProbePads;
     } else if (strcmp(mode, "vsync") == 0 && argc >= 4) {
         o.mode = kDriveVsyncActive;
         o.vsync = 1;
@@ -310,7 +394,8 @@ int main(int argc, char** argv)
         return 2;
     }
     if (o.mode != kDriveStartup && (o.warmUpFrames < 1 || (o.mode == kDriveFrames && o.measureFrames < 1) ||
-                                    (o.mode == kDriveProbe && partCalls < 1 && pairedBlocks < 1))) {
+                                    (o.mode == kDriveProbe && partCalls < 1 && pairedBlocks < 1 &&
+                                     padBlocks < 1))) {
         fprintf(stderr, "walkdemo_bench: warm-up and count must be at least 1\n");
         return 2;
     }

@@ -1,5 +1,5 @@
 # The refusal of a load-time import of the DLLs the toolkit loads itself.
-# opengl32.dll, glu32.dll and dinput8.dll are loaded at run time from
+# opengl32.dll, glu32.dll, dinput8.dll and the XInput DLLs are loaded at run time from
 # System32 only (core/system_library.h); a program that imports one of them
 # has Windows load it at start-up by the ordinary search, program folder
 # first, so a look-alike beside the program runs before AppMain.
@@ -8,7 +8,7 @@
 # of TARGET that reads the linked program. Run as a script
 # (cmake -DPROGRAM=file -DNAME=text -P check_imports.cmake), it reads the
 # PE import table and the delay-load table of PROGRAM and, when either names
-# one of the three DLLs, deletes PROGRAM (so the next build links it again
+# one of those DLLs, deletes PROGRAM (so the next build links it again
 # instead of passing over it) and stops with the DLL named and what to do
 # instead. Plain CMake reading the file, so MinGW, clang and MSVC builds on
 # any host check alike.
@@ -28,6 +28,11 @@ cmake_minimum_required(VERSION 3.25)
 set(instead_opengl32.dll "link nothing for OpenGL: the toolkit loads opengl32.dll from System32 and defines every OpenGL 1.1 and WGL function itself (gl/gl_headers.h); remove opengl32 from target_link_libraries, and compile GL code of another library by linking that library to walkdemo::gl")
 set(instead_glu32.dll "link nothing for GLU: the toolkit defines every GLU function and loads glu32.dll from System32 by the first call (gl/glu_entry_points.h); remove glu32 from target_link_libraries")
 set(instead_dinput8.dll "link nothing for DirectInput: the input module loads dinput8.dll from System32 and reads keyboard and mouse (input/input.h); remove dinput8 from target_link_libraries")
+# Every XInput DLL MinGW-w64 has an import library for, and Windows' own.
+set(xinput_dlls xinput1_1.dll xinput1_2.dll xinput1_3.dll xinput1_4.dll xinput9_1_0.dll xinputuap.dll)
+foreach(dll IN LISTS xinput_dlls)
+  set(instead_${dll} "link nothing for XInput: the pad module loads xinput1_4.dll or xinput9_1_0.dll from System32 and reads the pads (input/pads.h); remove xinput from target_link_libraries")
+endforeach()
 
 # The unsigned little-endian number of `size` bytes at file offset `offset`.
 function(read_number out offset size)
@@ -159,7 +164,7 @@ if(directory_count GREATER 13)
   table_names(delayed ${delay_rva} 32 4)
 endif()
 
-foreach(dll opengl32.dll glu32.dll dinput8.dll)
+foreach(dll opengl32.dll glu32.dll dinput8.dll ${xinput_dlls})
   if(dll IN_LIST imports OR dll IN_LIST delayed)
     file(REMOVE "${PROGRAM}")
     message(FATAL_ERROR "${NAME} imports ${dll}, which Windows would then load at start-up by the ordinary search, a look-alike in the program's folder first; ${instead_${dll}}. (The program was deleted.)")

@@ -263,6 +263,8 @@ if [ "$have_program" -eq 1 ] && [ "$only" = all ]; then
     run_one "$raw/paired_program.jsonl" "$wine_run" "$program" paired "$warmup" 40
     echo "bench: frame path step by step, round $i of 2" >&2
     run_one "$raw/parts_program.jsonl" "$wine_run" "$program" parts "$warmup" 2000
+    echo "bench: frame path with the pads open and none present, round $i of 2" >&2
+    run_one "$raw/pads_program.jsonl" "$wine_run" "$program" pads "$warmup" 100
   done
   echo "bench: allocations over $frames frames" >&2
   run_one "$raw/allocs_program.jsonl" "$wine_run" "$program" allocs "$warmup" "$frames"

@@ -11,6 +11,7 @@
 #include "core/pending_work.h"
 #include "core/scene_entry.h"
 #include "input/input.h"
+#include "input/pads.h"
 #include "shell/dialog.h"
 #include "shell/window.h"
 
@@ -100,6 +101,8 @@ static void RenderFrame()
 {
     PollMouse();
     PollKeyboard();
+    // Nothing until the scene first asks for a pad.
+    PollPads();
     float frameSeconds = TimerDelta();
     SceneUpdate(frameSeconds);
     SceneDraw();
@@ -175,6 +178,7 @@ int AppMain()
     }
     TimerStart();
     RunMainLoop();
+    ReleasePads();
     ReleaseInput();
     FullTearDown();
     ReportingExit();

@@ -33,8 +33,10 @@ const Log kFirstWindow = {"CreateWindowExA visible #1", "SetForegroundWindow #1"
 const Log kPlainContext = {"GetDC #1", "ChoosePixelFormat depth=24", "SetPixelFormat", "wglCreateContext rc #1",
                            "wglMakeCurrent rc #1"};
 const Log kRendering = {"wglGetProcAddress wglSwapIntervalEXT", "wglSwapIntervalEXT 1"};
-const Log kFrame = {"PollMouse", "PollKeyboard", "SceneUpdate", "SceneDraw", "SwapBuffers"};
-const Log kQuitFrame = {"PollMouse", "PollKeyboard", "SceneUpdate", "PostQuit #1", "SceneDraw", "SwapBuffers"};
+const Log kFrame = {"PollMouse", "PollKeyboard", "PollPads", "SceneUpdate", "SceneDraw", "SwapBuffers"};
+const Log kQuitFrame = {"PollMouse", "PollKeyboard", "PollPads", "SceneUpdate", "PostQuit #1", "SceneDraw",
+                        "SwapBuffers"};
+const Log kReleaseInput = {"ReleasePads", "ReleaseInput"};
 const Log kTearDown = {"SceneCleanup",   "ChangeDisplaySettingsA reset", "wglMakeCurrent none",
                        "wglDeleteContext rc #1", "ReleaseDC #1", "DestroyWindow #1",
                        "ShowCursor 1",   "UnregisterClassA ZAVN"};
@@ -335,7 +337,7 @@ TEST_F(AppMainTest, NormalRunStartsLoopsAndTearsDownInOrder)
     doubles.quitOnFrame = 3;
     EXPECT_EQ(1, AppMain());
     EXPECT_EQ(Concat({kQuestionStart, kFirstWindow, kPlainContext, kRendering, {"SceneInit", "InitInput"}, kFrame,
-                      kFrame, kQuitFrame, {"ReleaseInput"}, kTearDown}),
+                      kFrame, kQuitFrame, kReleaseInput, kTearDown}),
               rec.log);
     EXPECT_TRUE(ErrorBoxes().empty());
     ASSERT_EQ(3u, rec.frameTimes.size());
@@ -445,8 +447,8 @@ TEST_F(AppMainTest, QuitDuringAFrameLetsThatFrameFinish)
 {
     doubles.quitOnFrame = 2;
     EXPECT_EQ(1, AppMain());
-    Log loop = Only(rec.log, {"PollMouse", "PollKeyboard", "SceneUpdate", "SceneDraw", "SwapBuffers", "PostQuit",
-                              "ReleaseInput"});
+    Log loop = Only(rec.log, {"PollMouse", "PollKeyboard", "PollPads", "SceneUpdate", "SceneDraw", "SwapBuffers",
+                              "PostQuit", "ReleaseInput"});
     EXPECT_EQ(Concat({kFrame, kQuitFrame, {"ReleaseInput"}}), loop);
 }
 
@@ -541,7 +543,7 @@ TEST_F(AppMainTest, NoAntiAliasingMakesOneVisibleWindowWithAPlainFormat)
     doubles.onSceneInit = [&] { seen = SeeGl(); };
     EXPECT_EQ(1, AppMain());
     EXPECT_EQ(Concat({{"RegisterClassExA", "DialogBoxIndirectParamA"}, kFirstWindow, kPlainContext, kRendering,
-                      {"SceneInit", "InitInput"}, kQuitFrame, {"ReleaseInput"}, kTearDown}),
+                      {"SceneInit", "InitInput"}, kQuitFrame, kReleaseInput, kTearDown}),
               rec.log);
     EXPECT_EQ(0, CountOf(rec.log, "glEnable GL_MULTISAMPLE_ARB"));
     EXPECT_EQ(0, seen.multisampleFormat);
@@ -576,7 +578,7 @@ TEST_F(AppMainTest, AntiAliasingRebuildsWindowAndContextWithMultisampleFormat)
                                   "wglSwapIntervalEXT 1"},
                                  {"SceneInit", "InitInput"},
                                  Renumbered(kQuitFrame, "#1", "#2"),
-                                 {"ReleaseInput"},
+                                 kReleaseInput,
                                  Renumbered(kTearDown, "#1", "#2")});
         EXPECT_EQ(Concat({kMultisampleFirstPass, secondPass}), rec.log);
         EXPECT_EQ(4, seen.samples);
@@ -615,7 +617,7 @@ TEST_F(AppMainTest, AntiAliasingWithoutTheExtensionKeepsTheFirstContext)
                                kRendering,
                                {"SceneInit", "InitInput"},
                                kQuitFrame,
-                               {"ReleaseInput"},
+                               kReleaseInput,
                                kTearDown});
         EXPECT_EQ(expected, rec.log);
         EXPECT_TRUE(seen.visible);

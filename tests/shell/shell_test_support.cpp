@@ -14,6 +14,7 @@
 
 #include "gl/entry_points.h"
 #include "input/input.h"
+#include "input/pads.h"
 #include "core/scene_entry.h"
 #include "core/app_state.h"
 #include "core/system_library.h"
@@ -100,6 +101,16 @@ int PollKeyboard()
 {
     Log("PollKeyboard");
     return 1;
+}
+
+void PollPads()
+{
+    Log("PollPads");
+}
+
+void ReleasePads()
+{
+    Log("ReleasePads");
 }
 
 void AcquireInput()
