@@ -13,6 +13,8 @@
 #include "input/input.h"
 #include "input/pads.h"
 #include "shell/dialog.h"
+#include "shell/runtime.h"
+#include "shell/runtime_shell.h"
 #include "shell/window.h"
 
 enum { kSettingsNotShown = 0, kSettingsClosed = 1, kSettingsOk = 2 };
@@ -39,6 +41,7 @@ static void QuietExit()
 static void FullTearDown()
 {
     SceneCleanup();
+    EndRunTime();
     ChangeDisplaySettingsA(NULL, 0);
     if (appState.window != NULL) {
         if (appState.deviceContext != NULL) {
@@ -95,6 +98,7 @@ static void SetUpRendering()
         glEnable(GL_MULTISAMPLE_ARB);
     SetSwapInterval(appState.vsync == 1 ? 1 : 0);
     ReadDisplayMode();
+    StartRunTime();
 }
 
 static void RenderFrame()
@@ -111,7 +115,8 @@ static void RenderFrame()
 }
 
 // Every waiting message is handled before the next frame; with nothing to do
-// and the window inactive the loop sleeps in WaitMessage instead of spinning.
+// and the window inactive the loop sleeps in WaitMessage instead of spinning,
+// and a paced loop sleeps until its next frame is due.
 // A quit asked for during a frame lets that frame finish and be presented.
 static void RunMainLoop()
 {
@@ -122,8 +127,10 @@ static void RunMainLoop()
             DispatchMessageA(&message);
         } else if (appState.active == 0) {
             WaitMessage();
-        } else {
+        } else if (FrameIsDue()) {
             RenderFrame();
+        } else {
+            WaitForFrame();
         }
     }
 }

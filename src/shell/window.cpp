@@ -10,6 +10,7 @@
 #include "input/input.h"
 #include "core/app_state.h"
 #include "shell/context.h"
+#include "shell/runtime_shell.h"
 
 static const DWORD kFullScreenStyle = WS_POPUP;
 static const DWORD kFullScreenExStyle = WS_EX_TOPMOST;
@@ -201,6 +202,9 @@ void ReadDisplayMode()
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT hookResult = 0;
+    if (RunMessageHook(window, message, wParam, lParam, &hookResult))
+        return hookResult;
     switch (message) {
     case WM_SYSCOMMAND:
         return OnSysCommand(window, wParam, lParam);
