@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Writes the reference of the public headers (src/core, src/shell/app.h and
-# runtime.h, src/input, src/gl, src/math; the shell's window.h, dialog.h,
-# context.h and runtime_shell.h are its inner parts) as HTML into build/docs/html with Doxygen, installing
-# Debian's doxygen first when it is missing. Fails on any Doxygen warning, a
-# public name without a comment included, and prints each one.
+# Writes the reference of the public headers as HTML into build/docs/html
+# with Doxygen, installing Debian's doxygen first when it is missing. The
+# public set is docs/Doxyfile's (its INPUT folders without its EXCLUDE).
+# Fails, printing each fault, on any Doxygen warning (a public name without
+# a comment included), on a broken relative link of README.md or docs/*.md,
+# and on a docs/cheatsheet.md that is not what the headers say.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ scripts/deps.sh
 # Doxygen lists a header's functions, and warns about those without a
 # comment, only when the header itself is documented: a public header
 # without its `/// @file` block would drop out of the check unseen.
-undocumented=$(grep -L '^/// @file' src/core/*.h src/shell/app.h src/shell/runtime.h src/input/*.h src/gl/*.h src/math/*.h || true)
+undocumented=$(grep -L '^/// @file' $(python3 scripts/cheatsheet.py --headers) || true)
 if [ -n "$undocumented" ]; then
   echo "docs: public headers without a /// @file comment:" $undocumented >&2
   exit 1
@@ -20,5 +21,8 @@ fi
 
 rm -rf build/docs
 mkdir -p build/docs
-doxygen docs/Doxyfile
+# The XML beside the HTML is what the cheatsheet is checked against.
+{ cat docs/Doxyfile; echo "GENERATE_XML = YES"; echo "XML_OUTPUT = xml"; } | doxygen -
+scripts/check_links.py
+scripts/cheatsheet.py --check --xml build/docs/xml
 echo "docs: build/docs/html/index.html"
