@@ -1,8 +1,8 @@
 # The refusal of a load-time import of the DLLs the toolkit loads itself.
-# opengl32.dll, glu32.dll, dinput8.dll and the XInput DLLs are loaded at run time from
-# System32 only (core/system_library.h); a program that imports one of them
-# has Windows load it at start-up by the ordinary search, program folder
-# first, so a look-alike beside the program runs before AppMain.
+# opengl32.dll, glu32.dll, dinput8.dll and the XInput DLLs are loaded at run
+# time from System32 only, for the reason core/system_library.h gives; an
+# import of one of them would have Windows load it at start-up by the
+# ordinary search instead, before AppMain.
 #
 # Included, it defines walkdemo_check_imports(TARGET): a step after the link
 # of TARGET that reads the linked program. Run as a script

@@ -31,9 +31,9 @@ struct AppState {
     HINSTANCE instance;
 
     // What was requested.
-    /// Requested client width in pixels: 800.
+    /// Requested client width in pixels: the program's (programSettings.width).
     int screenWidth;
-    /// Requested client height in pixels: 600.
+    /// Requested client height in pixels: the program's (programSettings.height).
     int screenHeight;
     /// Requested colour depth in bits: 32.
     int screenDepth;

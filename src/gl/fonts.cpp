@@ -223,9 +223,8 @@ GLuint CreateBitmapFont(const char* faceName, int height, int weight)
 
 GLuint CreateOutlineFont(const char* faceName, int height, int format, int weight)
 {
-    // The conversion loads glu32.dll by a search that looks beside the
-    // program first, unless it is loaded already: LoadSystemLibrary loaded
-    // it from System32 with opengl32.dll, and where that failed no
+    // The conversion loads glu32.dll by name unless it is loaded already
+    // (core/system_library.h): where LoadSystemLibrary could not load it, no
     // conversion may run.
     if (GetModuleHandleW(L"glu32.dll") == NULL)
         return 0;

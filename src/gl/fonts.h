@@ -52,8 +52,8 @@ GLuint CreateBitmapFont(const char* faceName, int height, int weight);
 /// 0.2 em; each glyph moves the modelview by its advance. format is
 /// WGL_FONT_LINES (0) or WGL_FONT_POLYGONS (1); note the order: format
 /// third, weight fourth. Results and failures as CreateBitmapFont's; also 0
-/// when glu32.dll, which the conversion needs, could not be loaded from
-/// System32 with opengl32.dll (core/system_library.h).
+/// when glu32.dll, which the conversion needs, could not be loaded with
+/// opengl32.dll (core/system_library.h).
 GLuint CreateOutlineFont(const char* faceName, int height, int format, int weight);
 /// Deletes the font's 256 lists; base 0 does nothing. Needs the context current.
 void DeleteFont(GLuint listBase);

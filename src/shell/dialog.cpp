@@ -220,7 +220,6 @@ void SetCheck(HWND button, WPARAM state)
     SendMessageA(button, BM_SETCHECK, state, 0);
 }
 
-// An index of -1 appends.
 void ComboInsert(HWND combo, const char* text, int index)
 {
     SendMessageA(combo, CB_INSERTSTRING, (WPARAM)index, (LPARAM)text);

@@ -52,41 +52,38 @@ int ShowSettingsDialog(int x, int y, int width, int height, DLGPROC dialogProc, 
 /// message, so the dialog manager sets no initial focus.
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-/// Sends WM_SETTEXT; 0 for a null window, else the message's result. The text
-/// is copied by the control.
+// The control wrappers below each send the one message or make the one
+// control their name says. SetControlText, SetControlFont and SendClose give
+// 0 for a null window, else the message's result; the controls made get the
+// dialog font and give their handle, or null.
+
+/// WM_SETTEXT; the control copies the text.
 LRESULT SetControlText(HWND window, const char* text);
-/// Sends WM_SETFONT with the dialog font, without redraw; 0 for a null window.
+/// WM_SETFONT with the dialog font, without redraw.
 LRESULT SetControlFont(HWND window);
-/// Sends WM_CLOSE; 0 for a null window.
 LRESULT SendClose(HWND window);
-/// Horizontal dialog base unit of the system font in pixels; 1 when the
-/// platform reports 0.
+/// The system font's dialog base units in pixels; 1 where the platform
+/// reports 0, so that the conversions below never divide by 0.
 int DialogBaseUnitX();
-/// Vertical dialog base unit, as DialogBaseUnitX.
 int DialogBaseUnitY();
-/// pixels x 4 / base, truncated toward zero (pixels when base is 0); the
-/// product is taken in 64 bits.
+/// pixels x 4 / base (x 8 for y), truncated toward zero, the product taken in
+/// 64 bits; pixels when base is 0.
 int PixelsToDialogX(int pixels, int base);
-/// pixels x 8 / base, as PixelsToDialogX.
 int PixelsToDialogY(int pixels, int base);
-/// A visible tab-stop "BUTTON" child with the dialog font; extraStyle is
-/// added (BS_DEFPUSHBUTTON for the default). The handle, or null.
+/// A visible tab-stop "BUTTON"; extraStyle is added (BS_DEFPUSHBUTTON for
+/// the default).
 HWND CreatePushButton(int x, int y, int width, int height, HWND parent, const char* text, int id, DWORD extraStyle);
-/// An auto check box ("BUTTON", BS_AUTOCHECKBOX) with the dialog font; the
-/// handle, or null.
+/// BS_AUTOCHECKBOX.
 HWND CreateCheckBox(int x, int y, int width, int height, HWND parent, const char* text, int id, DWORD extraStyle);
-/// A "COMBOBOX" with a vertical scroll bar and the dialog font; height
-/// includes the open list. The handle, or null.
+/// With a vertical scroll bar; height includes the open list.
 HWND CreateComboBox(int x, int y, int width, int height, HWND parent, const char* text, int id, DWORD extraStyle);
-/// A "STATIC" text with the dialog font; its handle is not kept.
+/// A "STATIC" text; its handle is not kept.
 void CreateLabel(int x, int y, int width, int height, HWND parent, const char* text, int id, DWORD extraStyle);
-/// BM_GETCHECK: BST_CHECKED (1) or BST_UNCHECKED (0).
+/// BST_CHECKED (1) or BST_UNCHECKED (0).
 LRESULT GetCheck(HWND button);
-/// BM_SETCHECK with state (BST_CHECKED or BST_UNCHECKED).
 void SetCheck(HWND button, WPARAM state);
-/// Inserts text at index; -1 appends.
+/// index -1 appends.
 void ComboInsert(HWND combo, const char* text, int index);
-/// Selects entry index.
 void ComboSetSelection(HWND combo, int index);
-/// The selected entry's index, or CB_ERR (-1) with none.
+/// CB_ERR (-1) with none selected.
 LRESULT ComboGetSelection(HWND combo);
