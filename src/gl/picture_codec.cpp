@@ -19,6 +19,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "gl/picture_crc.h"
+
 // What one load may take from the heap: stb's requests are summed (a grown
 // buffer counts its growth), never the frees, so the sum bounds the load's
 // peak as well. One load at a time, as stb's failure code is one global.
@@ -120,47 +122,6 @@ static uint32_t Be32(const unsigned char* p)
     return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
 
-// The PNG chunk CRC, eight bytes a step (slicing by eight): the check reads
-// every byte of the file before stb decodes it, and a byte a step would cost
-// a tenth of the decode.
-struct CrcTables {
-    uint32_t table[8][256];
-    int made;
-};
-
-static CrcTables crcTables;
-
-static void MakeCrcTables()
-{
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        crcTables.table[0][n] = c;
-    }
-    for (uint32_t n = 0; n < 256; ++n)
-        for (int t = 1; t < 8; ++t)
-            crcTables.table[t][n] = crcTables.table[0][crcTables.table[t - 1][n] & 0xFF] ^ (crcTables.table[t - 1][n] >> 8);
-    crcTables.made = 1;
-}
-
-static uint32_t Crc32(const unsigned char* bytes, size_t count)
-{
-    if (!crcTables.made)
-        MakeCrcTables();
-    const uint32_t(*t)[256] = crcTables.table;
-    uint32_t crc = 0xFFFFFFFFu;
-    for (; count >= 8; count -= 8, bytes += 8) {
-        uint32_t low = crc ^ Le32(bytes);
-        uint32_t high = Le32(bytes + 4);
-        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
-              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
-    }
-    for (; count > 0; --count, ++bytes)
-        crc = t[0][(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
 static PictureFormat FormatByContent(const unsigned char* bytes, size_t count)
 {
     static const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -215,7 +176,7 @@ static const char* CheckPng(const unsigned char* bytes, size_t count, PictureHea
         uint32_t length = Be32(bytes + at);
         if (length > count - at - 12)
             return kTruncated[kPng];
-        if (Crc32(bytes + at + 4, length + 4) != Be32(bytes + at + 8 + length))
+        if (PictureCrc32(bytes + at + 4, length + 4) != Be32(bytes + at + 8 + length))
             return kCorrupt[kPng];
         if (memcmp(bytes + at + 4, "IEND", 4) == 0)
             return NULL;

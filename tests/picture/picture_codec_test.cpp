@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "gl/picture_codec.h"
+#include "gl/picture_crc.h"
 #include "picture/picture_fixtures.h"
 
 #ifdef _WIN32
@@ -320,6 +321,42 @@ TEST(PictureCodec, ValidPicturesTooLargeForMemorySaySo)
             EXPECT_STREQ(c.reason, d.reason);
         }
         FreePictureBytes(d.image.texels);
+    }
+}
+
+uint32_t BitwiseCrc(const unsigned char* bytes, size_t count)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// The fast CRC (carry-less multiplication on this processor) and the tables
+// against the bit-by-bit definition: lengths about the 16- and 64-byte steps
+// and the 8-byte one, at every alignment, and the check value of "123456789".
+TEST(PictureCrc, BothWaysAgreeWithTheDefinition)
+{
+    const unsigned char kCheck[] = "123456789";
+    EXPECT_EQ(0xCBF43926u, PictureCrc32(kCheck, 9));
+    EXPECT_EQ(0xCBF43926u, PictureCrc32Tables(kCheck, 9));
+    Bytes random((1 << 20) + 64);
+    uint32_t state = 7;
+    for (unsigned char& b : random) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(state >> 23);
+    }
+    const size_t kLengths[] = {0, 1, 7, 8, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 191, 192, 1000, 4109, 1 << 20};
+    for (size_t length : kLengths) {
+        for (size_t offset = 0; offset < 4; ++offset) {
+            SCOPED_TRACE(std::to_string(length) + " bytes at " + std::to_string(offset));
+            uint32_t want = BitwiseCrc(random.data() + offset, length);
+            EXPECT_EQ(want, PictureCrc32(random.data() + offset, length));
+            EXPECT_EQ(want, PictureCrc32Tables(random.data() + offset, length));
+        }
     }
 }
 
