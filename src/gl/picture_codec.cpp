@@ -96,9 +96,10 @@ static const char kDataPastItsSize[] = "image data larger than its size allows";
 
 // A load's allowance: twice the file (stb copies a PNG's image data, growing
 // the copy by doubling) and 12 times the decoded texels, the sides padded by
-// 32 (a JPEG's blocks), with 1 MiB for stb's own records. A PNG of 16-bit
-// samples needs the most: its inflated rows, its 16-bit texels, and both
-// again as 8-bit and RGBA, about 6 times the texels.
+// 32 (a JPEG's blocks), with 1 MiB for stb's own records. An interlaced PNG
+// of 16-bit RGBA asks for the most, between 32 and 40 bytes a texel: its
+// inflated rows (grown by doubling past stb's guess, which counts no
+// passes), its 16-bit texels, each pass's again, and the 8-bit texels.
 enum { kBudgetBytesPerTexel = 48, kBudgetPadding = 32, kBudgetFloor = 1 << 20 };
 
 // What the checks read from the header: the size in texels.

@@ -279,22 +279,26 @@ void* CappedRealloc(void* bytes, size_t size) { return size > kHeapCap ? NULL : 
 struct LargeCase {
     const char* what;
     uint32_t side;
-    int depth, colourType, samples;
+    int depth, colourType, samples, interlaced;
     int needsHeapCap;  // would decode on this machine without it
     const char* reason;  // null: decodes
 };
 
-// Valid PNGs, their CRCs and sizes right: a small one decodes (black,
-// opaque); those too large for memory say so, whether stb's int sizes cannot
+// Valid PNGs, their CRCs and sizes right: small ones decode (all zeros, or
+// black and opaque without alpha),
+// among them the layout that needs the most memory a texel (interlaced, of
+// 16-bit RGBA), within its allowance; those too large for memory say so, whether stb's int sizes cannot
 // hold them (16-bit samples, on both widths alike) or the heap refuses them.
 TEST(PictureCodec, ValidPicturesTooLargeForMemorySaySo)
 {
     const LargeCase kCases[] = {
-        {"64 x 64 RGB, 8-bit", 64, 8, 2, 3, 0, NULL},
-        {"16384 x 16384 RGBA, 16-bit", 16384, 16, 6, 4, 0, "the picture is too large for memory"},
-        {"16384 x 16384 RGB, 16-bit", 16384, 16, 2, 3, 0, "the picture is too large for memory"},
-        {"16384 x 16384 RGB, 8-bit", 16384, 8, 2, 3, 1, "out of memory"},
-        {"16384 x 16384 RGBA, 8-bit", 16384, 8, 6, 4, 1, "out of memory"},
+        {"64 x 64 RGB, 8-bit", 64, 8, 2, 3, 0, 0, NULL},
+        {"1000 x 1000 RGBA, 16-bit, interlaced", 1000, 16, 6, 4, 1, 0, NULL},
+        {"3 x 3 grey, 1-bit, interlaced", 3, 1, 0, 1, 1, 0, NULL},
+        {"16384 x 16384 RGBA, 16-bit", 16384, 16, 6, 4, 0, 0, "the picture is too large for memory"},
+        {"16384 x 16384 RGB, 16-bit", 16384, 16, 2, 3, 0, 0, "the picture is too large for memory"},
+        {"16384 x 16384 RGB, 8-bit", 16384, 8, 2, 3, 0, 1, "out of memory"},
+        {"16384 x 16384 RGBA, 8-bit", 16384, 8, 6, 4, 0, 1, "out of memory"},
     };
 #ifdef _WIN32
     ImportPatch mallocPatch("msvcrt.dll", "malloc", reinterpret_cast<void*>(CappedMalloc));
@@ -309,13 +313,13 @@ TEST(PictureCodec, ValidPicturesTooLargeForMemorySaySo)
         if (c.needsHeapCap)
             continue;
 #endif
-        uint64_t rows = PngRowsBytes(c.side, c.side, c.depth, c.samples);
-        Decoded d = Decode(MakeZeroPng(c.side, c.side, c.depth, c.colourType, rows));
+        uint64_t rows = PngRowsBytes(c.side, c.side, c.depth, c.samples, c.interlaced);
+        Decoded d = Decode(MakeZeroPng(c.side, c.side, c.depth, c.colourType, rows, c.interlaced));
         if (c.reason == NULL) {
             ASSERT_EQ(1, d.ok) << d.reason;
             EXPECT_EQ(static_cast<int>(c.side), d.image.width);
             EXPECT_EQ(0, d.image.texels[0]);
-            EXPECT_EQ(255, d.image.texels[3]);
+            EXPECT_EQ(c.colourType & 4 ? 0 : 255, d.image.texels[3]);  // alpha of its own, or opaque
         } else {
             EXPECT_EQ(0, d.ok);
             EXPECT_STREQ(c.reason, d.reason);

@@ -154,7 +154,8 @@ static void AppendChunk(Bytes& png, const char* type, const Bytes& data)
     FixPngCrc(png, at);
 }
 
-Bytes MakeZeroPng(uint32_t width, uint32_t height, int depth, int colourType, uint64_t inflatedBytes)
+Bytes MakeZeroPng(uint32_t width, uint32_t height, int depth, int colourType, uint64_t inflatedBytes,
+                  int interlaced)
 {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes ihdr(13, 0);
@@ -162,15 +163,27 @@ Bytes MakeZeroPng(uint32_t width, uint32_t height, int depth, int colourType, ui
     PutBe32(ihdr, 4, height);
     ihdr[8] = static_cast<unsigned char>(depth);
     ihdr[9] = static_cast<unsigned char>(colourType);
+    ihdr[12] = static_cast<unsigned char>(interlaced);
     AppendChunk(png, "IHDR", ihdr);
     AppendChunk(png, "IDAT", ZeroZlib(inflatedBytes));
     AppendChunk(png, "IEND", Bytes());
     return png;
 }
 
-uint64_t PngRowsBytes(uint32_t width, uint32_t height, int depth, int samples)
+uint64_t PngRowsBytes(uint32_t width, uint32_t height, int depth, int samples, int interlaced)
 {
-    return static_cast<uint64_t>(height) * (1 + (static_cast<uint64_t>(width) * samples * depth + 7) / 8);
+    if (!interlaced)
+        return static_cast<uint64_t>(height) * (1 + (static_cast<uint64_t>(width) * samples * depth + 7) / 8);
+    static const int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t total = 0;
+    for (const auto& p : kPasses) {
+        uint32_t w = width > static_cast<uint32_t>(p[0]) ? (width - p[0] + p[2] - 1) / p[2] : 0;
+        uint32_t h = height > static_cast<uint32_t>(p[1]) ? (height - p[1] + p[3] - 1) / p[3] : 0;
+        if (w > 0 && h > 0)
+            total += PngRowsBytes(w, h, depth, samples, 0);
+    }
+    return total;
 }
 
 const char* FixtureFormatName(FixtureFormat format)
