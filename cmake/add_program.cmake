@@ -1,12 +1,17 @@
 # walkdemo_add_program(NAME SOURCES file... DESCRIPTION "text" [LIBRARY name] [NO_INSTALL]
 #                      [TITLE "text"] [SIZE width height] [RESIZABLE] [ICON file.ico] [DATA file...]
-#                      [TEST_SOURCES file...])
+#                      [PICTURES] [SCREENSHOTS] [TEST_SOURCES file...])
 #
 # One program: the shell with one scene. It makes
 # - the scene library (LIBRARY, by default NAME_scene) from SOURCES, which
 #   must define the four entry points SceneInit, SceneUpdate, SceneDraw and
 #   SceneCleanup and may call the toolkit, input, math and the core
 #   (walkdemo::gl, walkdemo::input, walkdemo::math, walkdemo::core);
+#   PICTURES links walkdemo::picture (LoadPictureTexture,
+#   CreatePictureTexture), SCREENSHOTS walkdemo::screenshot (SaveScreenshot,
+#   SaveNumberedScreenshot): stb is compiled and linked only for a program
+#   that asks for them, and one that calls them without stops the link with
+#   "undefined reference to `LoadPictureTexture(...)'";
 # - NAME.exe at the top of the build folder: the shell's entry point, the
 #   shell and the scene, with its version information and manifest
 #   (DESCRIPTION is what Windows shows for it), stripped with MinGW. It
@@ -201,7 +206,7 @@ function(walkdemo_program_data name call out_files)
 endfunction()
 
 function(walkdemo_add_program)
-  cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL;RESIZABLE" "DESCRIPTION;LIBRARY;TITLE;ICON" "SOURCES;SIZE;DATA;TEST_SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL;RESIZABLE;PICTURES;SCREENSHOTS" "DESCRIPTION;LIBRARY;TITLE;ICON" "SOURCES;SIZE;DATA;TEST_SOURCES")
   # Before CMake 3.31 cmake_parse_arguments drops a value that is the empty
   # string ("TITLE \"\""), as if the keyword had not been given: such
   # keywords are found here, among the arguments as they came.
@@ -221,7 +226,7 @@ function(walkdemo_add_program)
     message(FATAL_ERROR "walkdemo_add_program: the program's name comes first: walkdemo_add_program(NAME SOURCES ... DESCRIPTION \"...\")")
   endif()
   if(P_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "${call}: unknown arguments '${P_UNPARSED_ARGUMENTS}' (it takes SOURCES, DESCRIPTION, LIBRARY, NO_INSTALL, TITLE, SIZE, RESIZABLE, ICON, DATA and TEST_SOURCES)")
+    message(FATAL_ERROR "${call}: unknown arguments '${P_UNPARSED_ARGUMENTS}' (it takes SOURCES, DESCRIPTION, LIBRARY, NO_INSTALL, TITLE, SIZE, RESIZABLE, ICON, DATA, PICTURES, SCREENSHOTS and TEST_SOURCES)")
   endif()
   if(NOT WIN32)
     message(FATAL_ERROR "${call}: programs are Windows programs; configure with a Windows toolchain (cmake --preset cross)")
@@ -261,6 +266,12 @@ function(walkdemo_add_program)
   if(NOT reuse)
     add_library(${P_LIBRARY} STATIC ${P_SOURCES})
     target_link_libraries(${P_LIBRARY} PUBLIC walkdemo::gl walkdemo::math walkdemo::input walkdemo::core)
+    if(P_PICTURES)
+      target_link_libraries(${P_LIBRARY} PUBLIC walkdemo::picture)
+    endif()
+    if(P_SCREENSHOTS)
+      target_link_libraries(${P_LIBRARY} PUBLIC walkdemo::screenshot)
+    endif()
     target_compile_features(${P_LIBRARY} PUBLIC cxx_std_17)
   endif()
 

@@ -30,6 +30,9 @@
 ///   current.
 /// - The decoding buffers come from the C heap and are freed before the call
 ///   returns: load pictures in SceneInit, not in the frame path.
+/// - These calls are the library walkdemo::picture, with stb's decoder: a
+///   program takes it in with PICTURES in its walkdemo_add_program call
+///   (PictureError alone is the toolkit's own).
 #pragma once
 
 #include "gl/gl_headers.h"
