@@ -10,8 +10,10 @@
 #   PICTURES links walkdemo::picture (LoadPictureTexture,
 #   CreatePictureTexture), SCREENSHOTS walkdemo::screenshot (SaveScreenshot,
 #   SaveNumberedScreenshot): stb is compiled and linked only for a program
-#   that asks for them, and one that calls them without stops the link with
-#   "undefined reference to `LoadPictureTexture(...)'";
+#   that asks for them. A source among SOURCES that includes gl/picture.h or
+#   gl/screenshot.h asks by that alone; a library of the caller's own that
+#   calls them links walkdemo::picture or walkdemo::screenshot itself, else
+#   the link stops with "undefined reference to `LoadPictureTexture(...)'";
 # - NAME.exe at the top of the build folder: the shell's entry point, the
 #   shell and the scene, with its version information and manifest
 #   (DESCRIPTION is what Windows shows for it), stripped with MinGW. It
@@ -266,6 +268,21 @@ function(walkdemo_add_program)
   if(NOT reuse)
     add_library(${P_LIBRARY} STATIC ${P_SOURCES})
     target_link_libraries(${P_LIBRARY} PUBLIC walkdemo::gl walkdemo::math walkdemo::input walkdemo::core)
+    # A source that includes the loader's or the screenshot's header gets its
+    # library without the keyword: the include is what a user writes first,
+    # and an undefined reference at the link would say nothing of the fix.
+    foreach(source IN LISTS P_SOURCES)
+      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      if(EXISTS "${path}")
+        file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]gl/(picture|screenshot)\\.h[>\"]")
+        if(includes MATCHES "gl/picture\\.h")
+          set(P_PICTURES ON)
+        endif()
+        if(includes MATCHES "gl/screenshot\\.h")
+          set(P_SCREENSHOTS ON)
+        endif()
+      endif()
+    endforeach()
     if(P_PICTURES)
       target_link_libraries(${P_LIBRARY} PUBLIC walkdemo::picture)
     endif()
