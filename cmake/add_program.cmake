@@ -37,7 +37,8 @@
 #   packaged with the program;
 # - its place in the release package (install(); NO_INSTALL leaves it out),
 #   in the target walkdemo_programs (every program: the clang pass builds it)
-#   and in <build>/walkdemo_programs.txt, from which scripts/run.sh starts it.
+#   and in <build>/walkdemo_programs.txt, from which scripts/run.sh starts it
+#   (its client size in <build>/walkdemo_program_sizes.txt).
 #
 # TEST_SOURCES make a test's copy of a program: built as the program is (the
 # same resources and link flags), with those files in the executable beside
@@ -116,6 +117,8 @@ function(walkdemo_program_settings name call out_source)
     set(WALKDEMO_RESIZABLE 0)
   endif()
   walkdemo_program_start("${call}")
+  # The client size, for the scripted runs' desktop (cmake/script_test.cmake).
+  set_property(GLOBAL PROPERTY WALKDEMO_CLIENT_SIZE_${name} ${width} ${height})
   set(source ${CMAKE_BINARY_DIR}/programs/${name}_settings.cpp)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/resources/program_settings.cpp.in ${source} @ONLY)
   set(${out_source} ${source} PARENT_SCOPE)
@@ -380,10 +383,17 @@ endfunction()
 function(walkdemo_list_programs)
   get_property(programs GLOBAL PROPERTY WALKDEMO_PROGRAMS)
   set(lines "")
+  set(sizes "")
   foreach(program IN LISTS programs)
     string(APPEND lines "${program} $<TARGET_FILE:${program}>\n")
+    get_property(size GLOBAL PROPERTY WALKDEMO_CLIENT_SIZE_${program})
+    string(REPLACE ";" " " size "${size}")
+    string(APPEND sizes "${program} ${size}\n")
   endforeach()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/walkdemo_programs.txt CONTENT "${lines}")
+  # "name width height": each program's client size, for scripts/run.sh's
+  # scripted and guided runs.
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/walkdemo_program_sizes.txt CONTENT "${sizes}")
 endfunction()
 
 get_property(walkdemo_listing GLOBAL PROPERTY WALKDEMO_PROGRAM_LISTING)

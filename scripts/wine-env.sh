@@ -87,8 +87,9 @@ walkdemo_prefix_template() {
   )
 }
 
-# walkdemo_keeper_exe: the keeper program (tests/support/keeper.c) of a build
-# in this tree, WALKDEMO_KEEPER if set; nothing when none is built.
+# walkdemo_keeper_exe: the keeper program (tests/support/keeper.c, the target
+# walkdemo_keeper) named by WALKDEMO_KEEPER, else that of a build in this
+# tree; nothing when none is built.
 walkdemo_keeper_exe() {
   local exe
   for exe in "${WALKDEMO_KEEPER:-}" "$walkdemo_root/build/cross/tests/keeper.exe" \
@@ -140,19 +141,26 @@ walkdemo_env_start() {
   # starts in about half a second and no service holds CTest's output pipe.
   wineserver -p
   wine cmd /c exit </dev/null >/dev/null 2>&1
+  # The keeper's output and process id lie in the prefix, where a scripted
+  # run (tests/e2e/script_env.py) sees that the desktop is held already.
+  local keeper_log="$WINEPREFIX/walkdemo-keeper.log"
   if keeper="$(walkdemo_keeper_exe)"; then
-    "$walkdemo_root/scripts/wine-run.sh" "$keeper" </dev/null >"$walkdemo_env_dir/keeper.log" 2>&1 &
+    "$walkdemo_root/scripts/wine-run.sh" "$keeper" </dev/null >"$keeper_log" 2>&1 &
     walkdemo_keeper_pid=$!
+    echo "$walkdemo_keeper_pid" >"$WINEPREFIX/walkdemo-keeper.pid"
     # Until the keeper holds the desktop, the next program could still be the
     # one to start its explorer.
     for _ in $(seq 1 300); do
-      grep -q '^keeper: holding' "$walkdemo_env_dir/keeper.log" 2>/dev/null && break
+      grep -q '^keeper: holding' "$keeper_log" 2>/dev/null && break
       kill -0 "$walkdemo_keeper_pid" 2>/dev/null || break
       sleep 0.1
     done
-    grep -q '^keeper: holding' "$walkdemo_env_dir/keeper.log" ||
-      { echo "wine-env: the keeper did not start: $(tail -n 3 "$walkdemo_env_dir/keeper.log")" >&2; return 1; }
-  else
+    grep -q '^keeper: holding' "$keeper_log" ||
+      { echo "wine-env: the keeper did not start: $(tail -n 3 "$keeper_log")" >&2; return 1; }
+  elif [ -d "$walkdemo_root/build/cross" ] || [ -d "$walkdemo_root/build/cross32" ]; then
+    # A build of this tree without its keeper: its unit tests would meet the
+    # explorer that carries a test's output. Elsewhere (a project that took
+    # this tree in) the scripted runs start the keeper of their own build.
     echo "wine-env: no keeper.exe built (tests/support/keeper.c): the first test program to need the" \
          "default desktop starts its explorer with its own output" >&2
   fi

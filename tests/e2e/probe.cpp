@@ -4,7 +4,8 @@
 // the display mode, the cursor, a thread's active and focus windows, process
 // handle counts, the readout font's glyph bitmaps, the Windows version it is
 // told), and does what X input cannot: post messages to a window or a thread,
-// switch the foreground, and set and restore the prefix's registry values
+// switch the foreground, give a window a client size, and set and restore
+// the prefix's registry values
 // that put programs into a virtual desktop or tell them a Windows version.
 // `hold` keeps a window of its own open (to keep a virtual desktop alive and
 // to have another window to switch to) until it is closed or killed.
@@ -193,6 +194,26 @@ int Activate(HWND w) {
     return 0;
 }
 
+// Gives a window a client area of width x height, as its own program would:
+// the frame around it from the window's styles (AdjustWindowRectEx), the
+// size set through Win32 (SetWindowPos, which the window's thread handles as
+// a resize of its own), its top-left corner kept. A size set on the X window
+// instead (xdotool windowsize) happens behind Win32's back: the window's
+// Win32 rectangle, its client size and the X window no longer agree.
+int Resize(HWND w, int width, int height) {
+    RECT r = {0, 0, width, height};
+    LONG style = GetWindowLongA(w, GWL_STYLE);
+    LONG exStyle = GetWindowLongA(w, GWL_EXSTYLE);
+    BOOL adjusted = AdjustWindowRectEx(&r, (DWORD)style, GetMenu(w) != nullptr, (DWORD)exStyle);
+    BOOL ok = adjusted && SetWindowPos(w, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    RECT client = {};
+    GetClientRect(w, &client);
+    std::printf("resize ok=%d error=%lu client=%ld,%ld\n", ok ? 1 : 0, ok ? 0 : GetLastError(), client.right,
+                client.bottom);
+    return ok ? 0 : 1;
+}
+
 LRESULT CALLBACK HoldProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_DESTROY) {
         PostQuitMessage(0);
@@ -333,7 +354,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: e2e_probe COMMAND [-- COMMAND ...], a command being one of\n"
                  "  windows [all] | mode | cursor | focus TID | version | process PID | post HWND COUNT MSG... |\n"
-                 "  postthread TID MSG | activate HWND | hittest HWND X Y | sleep MS |\n"
+                 "  postthread TID MSG | activate HWND | resize HWND W H | hittest HWND X Y | sleep MS |\n"
                  "  glyphs FACE HEIGHT WEIGHT | hold X Y W H TITLE |\n"
                  "  regquery KEY VALUE | regset KEY VALUE DATA | regdelete KEY VALUE | regdeletetree KEY\n"
                  "  (registry keys below HKEY_CURRENT_USER)\n");
@@ -353,6 +374,7 @@ int RunCommand(int argc, char** argv) {
     if (cmd == "postthread" && argc == 3)
         return PostThread((DWORD)std::strtoul(argv[1], nullptr, 0), (UINT)std::strtoul(argv[2], nullptr, 0));
     if (cmd == "activate" && argc == 2) return Activate(ParseWindow(argv[1]));
+    if (cmd == "resize" && argc == 4) return Resize(ParseWindow(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]));
     if (cmd == "hittest" && argc == 4) return HitTest(ParseWindow(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]));
     if (cmd == "sleep" && argc == 2) {
         Sleep((DWORD)std::atoi(argv[1]));

@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pictures  # noqa: E402
 import screenshots  # noqa: E402
+import script_env  # noqa: E402
 import steps  # noqa: E402
 import wine  # noqa: E402
 import xinput  # noqa: E402
@@ -104,6 +105,8 @@ def main(argv):
     parser.add_argument("--probe", required=True)
     parser.add_argument("--artefacts", help="folder for pictures and logs")
     parser.add_argument("--shots", help="tour: folder for the pictures of the run")
+    parser.add_argument("--size", nargs=2, type=int, metavar=("W", "H"),
+                        help="tour: the program's client size (its SIZE), which the Wine desktop is made to fit")
     parser.add_argument("case", choices=sorted(CASES) + ["tour"])
     args = parser.parse_args(argv)
     name = os.path.splitext(os.path.basename(args.exe))[0]
@@ -113,7 +116,7 @@ def main(argv):
         print("%s" % failure, flush=True)
         return 1
     if args.case == "tour":
-        return steps.guided_run(tools, args.shots)
+        return steps.guided_run(tools, args.shots, desktop=script_env.desktop_for(args.size))
     after = (lambda: screenshots.check_f12(args.exe)) if args.case == "minimal" else None
     return steps.run_case(tools, "%s-%s" % (name, args.case), args.artefacts,
                           lambda s: run_checked(s, CASES[args.case], after))

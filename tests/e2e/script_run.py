@@ -77,264 +77,36 @@ Python standard library only.
 import argparse
 import fnmatch
 import os
-import re
-import shlex
 import sys
 import time
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pictures  # noqa: E402
+import script_check  # noqa: E402
+import script_env  # noqa: E402
 import steps  # noqa: E402
 import wine  # noqa: E402
 import xinput  # noqa: E402
+import common  # noqa: E402
 from common import Failure, log, wait_until  # noqa: E402
+from script_check import ScriptError, Step  # noqa: E402
 
-KEYS_HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "src", "input",
-                           "keys.h")
-
-# The X keysym that sends each key, by its DirectInput code (Wine turns the
-# keysym's X key back into that code). Keys missing here (the Japanese and
-# Brazilian keys, the media and web keys) have no dependable X key on Xvfb.
-KEYSYMS = {
-    0x01: "Escape", 0x0C: "minus", 0x0D: "equal", 0x0E: "BackSpace", 0x0F: "Tab", 0x1A: "bracketleft",
-    0x1B: "bracketright", 0x1C: "Return", 0x1D: "Control_L", 0x27: "semicolon", 0x28: "apostrophe",
-    0x29: "grave", 0x2A: "Shift_L", 0x2B: "backslash", 0x33: "comma", 0x34: "period", 0x35: "slash",
-    0x36: "Shift_R", 0x37: "KP_Multiply", 0x38: "Alt_L", 0x39: "space", 0x3A: "Caps_Lock", 0x45: "Num_Lock",
-    0x46: "Scroll_Lock", 0x47: "KP_Home", 0x48: "KP_Up", 0x49: "KP_Prior", 0x4A: "KP_Subtract", 0x4B: "KP_Left",
-    0x4C: "KP_Begin", 0x4D: "KP_Right", 0x4E: "KP_Add", 0x4F: "KP_End", 0x50: "KP_Down", 0x51: "KP_Next",
-    0x52: "KP_Insert", 0x53: "KP_Delete", 0x57: "F11", 0x58: "F12", 0x9C: "KP_Enter", 0x9D: "Control_R",
-    0xB5: "KP_Divide", 0xB7: "Print", 0xB8: "Alt_R", 0xC5: "Pause", 0xC7: "Home", 0xC8: "Up", 0xC9: "Prior",
-    0xCB: "Left", 0xCD: "Right", 0xCF: "End", 0xD0: "Down", 0xD1: "Next", 0xD2: "Insert", 0xD3: "Delete",
-    0xDB: "Super_L", 0xDC: "Super_R", 0xDD: "Menu",
-}
-for _i, _letter in enumerate("QWERTYUIOP"):
-    KEYSYMS[0x10 + _i] = _letter.lower()
-for _i, _letter in enumerate("ASDFGHJKL"):
-    KEYSYMS[0x1E + _i] = _letter.lower()
-for _i, _letter in enumerate("ZXCVBNM"):
-    KEYSYMS[0x2C + _i] = _letter.lower()
-for _i in range(10):
-    KEYSYMS[0x02 + _i] = "1234567890"[_i]
-for _i in range(10):
-    KEYSYMS[0x3B + _i] = "F%d" % (_i + 1)
-
-BUTTONS = {"left": 1, "middle": 2, "right": 3}
-ANTIALIAS = ["(None)", "x2", "x4", "x6", "x8"]
-DIALOG_STEPS = ("antialias", "fullscreen", "vsync")
 WAIT_LIMIT = 30
 # The shortest press of 'key': DirectInput reads the keys' state once a
 # frame, and a press shorter than some 50 ms was seen to be missed.
 KEY_HOLD = 0.1
 EXPECT_LIMIT = 10
-NAME_PATTERN = re.compile(r"^[A-Za-z0-9_.-]+$")
-
-
-class ScriptError(Exception):
-    """A mistake in the script itself, with the line it is on."""
-
-
-def key_names():
-    """Each key's name as KeyName spells it, lower case, to its code: read
-    from the program's own table, so a script names keys as the program
-    shows them."""
-    with open(KEYS_HEADER) as f:
-        text = f.read()
-    table = {}
-    for match in re.finditer(r'KEY\(\s*KEY_\w+\s*,\s*(0x[0-9A-Fa-f]+)\s*,\s*"((?:[^"\\]|\\.)*)"\s*\)', text):
-        table[match.group(2).replace('\\\\', '\\').lower()] = int(match.group(1), 16)
-    return table
-
-
-class Step:
-    def __init__(self, line, verb, args, text):
-        self.line, self.verb, self.args, self.text = line, verb, args, text
-
-    def __repr__(self):
-        return "line %d: %s" % (self.line, self.text)
-
-
-def number(word, kind, low=None, high=None, what="a number"):
-    try:
-        value = kind(word)
-    except ValueError:
-        raise ScriptError("'%s' is not %s" % (word, what))
-    if (low is not None and value < low) or (high is not None and value > high):
-        raise ScriptError("%s is out of range (%s to %s)" % (word, low, high))
-    return value
-
-
-def parse_step(words, keys, saved):
-    """The step's verb and arguments, checked; raises ScriptError."""
-    verb, rest = words[0].lower(), words[1:]
-
-    def count(n, usage):
-        if len(rest) != n:
-            raise ScriptError("'%s' takes %s" % (verb, usage))
-
-    if verb == "antialias":
-        count(1, "one entry: %s" % ", ".join(ANTIALIAS))
-        if rest[0] not in ANTIALIAS:
-            raise ScriptError("no anti-aliasing entry '%s' (%s)" % (rest[0], ", ".join(ANTIALIAS)))
-        return verb, [rest[0]]
-    if verb in ("fullscreen", "vsync"):
-        count(1, "on or off")
-        if rest[0].lower() not in ("on", "off"):
-            raise ScriptError("'%s' takes on or off, not '%s'" % (verb, rest[0]))
-        return verb, [rest[0].lower() == "on"]
-    if verb in ("ok", "cancel", "close"):
-        count(0, "nothing")
-        return verb, []
-    if verb in ("key", "keydown", "keyup"):
-        if not rest:
-            raise ScriptError("'%s' takes a key's name (A, Space, Left Shift, F12, ...)" % verb)
-        name = " ".join(rest)
-        code = keys.get(name.lower())
-        if code is None:
-            raise ScriptError("no key is named '%s' (the names KeyName gives, src/input/keys.h)" % name)
-        if code not in KEYSYMS:
-            raise ScriptError("the key '%s' cannot be sent through X here" % name)
-        return verb, [name, KEYSYMS[code]]
-    if verb == "move":
-        if rest[:1] == ["to"]:
-            rest = rest[1:]
-            count(2, "X Y after 'to' (a client position)")
-            return "move to", [number(w, int, 0, 16383, "a whole number of pixels") for w in rest]
-        count(2, "DX DY (pixels), or 'to X Y'")
-        return verb, [number(w, int, -16384, 16384, "a whole number of pixels") for w in rest]
-    if verb == "click":
-        button, hold = "left", None
-        words_ = list(rest)
-        if words_ and words_[0].lower() in BUTTONS:
-            button = words_.pop(0).lower()
-        if words_ and words_[0].lower() == "hold":
-            if len(words_) != 2:
-                raise ScriptError("'hold' takes the seconds the button stays down")
-            hold = number(words_[1], float, 0, 60, "a number of seconds")
-            words_ = []
-        if words_:
-            raise ScriptError("'click' takes [left|right|middle] [hold SECONDS], not '%s'" % " ".join(rest))
-        return verb, [BUTTONS[button], hold]
-    if verb == "wheel":
-        count(1, "the notches (positive away from the user)")
-        return verb, [number(rest[0], int, -100, 100, "a whole number of notches")]
-    if verb == "wait":
-        if len(rest) != 2 or rest[1].lower() not in ("frame", "frames", "second", "seconds"):
-            raise ScriptError("'wait' takes N frames or S seconds")
-        if rest[1].lower().startswith("frame"):
-            return "wait frames", [number(rest[0], int, 1, 100000, "a whole number of frames")]
-        return "wait seconds", [number(rest[0], float, 0, 600, "a number of seconds")]
-    if verb == "save":
-        count(1, "a picture's name (letters, digits, _ . -)")
-        if not NAME_PATTERN.match(rest[0]):
-            raise ScriptError("the picture's name '%s' may hold only letters, digits, _ . and -" % rest[0])
-        saved.add(rest[0])
-        return verb, [rest[0]]
-    if verb == "expect":
-        return parse_expect(rest, saved)
-    raise ScriptError("unknown step '%s' (steps: antialias, fullscreen, vsync, ok, cancel, key, keydown, keyup, "
-                      "move, click, wheel, wait, save, expect, close)" % words[0])
-
-
-def parse_expect(rest, saved):
-    what = rest[0].lower() if rest else ""
-    args = rest[1:]
-    if what == "pixel":
-        tolerance = 0
-        if len(args) == 7 and args[5].lower() == "within":
-            tolerance = number(args[6], int, 0, 255, "a whole number from 0 to 255")
-            args = args[:5]
-        if len(args) != 5:
-            raise ScriptError("'expect pixel' takes X Y R G B [within T]")
-        x, y = (number(w, int, 0, 16383, "a whole number of pixels") for w in args[:2])
-        colour = tuple(number(w, int, 0, 255, "a colour value from 0 to 255") for w in args[2:])
-        return "expect pixel", [x, y, colour, tolerance]
-    if what == "change":
-        if len(args) != 6 or args[4].lower() != "from":
-            raise ScriptError("'expect change' takes X Y W H from NAME")
-        box = [number(w, int, 0, 16383, "a whole number of pixels") for w in args[:4]]
-        if box[2] < 1 or box[3] < 1:
-            raise ScriptError("the rectangle %d x %d is empty" % (box[2], box[3]))
-        if args[5] not in saved:
-            raise ScriptError("no picture '%s' is saved before this line" % args[5])
-        return "expect change", [box, args[5]]
-    if what == "file":
-        if len(args) != 1 or "/" in args[0] or "\\" in args[0]:
-            raise ScriptError("'expect file' takes one file name pattern (* and ?), without a folder")
-        return "expect file", [args[0]]
-    if what == "box":
-        if not args:
-            raise ScriptError("'expect box' takes the box's text")
-        return "expect box", [" ".join(args)]
-    if what == "exit":
-        if len(args) != 1:
-            raise ScriptError("'expect exit' takes the exit code")
-        return "expect exit", [number(args[0], int, -2 ** 31, 2 ** 32 - 1, "a whole number")]
-    raise ScriptError("'expect' takes pixel, change, file, box or exit, not '%s'" % (rest[0] if rest else ""))
-
-
-def split_words(line):
-    """The line's words: split at spaces, "..." kept whole, # to the end of
-    the line a comment. A single quote is a letter (Can't, the ' key)."""
-    lexer = shlex.shlex(line, posix=True)
-    lexer.quotes = '"'
-    lexer.escape = ""
-    lexer.whitespace_split = True
-    lexer.commenters = "#"
-    return list(lexer)
-
-
-def parse(path):
-    """The script's steps; raises ScriptError naming FILE:LINE."""
-    with open(path, errors="replace") as f:
-        lines = f.read().splitlines()
-    keys = key_names()
-    saved = set()
-    result = []
-    answered = None
-    for number_, raw in enumerate(lines, 1):
-        where = "%s:%d" % (path, number_)
-        try:
-            words = split_words(raw)
-        except ValueError as error:
-            raise ScriptError("%s: %s" % (where, error))
-        if not words:
-            continue
-        try:
-            verb, args = parse_step(words, keys, saved)
-        except ScriptError as error:
-            raise ScriptError("%s: %s" % (where, error))
-        if result and result[-1].verb == "expect exit":
-            raise ScriptError("%s: nothing may follow 'expect exit' (line %d)" % (where, result[-1].line))
-        if verb in DIALOG_STEPS and answered:
-            raise ScriptError("%s: '%s' is a choice of the dialog, which '%s' on line %d has closed" % (
-                where, verb, answered.verb, answered.line))
-        if verb in ("ok", "cancel"):
-            if answered:
-                raise ScriptError("%s: the dialog was already closed by '%s' on line %d" % (
-                    where, answered.verb, answered.line))
-        elif verb not in DIALOG_STEPS and verb not in ("expect exit", "expect box", "wait seconds", "save"):
-            if answered is None:
-                raise ScriptError("%s: '%s' needs the program running; close the dialog with 'ok' first" % (
-                    where, words[0]))
-            if answered.verb == "cancel":
-                raise ScriptError("%s: '%s' after 'cancel' (line %d): the program has ended" % (
-                    where, words[0], answered.line))
-        step = Step(number_, verb, args, raw.split("#")[0].strip() if '"' not in raw else raw.strip())
-        if verb in ("ok", "cancel"):
-            answered = step
-        result.append(step)
-    if not result or result[-1].verb != "expect exit":
-        raise ScriptError("%s:%d: the script must end with 'expect exit CODE'" % (path, len(lines)))
-    return result
 
 
 class Run:
     """One scripted run: the session, the program, its windows and pictures."""
 
-    def __init__(self, session, script):
+    def __init__(self, session, script, desktop=common.DESKTOP_SIZE):
         self.s = session
         self.script = script
+        self.desktop = desktop
         self.name = os.path.basename(session.tools.exe)
         self.folder = os.path.dirname(session.tools.exe)
         self.counter = steps.FrameCount(session.dir)
@@ -352,7 +124,7 @@ class Run:
     # -- the program
 
     def start(self):
-        wine.use_virtual_desktop(self.s.registry, self.s.tools)
+        wine.use_virtual_desktop(self.s.registry, self.s.tools, self.desktop)
         self.demo = self.s.start_demo(extra_env=steps.FrameCount.environment(self.s.dir))
         steps.wait_program_on_x(self.demo)
         self.dialog = self.wait_window("dialog")
@@ -390,6 +162,19 @@ class Run:
         if self.window is None:
             raise Failure("%s has no main window" % self.name)
         return wine.client_of(self.window)
+
+    def fits_desktop(self):
+        """A window whose client area reaches past the Wine desktop cannot
+        be seen whole: told as the program's size, not as a picture that
+        failed."""
+        x, y, w, h = self.client()
+        if fullscreen(self.window, self.desktop) or (x >= 0 and y >= 0 and x + w <= self.desktop[0]
+                                                      and y + h <= self.desktop[1]):
+            return
+        raise Failure("the program's client area, %d x %d at (%d, %d), reaches past the %d x %d Wine desktop: "
+                      "the program is larger than the desktop the run gave it (the runner's --size W H sizes "
+                      "the desktop; walkdemo_add_script_test and run.sh give it the program's SIZE)" % (
+                          w, h, x, y, self.desktop[0], self.desktop[1]))
 
     def screen_point(self, x, y):
         cx, cy, w, h = self.client()
@@ -441,6 +226,7 @@ class Run:
                 log("  seen: a box instead of the program's frames")
             else:
                 self.window = window
+                self.fits_desktop()
                 steps.pointer_to_client_centre(self.window)
         elif verb == "cancel":
             xinput.click(*wine.centre(wine.control(self.dialog, "Cancel")))
@@ -501,6 +287,100 @@ class Run:
             self.expect_exit(args[0])
         elif verb == "close":
             self.s.probe.run(["post", self.window["hwnd"], 1, "0x0010"])
+        elif verb == "resize":
+            self.resize(*args)
+        elif verb == "fullscreen toggle":
+            self.toggle_fullscreen()
+        elif verb == "expect title":
+            self.expect_title(args[0])
+        elif verb == "expect size":
+            self.expect_size(*args)
+        elif verb == "expect fullscreen":
+            self.expect_fullscreen(args[0])
+
+    # -- the main window from outside: its size, its title, full screen
+
+    def main_window(self):
+        """The main window's record as it is now (its place and size change
+        with a resize or a switch to full screen); the last one seen when
+        it is hidden for a moment."""
+        window = steps.program_windows(self.s)["main"]
+        if window is not None:
+            self.window = window
+        return window
+
+    def wait_main(self, holds, what):
+        """Waits until holds(window record) is true of the main window,
+        within EXPECT_LIMIT; fails with the last record seen."""
+        seen = [None]
+
+        def now():
+            self.demo.require_alive()
+            window = self.main_window()
+            seen[0] = window
+            return window is not None and holds(window)
+        try:
+            wait_until(now, EXPECT_LIMIT, 0.1, what)
+        except Failure:
+            window = seen[0]
+            raise Failure("%s: not so for %d s; the main window was %s" % (what, EXPECT_LIMIT, describe(window)))
+
+    def resize(self, width, height):
+        """The client area to width x height through the program's own
+        window (Win32's SetWindowPos, from the probe): the program sees a
+        resize as from its sizing frame, and X and Win32 agree on the
+        window's place afterwards."""
+        self.main_window()
+        record = self.s.probe.run(["resize", self.window["hwnd"], width, height])[-1]
+        if record.get("ok") != "1":
+            raise Failure("SetWindowPos refused the size (error %s)" % record.get("error"))
+        self.wait_main(lambda w: client_size(w) == (width, height), "a client area of %d x %d" % (width, height))
+        self.fits_desktop()
+        log("  seen: the client area is %d x %d" % (width, height))
+
+    def toggle_fullscreen(self):
+        """Alt+Enter: Alt down, Enter pressed as a 'key' step presses, Alt up."""
+        xinput.key_down("Alt_L")
+        self.keys_down.append("Alt_L")
+        try:
+            xinput.key_down("Return")
+            self.keys_down.append("Return")
+            held = time.monotonic()
+            self.wait_frames(2, ending_ok=True)
+            time.sleep(max(0.0, KEY_HOLD - (time.monotonic() - held)))
+            xinput.key_up("Return")
+            self.keys_down.remove("Return")
+        finally:
+            xinput.key_up("Alt_L")
+            self.keys_down.remove("Alt_L")
+
+    def expect_title(self, text):
+        """The main window's title, as X shows it (UTF-8, as a window
+        manager reads it) and as Win32 gives it."""
+        seen = [None]
+
+        def titled():
+            self.demo.require_alive()
+            window = self.main_window()
+            names = xinput.x_window_names()
+            seen[0] = (window.get("text") if window else None, names)
+            return text in names
+        try:
+            wait_until(titled, EXPECT_LIMIT, 0.1, "the title")
+        except Failure:
+            raise Failure("no window titled \"%s\" for %d s; the main window's title is \"%s\" (X windows: %s)" % (
+                text, EXPECT_LIMIT, seen[0][0], ", ".join('"%s"' % n for n in seen[0][1])))
+        log("  seen: the main window is titled \"%s\"" % text)
+
+    def expect_size(self, width, height):
+        self.wait_main(lambda w: client_size(w) == (width, height), "a client area of %d x %d" % (width, height))
+        log("  seen: the client area is %d x %d" % (width, height))
+
+    def expect_fullscreen(self, on):
+        screen = self.s.probe.mode()[:2]
+        self.wait_main(lambda w: fullscreen(w, screen) == on, "the main window %s" % (
+            "full screen (no caption, covering the %d x %d screen)" % screen if on else "in a window"))
+        log("  seen: the main window is %s" % ("full screen" if on else "in a window"))
 
     def set_box(self, text, on):
         box = wine.control(self.dialog, text)
@@ -620,14 +500,36 @@ class Run:
         self.keys_down, self.buttons_down = [], []
 
 
+WS_CAPTION = 0x00C00000
+
+
+def client_size(window):
+    return wine.client_of(window)[2:]
+
+
+def fullscreen(window, screen):
+    """Full screen: no caption, and the window covers the whole screen."""
+    x, y, w, h = wine.ints(window["rect"])
+    return not (int(window["style"], 16) & WS_CAPTION) and x <= 0 and y <= 0 and x + w >= screen[0] \
+        and y + h >= screen[1]
+
+
+def describe(window):
+    if window is None:
+        return "not to be seen"
+    x, y, w, h = wine.ints(window["rect"])
+    return "%d x %d at (%d, %d), its client %d x %d, style 0x%08x, titled \"%s\"" % (
+        w, h, x, y, client_size(window)[0], client_size(window)[1], int(window["style"], 16), window.get("text"))
+
+
 class BoxShown(Exception):
     """The program's error box showed where the script did not expect it."""
 
 
-def run(tools, script, artefacts, keep_previous):
+def run(tools, script, artefacts, keep_previous, desktop):
     """Runs the parsed script; gives 0 when every step held, else 1."""
     s = steps.Session(tools, "script", artefacts, keep_previous=keep_previous)
-    r = Run(s, script)
+    r = Run(s, script, desktop)
     run_log = steps.RunLog(s.dir)
     run_log.say("script %s on %s; pictures and logs in %s" % (script.path, r.name, s.dir))
     failed = None
@@ -650,6 +552,11 @@ def run(tools, script, artefacts, keep_previous):
     except Failure as failure:
         failed = str(failure)
         run_log.say("FAILED at line %d (%s): %s" % (r.current.line, r.current.text, failure))
+    except Exception as error:
+        # A fault of the runner itself: told at the line it met, in one
+        # line, and the program and the session are ended all the same.
+        failed = fault_line(error)
+        run_log.say("FAILED at line %d (%s): %s" % (r.current.line, r.current.text, failed))
     finally:
         if failed == "box":
             box = steps.program_windows(s)["box"]
@@ -673,9 +580,19 @@ def run(tools, script, artefacts, keep_previous):
 
 
 class Script:
-    def __init__(self, path):
+    def __init__(self, path, keys=None):
         self.path = path
-        self.steps = parse(path)
+        self.steps = script_check.parse(path, keys)
+
+
+def fault_line(error):
+    """An unexpected exception as one line: its kind, its text and the
+    harness file and line where it was raised."""
+    frames = traceback.extract_tb(error.__traceback__)
+    where = ""
+    if frames:
+        where = " (%s line %d)" % (os.path.basename(frames[-1].filename), frames[-1].lineno)
+    return "the runner stopped on %s: %s%s" % (type(error).__name__, str(error)[:200], where)
 
 
 def main(argv):
@@ -687,9 +604,24 @@ def main(argv):
     parser.add_argument("--artefacts", help="folder for the pictures and logs of the run")
     parser.add_argument("--keep-previous", action="store_true",
                         help="move the pictures of the run before into previous/ rather than deleting them")
+    parser.add_argument("--size", nargs=2, metavar=("W", "H"),
+                        help="the program's client size (its SIZE): the Wine desktop is made to fit it")
+    parser.add_argument("--keeper", help="keeper.exe, started on the prefix unless one holds its desktop already")
     args = parser.parse_args(argv)
+    size = None
+    if args.size:
+        try:
+            size = script_check.size(args.size, "--size")
+        except ScriptError as error:
+            parser.error("--size: %s" % error)
     try:
-        script = Script(args.script)
+        keys = script_check.key_names()
+    except OSError as error:
+        print("script_run: the key names cannot be read from %s: %s" % (script_check.KEYS_HEADER, error.strerror),
+              flush=True)
+        return 1
+    try:
+        script = Script(args.script, keys)
     except OSError as error:
         print("%s: %s" % (args.script, error.strerror), flush=True)
         return 2
@@ -702,11 +634,34 @@ def main(argv):
         parser.error("--exe and --probe are needed to run the script")
     try:
         tools = wine.Tools(args.exe, args.probe)
+        desktop = script_env.desktop_for(size)
+        screen = script_env.screen_size()
+        if desktop[0] > screen[0] or desktop[1] > screen[1]:
+            print("script_run: the %d x %d desktop for a client of %s does not fit the %d x %d X screen at "
+                  "DISPLAY=%s: the run moves to a display of its own" % (
+                      desktop + ("%d x %d" % tuple(size) if size else "800 x 600",) + screen
+                      + (os.environ.get("DISPLAY"),)), flush=True)
+            return script_env.rerun_on_own_display(desktop, argv)
+        script_env.ensure_keeper(args.keeper)
     except Failure as failure:
         print("%s" % failure, flush=True)
         return 1
-    return run(tools, script, args.artefacts, args.keep_previous)
+    return run(tools, script, args.artefacts, args.keep_previous, desktop)
+
+
+def guarded_main(argv):
+    """main, with any exception it did not expect told in one line and
+    exit code 1 (a fault of the runner, not of the script): no traceback
+    reaches the user."""
+    try:
+        return main(argv)
+    except KeyboardInterrupt:
+        print("script_run: interrupted", flush=True)
+        return 130
+    except Exception as error:
+        print("script_run: %s" % fault_line(error), flush=True)
+        return 1
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(guarded_main(sys.argv[1:]))

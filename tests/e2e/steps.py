@@ -24,7 +24,7 @@ import traceback
 import pictures
 import wine
 import xinput
-from common import CAPTION, DESKTOP, Failure, check, log, retry_lines, wait_until
+from common import CAPTION, DESKTOP, DESKTOP_SIZE, Failure, check, log, retry_lines, wait_until
 from wine import centre, client_of, control
 
 
@@ -524,7 +524,7 @@ class RunLog:
                 f.write(output if output.strip() else "(the program wrote nothing)\n")
 
 
-def guided_run(tools, shots, middle=None):
+def guided_run(tools, shots, middle=None, desktop=DESKTOP_SIZE):
     """The guided run of scripts/run.sh for any program: the dialog (its
     picture saved into shots, when given), Ok, the first drawn frame saved,
     then middle(s, demo, window, saved) for more of the program's own (it
@@ -532,8 +532,9 @@ def guided_run(tools, shots, middle=None):
     until the program ends. Prints "run:" lines (the pictures, the exit
     code; the error box's text when the program showed it) and writes them
     to run.log beside the pictures. The pictures of the run before move to
-    previous/. Gives the program's exit code, or 1 when the run went wrong
-    (the error box included)."""
+    previous/. The Wine desktop is desktop (width, height). Gives the
+    program's exit code, or 1 when the run went wrong (the error box
+    included)."""
     name = os.path.basename(tools.exe)
     s = Session(tools, "tour", shots, keep_previous=True)
     saved = []
@@ -542,7 +543,7 @@ def guided_run(tools, shots, middle=None):
     code = 1
     counter = FrameCount(s.dir)
     try:
-        wine.use_virtual_desktop(s.registry, s.tools)
+        wine.use_virtual_desktop(s.registry, s.tools, desktop)
         demo = s.start_demo(extra_env=FrameCount.environment(s.dir))
         wait_program_on_x(demo)
         dialog = wait_window(s, demo, "dialog")

@@ -108,7 +108,7 @@ class Probe:
     REPORTS = {"windows": "end", "mode": "mode", "cursor": "cursor", "process": "process", "hittest": "hittest",
                "glyphs": "font", "activate": "activate", "regquery": "reg", "regset": "regset",
                "regdelete": "regdelete", "regdeletetree": "regdeletetree", "post": "posted",
-               "postthread": "postthread"}
+               "postthread": "postthread", "resize": "resize"}
 
     # Started beside other Wine processes on a busy machine, a probe was seen
     # now and then to end without its reports and without having done its
