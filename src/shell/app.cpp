@@ -11,6 +11,8 @@
 #include "core/scene_entry.h"
 #include "input/input.h"
 #include "shell/dialog.h"
+#include "shell/runtime.h"
+#include "shell/runtime_shell.h"
 #include "shell/window.h"
 
 enum { kSettingsNotShown = 0, kSettingsClosed = 1, kSettingsOk = 2 };
@@ -41,6 +43,7 @@ static void QuietExit()
 static void FullTearDown()
 {
     SceneCleanup();
+    EndRunTime();
     ChangeDisplaySettingsA(NULL, 0);
     if (appState.window != NULL) {
         if (appState.deviceContext != NULL) {
@@ -106,6 +109,7 @@ static void SetUpRendering()
         glEnable(GL_MULTISAMPLE_ARB);
     SetSwapInterval(appState.vsync == 1 ? 1 : 0);
     ReadDisplayMode();
+    StartRunTime();
 }
 
 static void RenderFrame()
@@ -120,7 +124,8 @@ static void RenderFrame()
 }
 
 // Every waiting message is handled before the next frame; with nothing to do
-// and the window inactive the loop sleeps in WaitMessage instead of spinning.
+// and the window inactive the loop sleeps in WaitMessage instead of spinning,
+// and a paced loop sleeps until its next frame is due.
 // A quit asked for during a frame lets that frame finish and be presented.
 static void RunMainLoop()
 {
@@ -131,8 +136,10 @@ static void RunMainLoop()
             DispatchMessageA(&message);
         } else if (appState.active == 0) {
             WaitMessage();
-        } else {
+        } else if (FrameIsDue()) {
             RenderFrame();
+        } else {
+            WaitForFrame();
         }
     }
 }

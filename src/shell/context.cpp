@@ -8,6 +8,7 @@
 
 #include "core/app_state.h"
 #include "gl/wgl_proc.h"
+#include "shell/runtime.h"
 #include "shell/window.h"
 
 const double kFrustumHalfHeight = 0.0049999998882413;
@@ -267,10 +268,11 @@ void LoadSwapIntervalProc()
     contextState.swapIntervalProc = GetGlProc<PFNWGLSWAPINTERVALEXTPROC>("wglSwapIntervalEXT");
 }
 
-void SetSwapInterval(int interval)
+int SetSwapInterval(int interval)
 {
-    if (contextState.swapIntervalProc != NULL)
-        contextState.swapIntervalProc(interval);
+    if (contextState.swapIntervalProc == NULL)
+        return 0;
+    return contextState.swapIntervalProc(interval) ? 1 : 0;
 }
 
 // Height must not be 0. The aspect and the frustum edges are computed in

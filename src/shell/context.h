@@ -68,9 +68,8 @@ int CreateWindowAndContext();
 int ChoosePixelFormatIndex();
 /// Looks up wglSwapIntervalEXT, null or not; call it once the context is current.
 void LoadSwapIntervalProc();
-/// wglSwapIntervalEXT(interval) when it was found (1 waits for the vertical
-/// blank, 0 does not); nothing without it.
-void SetSwapInterval(int interval);
+// SetSwapInterval, which AppMain calls once with the settings' interval, is
+// also the scene's: shell/runtime.h.
 /// Viewport (0, 0, width, height); projection matrix glFrustum with
 /// half-height kFrustumHalfHeight, the aspect width / height, near
 /// kFrustumNear and far kFrustumFar; modelview matrix the identity and the

@@ -11,6 +11,7 @@
 #include "core/app_state.h"
 #include "shell/context.h"
 #include "shell/fullscreen.h"
+#include "shell/runtime_shell.h"
 
 static const DWORD kFullScreenStyle = WS_POPUP;
 static const DWORD kFullScreenExStyle = WS_EX_TOPMOST;
@@ -221,6 +222,9 @@ void ReadDisplayMode()
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT hookResult = 0;
+    if (RunMessageHook(window, message, wParam, lParam, &hookResult))
+        return hookResult;
     switch (message) {
     case WM_SYSCOMMAND:
         return OnSysCommand(window, wParam, lParam);
