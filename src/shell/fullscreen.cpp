@@ -51,6 +51,10 @@ static int EnterFullscreen()
     ApplyStyles();
     SetWindowPos(appState.window, HWND_TOPMOST, 0, 0, appState.screenWidth, appState.screenHeight,
                  SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    // A windowed program renders while another has the foreground; a
+    // full-screen one must have it, or leaving it would never give the
+    // desktop its mode back.
+    SetForegroundWindow(appState.window);
     // No frame is left to show the cursor over; it stays hidden, as in a
     // full-screen start.
     if (appState.cursorShown == 1) {

@@ -8,7 +8,9 @@
               20 Alt+Enter in a row, each followed by the display mode and
               the window of its mode and a frame with the scene's texture;
               after the last the desktop is in its own mode again; Escape
-              ends it with exit code 0.
+              ends it with exit code 0, and the mode switches it made are
+              counted: one per switch to full screen, one reset per switch
+              back and one at the end.
   alt_tab     start_windowed: Alt+Enter to full screen, another window takes
               the foreground (the desktop's mode comes back, the window is
               minimized), the program is activated again (its mode and the
@@ -21,7 +23,9 @@
 
     start_e2e.py --exe PROGRAM.exe --probe e2e_probe.exe [--artefacts DIR] CASE
 
-The programs print what is in force to their standard output, the log of
+Wine's relay channel traces the program's dialog, box and display-mode
+calls: no dialog or box may have been made, not even for a moment between
+two looks of the probe. The programs print what is in force to their standard output, the log of
 the run: "start samples=S sample_buffers=B interval=I fullscreen=F
 client=WxH", on the first frame and after each change of mode.
 
@@ -50,6 +54,9 @@ DESKTOP = (1024, 768)
 PROGRAM_MODE = (800, 600)
 FAILURE_TEXT = "Can't start the test scene"
 FAILURE_CODE = 3
+# The calls Wine's relay channel traces for the program: any dialog or box it
+# made, and each display mode it asked for or reset.
+TRACED = ["DialogBoxIndirectParamA", "CreateDialogIndirectParamA", "MessageBoxA", "ChangeDisplaySettingsA"]
 REPORT = re.compile(r"start samples=(-?\d+) sample_buffers=(-?\d+) interval=(-?\d+) fullscreen=(\d) client=(\d+)x(\d+)")
 
 
@@ -133,7 +140,7 @@ def wait_textured(s, window_of, label):
 def start(s, extra_env=None):
     wine.use_virtual_desktop(s.registry, s.tools)
     s.start_hold(0, 0, 160, 90)
-    demo = s.start_demo(extra_env=extra_env)
+    demo = s.start_demo(relay=TRACED, extra_env=extra_env)
     steps.wait_program_on_x(demo)
     return demo
 
@@ -181,11 +188,23 @@ def switch(s, demo, number, full, windowed_rect):
 
 
 def end(s, demo):
+    """Escape, exit code 0, the desktop's own mode again; gives the traced
+    calls, of which none made a dialog or a box."""
     code = xinput.end_by_escape(demo)
     check(code == 0, "%s ended with exit code %d after Escape" % (os.path.basename(s.tools.exe), code))
     after = wait_until(lambda: (lambda st: st if st[0][:2] == DESKTOP and st[1] == DESKTOP else None)(state(s)), 15,
                        0.3, "the desktop's own mode after the end")
     log("after the end: mode %s, X desktop %s" % (after[0], after[1]))
+    calls = demo.relay_calls()
+    boxes = [c for c in calls if c[0] != "ChangeDisplaySettingsA"]
+    check(not boxes, "no dialog and no box was made: %s" % ["%s(%s)" % c[:2] for c in boxes])
+    return calls
+
+
+def mode_calls(calls):
+    """(switches to a mode, resets) among the traced ChangeDisplaySettingsA."""
+    modes = [int(c[1].split(",")[0], 16) for c in calls if c[0] == "ChangeDisplaySettingsA"]
+    return sum(1 for m in modes if m != 0), sum(1 for m in modes if m == 0)
 
 
 def case_windowed(s):
@@ -208,7 +227,11 @@ def case_windowed(s):
     check(mode[:3] == DESKTOP + (32,) and desktop == DESKTOP, "the desktop's own mode after the last switch")
     check(watch.looks > 0 and len([w for w in s.probe.windows() if w["class"] == "ZAVN"]) == 1,
           "one main window all along")
-    end(s, demo)
+    switched, reset = mode_calls(end(s, demo))
+    log("display mode asked for %d times, reset %d times" % (switched, reset))
+    check((switched, reset) == (SWITCHES // 2, SWITCHES // 2 + 1),
+          "the program's mode asked for once per switch to full screen, the desktop's given back once per switch "
+          "to windowed mode and once at the end")
 
 
 def case_alt_tab(s):
