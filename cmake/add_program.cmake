@@ -28,7 +28,7 @@
 #   dialog or the question box, windowed or FULLSCREEN, with VSYNC ON (the
 #   default) or OFF and SAMPLES 0 (the default), 2, 4, 6 or 8 as the dialog's
 #   anti-aliasing list offers them; ALT_ENTER lets Alt+Enter switch between
-#   windowed and full-screen mode (SetFullscreen, shell/display.h);
+#   windowed and full-screen mode (SetFullscreen, shell/fullscreen.h);
 #   FAILURE_EXIT_CODE n (1 to 255) ends a run that showed the error box
 #   with n instead of 0;
 # - ICON: the program's icon (an .ico file), in its resources;

@@ -37,7 +37,9 @@ struct AppState {
     int screenHeight;
     /// Requested colour depth in bits: 32.
     int screenDepth;
-    /// 1 for full-screen mode, as the settings dialog or the question box set it.
+    /// 1 for full-screen mode, as the settings dialog, the question box or a
+    /// start without the dialog (programSettings) set it; SetFullscreen
+    /// (shell/fullscreen.h) and Alt+Enter change it at run time.
     int fullScreen;
     int vsync;  ///< 1 from process start until the settings dialog says otherwise
     /// 1 when the dialog asked for anti-aliasing.
