@@ -54,8 +54,9 @@ WindowSeen LookAtWindow()
     return seen;
 }
 
-// A 2 x 2 texture of one colour, drawn over the whole viewport and read back
-// in the middle: what a lost or replaced context could not show.
+// A 2 x 2 texture of one colour, drawn over the whole viewport by a display
+// list and read back in the middle: what a lost or replaced context could not
+// show.
 GLuint MakeTexture(unsigned char red, unsigned char green, unsigned char blue)
 {
     unsigned char texels[2 * 2 * 4];
@@ -74,14 +75,12 @@ GLuint MakeTexture(unsigned char red, unsigned char green, unsigned char blue)
     return name;
 }
 
-unsigned int DrawTextureAndReadMiddle(GLuint texture)
+// A display list (what a font is made of) that draws the texture over the
+// whole viewport.
+GLuint MakeQuadList(GLuint texture)
 {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBegin(GL_QUADS);
@@ -95,6 +94,19 @@ unsigned int DrawTextureAndReadMiddle(GLuint texture)
     glVertex2f(-1.0f, 1.0f);
     glEnd();
     glDisable(GL_TEXTURE_2D);
+    glEndList();
+    return list;
+}
+
+unsigned int DrawListAndReadMiddle(GLuint list)
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glCallList(list);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -190,21 +202,22 @@ TEST_F(StartTest, ExitCodeIsTheFailureCodeAfterAFailedRun)
 // ---- Full screen at run time.
 
 // Twenty switches, every second one to full screen: each leaves the same
-// context and pixel format current, the texture made in SceneInit drawn, and
+// context and pixel format current, the texture and the display list made in
+// SceneInit drawing, and
 // the window in the style, place and size of its mode; the windowed window
 // comes back where it was. The display is in the program's mode exactly
 // while the window is full-screen, and back in the desktop's at the end.
 TEST_F(StartTest, SwitchesKeepTheContextAndWhatIsInIt)
 {
     const int kSwitches = 20;
-    GLuint texture = 0;
+    GLuint list = 0;
     WindowSeen start;
     std::vector<WindowSeen> seen;
     std::vector<int> results;
     std::vector<unsigned int> drawn;
     std::vector<int> inProgramMode;
     doubles.onSceneInit = [&] {
-        texture = MakeTexture(0, 255, 0);
+        list = MakeQuadList(MakeTexture(0, 255, 0));
         start = LookAtWindow();
     };
     doubles.quitOnFrame = kSwitches + 1;
@@ -213,7 +226,7 @@ TEST_F(StartTest, SwitchesKeepTheContextAndWhatIsInIt)
             return;
         results.push_back(SetFullscreen(frame % 2));
         seen.push_back(LookAtWindow());
-        drawn.push_back(DrawTextureAndReadMiddle(texture));
+        drawn.push_back(DrawListAndReadMiddle(list));
         inProgramMode.push_back(rec.inProgramMode ? 1 : 0);
     };
     EXPECT_EQ(1, AppMain());
