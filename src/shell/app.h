@@ -12,7 +12,8 @@
 /// window class, asks for the settings,
 /// makes the window and the rendering context, sets the viewport, projection,
 /// multisampling and swap interval, calls SceneInit, opens the input devices,
-/// runs the main loop (SceneUpdate and SceneDraw each frame) until WM_QUIT,
+/// runs the main loop (SceneUpdate and SceneDraw each frame, paced when the
+/// scene asked for a target frame rate, shell/runtime.h) until WM_QUIT,
 /// then releases the input, calls SceneCleanup, tears down and shows the
 /// recorded error text, if any, in one message box. Call it once per process,
 /// from WinMain (shell/entry.cpp).

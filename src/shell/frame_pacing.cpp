@@ -80,19 +80,6 @@ static void ReleaseWaiting()
     }
 }
 
-// Sleeps on the timer, armed relative to now in 100 ns units, or until a
-// message comes.
-static void WaitOnTimer(long long remaining)
-{
-    LARGE_INTEGER due;
-    due.QuadPart = -(LONGLONG)((double)remaining * 1.0e7 / (double)pacer.counterFrequency);
-    if (due.QuadPart >= 0)
-        return;
-    if (!SetWaitableTimer(pacer.timer, &due, 0, NULL, NULL, FALSE))
-        return;
-    MsgWaitForMultipleObjects(1, &pacer.timer, FALSE, INFINITE, QS_ALLINPUT);
-}
-
 // Sleeps whole milliseconds until kSpinMs before the frame is due, then reads
 // the counter until it is, leaving early when a message comes.
 static void WaitOnSystemTimer(long long remaining)
@@ -105,6 +92,25 @@ static void WaitOnSystemTimer(long long remaining)
     }
     while (ReadCounter() < pacer.nextFrame && GetQueueStatus(QS_ALLINPUT) == 0)
         YieldProcessor();
+}
+
+// Sleeps on the timer, armed relative to now in 100 ns units, or until a
+// message comes. A timer that cannot be armed or waited on would leave the
+// loop spinning until the frame is due, so it is given up for the system
+// timer.
+static void WaitOnTimer(long long remaining)
+{
+    LARGE_INTEGER due;
+    due.QuadPart = -(LONGLONG)((double)remaining * 1.0e7 / (double)pacer.counterFrequency);
+    if (due.QuadPart >= 0)
+        return;
+    if (SetWaitableTimer(pacer.timer, &due, 0, NULL, NULL, FALSE) &&
+        MsgWaitForMultipleObjects(1, &pacer.timer, FALSE, INFINITE, QS_ALLINPUT) != WAIT_FAILED)
+        return;
+    CloseHandle(pacer.timer);
+    pacer.timer = NULL;
+    LowerTimerPeriod();
+    WaitOnSystemTimer(remaining);
 }
 
 int SetTargetFrameRate(double fps)

@@ -71,5 +71,7 @@ void ReadDisplayMode();
 /// projection (ResizeViewport); mouse moves
 /// over the client area hide the cursor and over the frame show it; in a
 /// program made with ALT_ENTER, Alt+Enter switches between windowed and
-/// full-screen mode (SetFullscreen, shell/fullscreen.h).
+/// full-screen mode (SetFullscreen, shell/fullscreen.h). A scene's message
+/// hook (SetMessageHook, shell/runtime.h) sees each message first and may
+/// take all but the ones the shell keeps.
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

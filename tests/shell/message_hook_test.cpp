@@ -338,6 +338,35 @@ TEST_F(MessageHookTest, ShellKeepsItsMessagesWhenTheHookClaimsThem)
     EXPECT_EQ(kept, claimed.defMessages);
 }
 
+// The platform's own messages for a real pointer move, through the queue:
+// the back end follows the pointer and sets the cursor, and the shell still
+// hides its cursor over the client area.
+TEST_F(MessageHookTest, RealPointerReachesTheBackEndAndTheShellAlike)
+{
+    MakeWindow();
+    SetForegroundWindow(appState.window);
+    appState.cursorShown = 1;
+    rec.log.clear();
+    SetMessageHook(&GuiHook);
+    RECT client;
+    GetClientRect(appState.window, &client);
+    POINT target = {client.right / 3, client.bottom / 3};
+    POINT onScreen = target;
+    ClientToScreen(appState.window, &onScreen);
+    SetCursorPos(onScreen.x, onScreen.y);
+    for (int i = 0; i < 300 && (guiIo.mouseX != target.x || appState.cursorShown != 0); ++i) {
+        Pump();
+        Sleep(10);
+    }
+    EXPECT_EQ(target.x, guiIo.mouseX) << "the back end saw the pointer at " << guiIo.mouseX << "," << guiIo.mouseY;
+    EXPECT_EQ(target.y, guiIo.mouseY);
+    EXPECT_EQ(0, appState.cursorShown) << "shell log: " << Joined(rec.log);
+    EXPECT_EQ(1, CountOf(rec.log, "ShowCursor 0"));
+    EXPECT_GE(guiIo.cursorsSet, 1) << "no WM_SETCURSOR over the client area reached the back end";
+    for (UINT message : defMessages)
+        EXPECT_NE((UINT)WM_SETCURSOR, message) << "the cursor the back end set was set again";
+}
+
 // The hook installed before comes back, so hooks can be chained, and null
 // removes the last one.
 TEST_F(MessageHookTest, InstallingReturnsTheHookBefore)

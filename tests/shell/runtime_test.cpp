@@ -3,7 +3,8 @@
 // interval from the driver, the client size from the window and the
 // viewport, the clock, and the pacing of the loop on both of its ways of
 // waiting (the high-resolution timer, and the system timer when the
-// platform refuses that timer, made to refuse through the import table).
+// platform refuses to make or to arm that timer, made to refuse through the
+// import table).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -68,6 +69,12 @@ HANDLE WINAPI RefuseWaitableTimer(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD, DWORD)
 {
     SetLastError(ERROR_INVALID_PARAMETER);
     return NULL;
+}
+
+BOOL WINAPI RefuseToArm(HANDLE, const LARGE_INTEGER*, LONG, PTIMERAPCROUTINE, LPVOID, BOOL)
+{
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
 }
 
 double ThreadCpuSeconds()
@@ -327,7 +334,19 @@ TEST_F(RunTimeTest, ElapsedSecondsCountFromStartAndNeverGoBack)
     EXPECT_NEAR(readings.back() - readings[1], frameSum, 0.01);
 }
 
-enum class Waiting { Timer, SystemTimer };
+enum class Waiting { Timer, SystemTimer, TimerThatCannotBeArmed };
+
+const char* WaitingName(Waiting waiting)
+{
+    switch (waiting) {
+    case Waiting::Timer:
+        return "high-resolution timer";
+    case Waiting::SystemTimer:
+        return "system timer";
+    default:
+        return "timer that cannot be armed";
+    }
+}
 
 struct PacedRun {
     std::vector<double> frameStarts;
@@ -366,14 +385,17 @@ TEST_F(RunTimeTest, PacedLoopKeepsToThePeriodWithoutSpinning)
 {
     const double kFps = 20.0;
     const int kFrames = 12;
-    for (Waiting waiting : {Waiting::Timer, Waiting::SystemTimer}) {
-        SCOPED_TRACE(waiting == Waiting::Timer ? "high-resolution timer" : "system timer");
+    for (Waiting waiting : {Waiting::Timer, Waiting::SystemTimer, Waiting::TimerThatCannotBeArmed}) {
+        SCOPED_TRACE(WaitingName(waiting));
         TearDown();
         SetUp();
         std::unique_ptr<ImportPatch> refuse;
-        if (waiting == Waiting::SystemTimer) {
+        if (waiting == Waiting::SystemTimer)
             refuse.reset(new ImportPatch("KERNEL32.dll", "CreateWaitableTimerExW",
                                          reinterpret_cast<void*>(&RefuseWaitableTimer)));
+        if (waiting == Waiting::TimerThatCannotBeArmed)
+            refuse.reset(new ImportPatch("KERNEL32.dll", "SetWaitableTimer", reinterpret_cast<void*>(&RefuseToArm)));
+        if (refuse) {
             ASSERT_TRUE(refuse->ok());
         }
         PacedRun run = RunPaced(kFps, kFrames);
