@@ -340,31 +340,60 @@ def size_figure(raw):
     return fig
 
 
+# The columns of bench-math's summary rows after the operation's name, by how
+# many numbers a row holds: today's eight (with the same-work reference), the
+# six before it, and the first table's three.
+MATH_COLUMNS = {
+    8: ("walkdemoNsPerOp", "glmNsPerOp", "ratio", "sameNsPerOp", "sameRatio",
+        "walkdemoCpuNsPerOp", "glmCpuNsPerOp", "cpuRatio"),
+    6: ("walkdemoNsPerOp", "glmNsPerOp", "ratio", "walkdemoCpuNsPerOp", "glmCpuNsPerOp", "cpuRatio"),
+    3: ("walkdemoNsPerOp", "glmNsPerOp", "ratio"),
+}
+MATH_GOAL = 1.5
+MATH_SAME_GOAL = 1.1
+
+
+def math_rows(text):
+    """The summary table of bench-math's output: one record an operation."""
+    ops = []
+    in_table = False
+    for line in text.splitlines():
+        words = line.split()
+        if words[:1] == ["operation"] and "glm" in line:
+            in_table = True
+            continue
+        if in_table and line.startswith("ratio ="):
+            break
+        if not in_table or len(words) < 2:
+            continue
+        try:
+            numbers = [float(w) for w in words[1:]]
+        except ValueError:
+            continue
+        columns = MATH_COLUMNS.get(len(numbers))
+        if columns is None:
+            continue
+        op = {"operation": words[0]}
+        op.update(zip(columns, numbers))
+        op["goal"] = f"<= {MATH_GOAL} (aim 1.2)"
+        op["meetsGoal"] = op["ratio"] <= MATH_GOAL
+        if "sameRatio" in op:
+            op["sameGoal"] = f"<= {MATH_SAME_GOAL}"
+            op["meetsSameGoal"] = op["sameRatio"] <= MATH_SAME_GOAL
+        ops.append(op)
+    return ops
+
+
 def math_figure(raw):
     path = os.path.join(raw, "math.txt")
     status_path = os.path.join(raw, "math.status")
     status = open(status_path).read().strip() if os.path.exists(status_path) else "not run"
-    ops = []
-    if os.path.exists(path):
-        in_table = False
-        for line in open(path):
-            words = line.split()
-            if words[:1] == ["operation"] and "glm" in line:
-                in_table = True
-                continue
-            if in_table and line.startswith("ratio ="):
-                break
-            if in_table and len(words) == 4:
-                try:
-                    q = float(words[3])
-                    ops.append({"operation": words[0], "walkdemoNsPerOp": float(words[1]),
-                                "glmNsPerOp": float(words[2]), "ratio": q, "goal": "<= 1.5 (aim 1.2)",
-                                "meetsGoal": q <= 1.5})
-                except ValueError:
-                    pass
+    ops = math_rows(open(path).read()) if os.path.exists(path) else []
     return {"unit": "ns per operation, host build (not under Wine), median of interleaved repetitions",
             "status": status, "operations": ops,
-            "ratioMeaning": "walkdemo time / GLM time (above 1: walkdemo is slower)"}
+            "ratioMeaning": "walkdemo time / GLM time (above 1: walkdemo is slower)",
+            "sameRatioMeaning": "walkdemo time / the same work in GLM's double types, stored as floats as "
+                                "walkdemo's rules store them"}
 
 
 # --- output ------------------------------------------------------------------
@@ -399,10 +428,15 @@ def print_table(res):
     m = res["math"]
     if m["operations"]:
         print(f"\nMath beside GLM ({m['unit']}):")
-        print(f"{'operation':20} {'walkdemo':>10} {'glm':>10} {'ratio':>7}  {'goal':9} met")
+        print(f"{'operation':20} {'walkdemo':>10} {'glm':>10} {'ratio':>7}  {'goal':9} met "
+              f"{'same work':>10} {'ratio':>7}  {'goal':9} met")
         for o in m["operations"]:
+            same = ""
+            if "sameRatio" in o:
+                same = (f" {o['sameNsPerOp']:10.2f} {o['sameRatio']:7.2f}  {o['sameGoal']:9} "
+                        f"{'yes' if o['meetsSameGoal'] else 'NO'}")
             print(f"{o['operation']:20} {o['walkdemoNsPerOp']:10.2f} {o['glmNsPerOp']:10.2f} {o['ratio']:7.2f}  "
-                  f"{'<= 1.5':9} {'yes' if o['meetsGoal'] else 'NO'}")
+                  f"{'<= 1.5':9} {'yes' if o['meetsGoal'] else 'NO':3}{same}")
     else:
         print(f"\nMath beside GLM: {m['status']}")
     if res.get("benchSeconds"):

@@ -101,6 +101,7 @@ else
   # shellcheck disable=SC2086
   "${build_cmd[@]}" "$program" $helpers
 fi
+# shellcheck source=scripts/wine-env.sh
 . scripts/wine-env.sh
 
 if [ "$desktop" -eq 1 ]; then
@@ -128,9 +129,14 @@ else
 fi
 # The display holds the Wine desktop that holds the program's window
 # (tests/e2e/script_env.py sizes the desktop alike).
+size_args=()
+if [ -n "$size" ]; then
+  read -r width height <<<"$size"
+  size_args=(--size "$width" "$height")
+fi
 screen="$("$python" -c 'import sys; sys.path.insert(0, "tests/e2e"); import script_env
-size = [int(v) for v in sys.argv[1:3]] or None
-print("%dx%d" % script_env.desktop_for(size))' $size)"
+size = [int(v) for v in sys.argv[2:4]] or None
+print("%dx%d" % script_env.desktop_for(size))' "${size_args[@]}")"
 WALKDEMO_KEEPER="$(tool keeper)"
 export WALKDEMO_KEEPER
 trap walkdemo_env_stop EXIT
@@ -139,8 +145,6 @@ shots="${WALKDEMO_SHOTS:-$shots_default}"
 [ "$program" = walkdemo ] || shots="$shots/$program"
 mkdir -p "$shots"
 probe="$(tool probe)"
-size_args=()
-[ -z "$size" ] || size_args=(--size $size)
 if [ -n "$script" ]; then
   code=0
   "$python" tests/e2e/script_run.py --exe "$exe" --probe "$probe" --keeper "$WALKDEMO_KEEPER" "${size_args[@]}" \

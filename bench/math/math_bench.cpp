@@ -282,23 +282,147 @@ void GlmVec3Cross(benchmark::State& state)
     RunBatch(state, out, [&](int i) { out[i] = glm::cross(in.gv[i], in.gw[i]); });
 }
 
+// --- the same work in GLM: double arithmetic, float storage ------------------
+
+glm::dquat Wide(const glm::quat& q)
+{
+    return glm::dquat(q.w, q.x, q.y, q.z);
+}
+
+glm::dvec3 Wide(const glm::vec3& v)
+{
+    return glm::dvec3(v.x, v.y, v.z);
+}
+
+glm::quat Narrow(const glm::dquat& q)
+{
+    return glm::quat((float)q.w, (float)q.x, (float)q.y, (float)q.z);
+}
+
+glm::vec3 Narrow(const glm::dvec3& v)
+{
+    return glm::vec3((float)v.x, (float)v.y, (float)v.z);
+}
+
+// The product is rounded to floats before it is normalised, as the rules do.
+void SameQuatMultiply(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::quat> out(kBatch);
+    RunBatch(state, out, [&](int i) {
+        const glm::quat product = Narrow(Wide(in.ga[i]) * Wide(in.gb[i]));
+        out[i] = Narrow(glm::normalize(Wide(product)));
+    });
+}
+
+// mat4_cast's terms in double; the six squares and cross products of the
+// vector part are held as floats, as the rules hold them.
+void SameQuatToMatrix(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::mat4> out(kBatch);
+    RunBatch(state, out, [&](int i) {
+        const glm::dquat q = Wide(in.ga[i]);
+        const double qxx = (float)(q.x * q.x), qyy = (float)(q.y * q.y), qzz = (float)(q.z * q.z);
+        const double qxz = (float)(q.x * q.z), qxy = (float)(q.x * q.y), qyz = (float)(q.y * q.z);
+        const double qwx = q.w * q.x, qwy = q.w * q.y, qwz = q.w * q.z;
+        glm::dmat4 m(1.0);
+        m[0][0] = 1.0 - 2.0 * (qyy + qzz);
+        m[0][1] = 2.0 * (qxy + qwz);
+        m[0][2] = 2.0 * (qxz - qwy);
+        m[1][0] = 2.0 * (qxy - qwz);
+        m[1][1] = 1.0 - 2.0 * (qxx + qzz);
+        m[1][2] = 2.0 * (qyz + qwx);
+        m[2][0] = 2.0 * (qxz + qwy);
+        m[2][1] = 2.0 * (qyz - qwx);
+        m[2][2] = 1.0 - 2.0 * (qxx + qyy);
+        out[i] = glm::mat4(m);
+    });
+}
+
+void SameQuatSlerp(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::quat> out(kBatch);
+    RunBatch(state, out, [&](int i) {
+        out[i] = Narrow(glm::slerp(Wide(in.ga[i]), Wide(in.gb[i]), (double)in.t[i]));
+    });
+}
+
+void SameQuatFromAxisAngle(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::quat> out(kBatch);
+    RunBatch(state, out, [&](int i) {
+        const glm::quat& a = in.ga[i];
+        out[i] = Narrow(glm::angleAxis(glm::radians((double)in.angle[i]), glm::dvec3(a.x, a.y, a.z)));
+    });
+}
+
+void SameVec3Normalize(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::vec3> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = Narrow(glm::normalize(Wide(in.gv[i]))); });
+}
+
+void SameVec3RotateY(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::vec3> out(kBatch);
+    RunBatch(state, out, [&](int i) {
+        out[i] = Narrow(glm::rotateY(Wide(in.gv[i]), glm::radians((double)in.angle[i])));
+    });
+}
+
+void SameQuatInverse(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::quat> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = Narrow(glm::inverse(Wide(in.ga[i]))); });
+}
+
+// The sum is rounded to floats before it is normalised, as walkdemo's side
+// forms it.
+void SameQuatNormalize(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::quat> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = Narrow(glm::normalize(Wide(in.ga[i] + in.gb[i]))); });
+}
+
+void SameQuatFromEuler(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::quat> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = Narrow(glm::dquat(Wide(in.geuler[i]))); });
+}
+
+void SameVec3Cross(benchmark::State& state)
+{
+    const Inputs& in = TheInputs();
+    std::vector<glm::vec3> out(kBatch);
+    RunBatch(state, out, [&](int i) { out[i] = Narrow(glm::cross(Wide(in.gv[i]), Wide(in.gw[i]))); });
+}
+
 struct Pair {
     const char* name;
     void (*walkdemo)(benchmark::State&);
     void (*glm)(benchmark::State&);
+    void (*same)(benchmark::State&);
 };
 
 const Pair kPairs[] = {
-    {"QuatMultiply", WdQuatMultiply, GlmQuatMultiply},
-    {"QuatToMatrix", WdQuatToMatrix, GlmQuatToMatrix},
-    {"QuatSlerp", WdQuatSlerp, GlmQuatSlerp},
-    {"QuatFromAxisAngle", WdQuatFromAxisAngle, GlmQuatFromAxisAngle},
-    {"Vec3Normalize", WdVec3Normalize, GlmVec3Normalize},
-    {"Vec3RotateY", WdVec3RotateY, GlmVec3RotateY},
-    {"QuatInverse", WdQuatInverse, GlmQuatInverse},
-    {"QuatNormalize", WdQuatNormalize, GlmQuatNormalize},
-    {"QuatFromEuler", WdQuatFromEuler, GlmQuatFromEuler},
-    {"Vec3Cross", WdVec3Cross, GlmVec3Cross},
+    {"QuatMultiply", WdQuatMultiply, GlmQuatMultiply, SameQuatMultiply},
+    {"QuatToMatrix", WdQuatToMatrix, GlmQuatToMatrix, SameQuatToMatrix},
+    {"QuatSlerp", WdQuatSlerp, GlmQuatSlerp, SameQuatSlerp},
+    {"QuatFromAxisAngle", WdQuatFromAxisAngle, GlmQuatFromAxisAngle, SameQuatFromAxisAngle},
+    {"Vec3Normalize", WdVec3Normalize, GlmVec3Normalize, SameVec3Normalize},
+    {"Vec3RotateY", WdVec3RotateY, GlmVec3RotateY, SameVec3RotateY},
+    {"QuatInverse", WdQuatInverse, GlmQuatInverse, SameQuatInverse},
+    {"QuatNormalize", WdQuatNormalize, GlmQuatNormalize, SameQuatNormalize},
+    {"QuatFromEuler", WdQuatFromEuler, GlmQuatFromEuler, SameQuatFromEuler},
+    {"Vec3Cross", WdVec3Cross, GlmVec3Cross, SameVec3Cross},
 };
 
 // The console output as usual, and each repetition's time per operation kept
@@ -336,24 +460,29 @@ double MedianOf(std::vector<double> v)
 
 void PrintSummary(const PairReporter& reporter)
 {
-    std::printf("\n%-20s %14s %14s %10s %10s %10s %10s\n", "operation", "walkdemo ns/op", "glm ns/op", "ratio",
-                "wd cpu ns", "glm cpu ns", "cpu ratio");
+    std::printf("\n%-20s %14s %14s %10s %14s %10s %10s %10s %10s\n", "operation", "walkdemo ns/op", "glm ns/op",
+                "ratio", "same ns/op", "same ratio", "wd cpu ns", "glm cpu ns", "cpu ratio");
     for (const Pair& p : kPairs) {
         const std::string wdName = std::string(p.name) + "/walkdemo";
         const std::string glName = std::string(p.name) + "/glm";
+        const std::string sameName = std::string(p.name) + "/same";
         const auto wd = reporter.nsPerOp.find(wdName);
         const auto gl = reporter.nsPerOp.find(glName);
-        if (wd == reporter.nsPerOp.end() || gl == reporter.nsPerOp.end()) {
+        const auto same = reporter.nsPerOp.find(sameName);
+        if (wd == reporter.nsPerOp.end() || gl == reporter.nsPerOp.end() || same == reporter.nsPerOp.end()) {
             continue;
         }
         const double w = MedianOf(wd->second);
         const double g = MedianOf(gl->second);
+        const double sw = MedianOf(same->second);
         const double wc = MedianOf(reporter.cpuNsPerOp.at(wdName));
         const double gc = MedianOf(reporter.cpuNsPerOp.at(glName));
-        std::printf("%-20s %14.2f %14.2f %10.2f %10.2f %10.2f %10.2f\n", p.name, w, g, w / g, wc, gc, wc / gc);
+        std::printf("%-20s %14.2f %14.2f %10.2f %14.2f %10.2f %10.2f %10.2f %10.2f\n", p.name, w, g, w / g, sw,
+                    w / sw, wc, gc, wc / gc);
     }
-    std::printf("ratio = walkdemo time / glm time (above 1: walkdemo is slower), elapsed and processor time;\n"
-                "medians of the repetitions\n");
+    std::printf("ratio = walkdemo time / glm time (above 1: walkdemo is slower); same ratio = walkdemo time / the\n"
+                "same work in glm's double types, rounded to float as the rules store it; elapsed time, and\n"
+                "processor time for the cpu columns; medians of the repetitions\n");
 }
 
 }
@@ -363,6 +492,7 @@ int main(int argc, char** argv)
     for (const Pair& p : kPairs) {
         benchmark::RegisterBenchmark((std::string(p.name) + "/walkdemo").c_str(), p.walkdemo);
         benchmark::RegisterBenchmark((std::string(p.name) + "/glm").c_str(), p.glm);
+        benchmark::RegisterBenchmark((std::string(p.name) + "/same").c_str(), p.same);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

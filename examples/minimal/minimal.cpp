@@ -1,13 +1,18 @@
 // The minimal program: a lit cube, textured with a checker pattern made here,
 // spins about its vertical axis under one line of text; F12 saves a
-// screenshot beside the program (minimal-0001.png, ...); Escape quits. All
-// that it makes is made in SceneInit and released in SceneCleanup.
+// screenshot beside the program (minimal-0001.png, ...) and a second line
+// then says what became of it, the reason when it could not be saved; Escape
+// quits. All that it makes is made in SceneInit and released in
+// SceneCleanup.
 #include <math.h>
+#include <stdio.h>
+#include <string.h>
 
 #include "core/app_state.h"
 #include "core/scene_entry.h"
 #include "gl/fonts.h"
 #include "gl/overlay.h"
+#include "gl/picture.h"
 #include "gl/screenshot.h"
 #include "gl/textures.h"
 #include "input/input.h"
@@ -22,6 +27,7 @@ static GLuint font;     // base of the font's display lists, 0 when not made
 // within hours).
 static double angle;
 static int shotWanted;  // 1 from F12 in SceneUpdate to the end of SceneDraw
+static char shotLine[160];  // "" until F12, then what became of the last screenshot
 
 // Per face: the outward normal n, then u and v with u x v = n, so that the
 // corners n - u - v, n + u - v, n + u + v, n - u + v run counter-clockwise
@@ -73,6 +79,9 @@ void SceneUpdate(float frameSeconds)
         angle = fmod(angle, 360.0);
     if (KeyPressedOnce(KEY_F12))
         shotWanted = 1;
+    // A screenshot is written after its frame: a failure there shows later.
+    if (!CheckScreenshots())
+        snprintf(shotLine, sizeof shotLine, "%s", PictureError());
     if (KeyDown(KEY_ESCAPE))
         PostQuit();
 }
@@ -113,12 +122,17 @@ void SceneDraw()
     BeginOrtho2D(800.0f, 600.0f);
     glColor3f(1.0f, 1.0f, 1.0f);
     DrawOverlayText(20.0f, 40.0f, font, kLabel, static_cast<int>(sizeof(kLabel) - 1));
+    DrawOverlayText(20.0f, 70.0f, font, shotLine, static_cast<int>(strlen(shotLine)));
     EndOrtho2D();
     glEnable(GL_LIGHTING);
 
-    // At the end of the frame the back buffer holds it, not yet presented.
+    // At the end of the frame the back buffer holds it, not yet presented;
+    // the line shows from the next frame on, not in the picture itself.
     if (shotWanted) {
-        SaveNumberedScreenshot();
+        if (SaveNumberedScreenshot())
+            snprintf(shotLine, sizeof shotLine, "Saved %s", ScreenshotName());
+        else
+            snprintf(shotLine, sizeof shotLine, "%s", PictureError());
         shotWanted = 0;
     }
 }

@@ -67,6 +67,9 @@ void SceneUpdate(float)
 {
     if (KeyPressedOnce(KEY_F12))
         shotWanted = 1;
+    // A screenshot is written after its frame: a failure there shows later.
+    if (!CheckScreenshots())
+        snprintf(shotLine, sizeof shotLine, "%s", PictureError());
     if (KeyDown(KEY_ESCAPE))
         PostQuit();
 }

@@ -49,9 +49,16 @@ static void FindProgramFiles()
 // or longer goes in the "\\?\" form, which lifts the limit but takes the name
 // literally: so slashes become backslashes there. Relative long paths stay
 // as they are (the form needs a full path), and fail as they would anyway.
-static wchar_t* WidePath(const char* path)
+// The buffer is the caller's (each call has its own on its stack): the
+// screenshots write their files on a worker thread while the program's
+// thread reads its own.
+struct WidePathBuffer {
+    wchar_t text[kMaxWidePath + 8];
+};
+
+static wchar_t* WidePath(const char* path, WidePathBuffer* buffer)
 {
-    static wchar_t wide[kMaxWidePath + 8];
+    wchar_t* wide = buffer->text;
     const int prefix = 8;  // room for "\\?\UNC\"
     int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide + prefix, kMaxWidePath);
     if (length <= 0)
@@ -131,7 +138,8 @@ int ReadFileBytes(const char* path, unsigned char** bytes, size_t* byteCount, co
 {
     *bytes = NULL;
     *byteCount = 0;
-    wchar_t* wide = path != NULL ? WidePath(path) : NULL;
+    WidePathBuffer widePath;
+    wchar_t* wide = path != NULL ? WidePath(path, &widePath) : NULL;
     if (wide == NULL) {
         *reason = "file not found";
         return 0;
@@ -180,7 +188,8 @@ void FreeFileBytes(unsigned char* bytes)
 
 int WriteFileBytes(const char* path, const void* bytes, size_t byteCount, const char** reason)
 {
-    wchar_t* wide = path != NULL ? WidePath(path) : NULL;
+    WidePathBuffer widePath;
+    wchar_t* wide = path != NULL ? WidePath(path, &widePath) : NULL;
     if (wide == NULL) {
         *reason = "folder not found";
         return 0;
@@ -211,6 +220,50 @@ int WriteFileBytes(const char* path, const void* bytes, size_t byteCount, const 
 
 int PathExists(const char* path)
 {
-    wchar_t* wide = path != NULL ? WidePath(path) : NULL;
+    WidePathBuffer widePath;
+    wchar_t* wide = path != NULL ? WidePath(path, &widePath) : NULL;
     return wide != NULL && GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
+}
+
+int CreateEmptyFile(const char* path, const char** reason)
+{
+    WidePathBuffer widePath;
+    wchar_t* wide = path != NULL ? WidePath(path, &widePath) : NULL;
+    if (wide == NULL) {
+        *reason = "folder not found";
+        return 0;
+    }
+    HANDLE file = CreateFileW(wide, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) {
+        *reason = OpenFailure(GetLastError(), 1);
+        return 0;
+    }
+    CloseHandle(file);
+    return 1;
+}
+
+int ReplaceWithFile(const char* from, const char* to, const char** reason)
+{
+    WidePathBuffer fromBuffer;
+    WidePathBuffer toBuffer;
+    wchar_t* wideFrom = from != NULL ? WidePath(from, &fromBuffer) : NULL;
+    wchar_t* wideTo = to != NULL ? WidePath(to, &toBuffer) : NULL;
+    if (wideFrom == NULL || wideTo == NULL) {
+        *reason = "folder not found";
+        return 0;
+    }
+    if (MoveFileExW(wideFrom, wideTo, MOVEFILE_REPLACE_EXISTING))
+        return 1;
+    DWORD error = GetLastError();
+    *reason = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? "access denied"
+                                                                               : "can't replace the file";
+    return 0;
+}
+
+void RemoveFile(const char* path)
+{
+    WidePathBuffer widePath;
+    wchar_t* wide = path != NULL ? WidePath(path, &widePath) : NULL;
+    if (wide != NULL)
+        DeleteFileW(wide);
 }

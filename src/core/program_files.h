@@ -5,8 +5,9 @@
 /// characters work, and paths longer than MAX_PATH are handed to Windows in
 /// their "\\?\" form.
 ///
-/// Everything here runs on the program's one thread and may be called at any
-/// time, also before AppMain.
+/// Everything here may be called at any time, also before AppMain. The
+/// folder and the name are found on the program's thread; the reads and
+/// writes may also run on a worker thread (the screenshots write there).
 #pragma once
 
 #include <stddef.h>
@@ -39,3 +40,14 @@ void FreeFileBytes(unsigned char* bytes);
 int WriteFileBytes(const char* path, const void* bytes, size_t byteCount, const char** reason);
 /// 1 when something (a file or a folder) exists at path (UTF-8), else 0.
 int PathExists(const char* path);
+/// Creates an empty file at path (UTF-8), or empties the one there: how a
+/// writer that writes later on another thread learns at once whether it can.
+/// 1 on success; 0 with *reason as WriteFileBytes gives it.
+int CreateEmptyFile(const char* path, const char** reason);
+/// Renames the file from to the name to (both UTF-8, in one folder),
+/// replacing a file there (MoveFileEx), so that to appears whole at once.
+/// 1 on success; 0 with *reason "access denied", "folder not found" or
+/// "can't replace the file", from then left where it was.
+int ReplaceWithFile(const char* from, const char* to, const char** reason);
+/// Deletes the file at path (UTF-8) where there is one.
+void RemoveFile(const char* path);

@@ -6,9 +6,31 @@
 // refuse to start a program importing it. There the DLL is named by its full
 // System32 path, and LOAD_WITH_ALTERED_SEARCH_PATH makes the DLLs it imports
 // in turn be searched for beside it, not beside the program.
+//
+// System DLLs also load DLLs by name later, long after the program started,
+// with the plain search that looks beside the program first (under Wine also
+// after SetDefaultDllDirectories, which limits only the program's own
+// searches there; on Windows without it, always): opengl32.dll loads
+// glu32.dll inside wglUseFontOutlinesA and W; Wine's imm32.dll loads
+// ole32.dll for the first window, whose imports combase.dll and rpcrt4.dll
+// are then searched for the same way; and where SetDefaultDllDirectories is
+// missing, user32.dll loads uxtheme.dll for the first dialog or box. A search
+// by name takes a module of that name already loaded instead, so the first
+// call here loads those three from System32 as well (ole32's imports with
+// it) and keeps them for the process. (Windows holds ole32, combase and
+// rpcrt4 among its KnownDLLs, which no search takes from elsewhere; Wine has
+// none.)
 #include "core/system_library.h"
 
 typedef BOOL(WINAPI* SetDefaultDllDirectoriesProc)(DWORD);
+
+static const wchar_t* const kLoadedLaterBySystemDlls[] = {L"glu32.dll", L"uxtheme.dll", L"ole32.dll"};
+
+struct SystemLibraries {
+    int laterLoadsDone;  // 1 once kLoadedLaterBySystemDlls were loaded (or tried)
+};
+
+static SystemLibraries systemLibraries;
 
 static int LimitSearchToSystem32()
 {
@@ -22,7 +44,7 @@ static int LimitSearchToSystem32()
     return setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) ? 1 : 0;
 }
 
-HMODULE LoadSystemLibrary(const wchar_t* fileName)
+static HMODULE LoadFromSystem32(const wchar_t* fileName)
 {
     if (LimitSearchToSystem32())
         return LoadLibraryExW(fileName, NULL, LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -33,4 +55,16 @@ HMODULE LoadSystemLibrary(const wchar_t* fileName)
     path[length] = L'\\';
     lstrcpyW(path + length + 1, fileName);
     return LoadLibraryExW(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+HMODULE LoadSystemLibrary(const wchar_t* fileName)
+{
+    if (!systemLibraries.laterLoadsDone) {
+        systemLibraries.laterLoadsDone = 1;
+        // A DLL missing from System32 is left to the caller that needs it
+        // (CreateOutlineFont refuses without glu32.dll).
+        for (const wchar_t* name : kLoadedLaterBySystemDlls)
+            LoadFromSystem32(name);
+    }
+    return LoadFromSystem32(fileName);
 }

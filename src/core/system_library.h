@@ -34,6 +34,10 @@ inline Proc GetModuleProc(HMODULE module, const char* name)
 /// Loads fileName (a bare DLL name) from System32 only, never from beside the
 /// program: the module, or null when it cannot be loaded from there. Where
 /// the platform has SetDefaultDllDirectories, it first limits every later
-/// DLL search of the process to System32. The caller frees the module or
-/// keeps it for the process. Callable at any time, on the one thread.
+/// DLL search of the process to System32. The first call also loads, from
+/// System32, the DLLs that system DLLs load by name later on, by a search
+/// that looks beside the program first (glu32.dll, uxtheme.dll, ole32.dll),
+/// and keeps them for the process, so that those searches find them loaded.
+/// The caller frees the module or keeps it for the process. Callable at any
+/// time, on the one thread.
 HMODULE LoadSystemLibrary(const wchar_t* fileName);

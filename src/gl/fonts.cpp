@@ -223,6 +223,12 @@ GLuint CreateBitmapFont(const char* faceName, int height, int weight)
 
 GLuint CreateOutlineFont(const char* faceName, int height, int format, int weight)
 {
+    // The conversion loads glu32.dll by a search that looks beside the
+    // program first, unless it is loaded already: LoadSystemLibrary loaded
+    // it from System32 with opengl32.dll, and where that failed no
+    // conversion may run.
+    if (GetModuleHandleW(L"glu32.dll") == NULL)
+        return 0;
     return CreateListFont(faceName, height, weight, format);
 }
 

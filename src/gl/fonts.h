@@ -20,6 +20,15 @@
 
 #include "gl/gl_headers.h"
 
+// <windowsx.h> names GDI's DeleteObject of a font DeleteFont, as a macro: a
+// call meant for this file's DeleteFont would compile into DeleteObject of a
+// list base. Taking windowsx.h in here first (its guard keeps a later
+// include from defining the macro again) and dropping that one macro makes
+// DeleteFont this file's in whichever order a scene includes the two; a GDI
+// font given to it fails to compile (no HFONT to GLuint conversion).
+#include <windowsx.h>
+#undef DeleteFont
+
 /// A bitmap font (wglUseFontBitmapsA) of faceName at height pixels and GDI
 /// weight (FW_NORMAL 400, FW_BOLD 700), ANSI character set, antialiased
 /// quality asked for. height is the character height, internal leading
@@ -42,7 +51,9 @@ GLuint CreateBitmapFont(const char* faceName, int height, int weight);
 /// font, as CreateBitmapFont's does), chordal deviation 0.001 and extrusion
 /// 0.2 em; each glyph moves the modelview by its advance. format is
 /// WGL_FONT_LINES (0) or WGL_FONT_POLYGONS (1); note the order: format
-/// third, weight fourth. Results and failures as CreateBitmapFont's.
+/// third, weight fourth. Results and failures as CreateBitmapFont's; also 0
+/// when glu32.dll, which the conversion needs, could not be loaded from
+/// System32 with opengl32.dll (core/system_library.h).
 GLuint CreateOutlineFont(const char* faceName, int height, int format, int weight);
 /// Deletes the font's 256 lists; base 0 does nothing. Needs the context current.
 void DeleteFont(GLuint listBase);

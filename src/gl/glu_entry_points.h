@@ -9,9 +9,12 @@
 /// imports no glu32.dll. glu32.dll imports opengl32.dll itself, which is by
 /// then loaded from System32 (gl/entry_points.h).
 ///
-/// A program that never calls GLU never loads it: its functions sit in an
+/// A program that never calls GLU never links this: its functions sit in an
 /// object of their own that the linker leaves out unless one is called, and
-/// the DLL is loaded by the first call. Where glu32.dll or one of its entry
+/// the record is filled by the first call. The DLL itself is loaded from
+/// System32 with opengl32.dll already (core/system_library.h), because the
+/// system's opengl32.dll loads it for wglUseFontOutlinesA and W by a search
+/// that looks beside the program first. Where glu32.dll or one of its entry
 /// points cannot be had, a call does nothing and gives the answer its line
 /// of the list names: null for gluNewQuadric, gluNewTess and
 /// gluNewNurbsRenderer, GL_FALSE for gluProject and gluUnProject,

@@ -25,59 +25,15 @@ static void SetQuat(Quat& q, double w, double x, double y, double z)
     q.z = (float)z;
 }
 
-// Writes R row by row into elements 4r..4r+2, where R turns v into the vector
-// part of q(0,v)q*. glLoadMatrixf reads the array by columns, so OpenGL gets
-// the transpose of R: the rotation by the conjugate of q. The camera relies
-// on this layout.
-void QuatToMatrix(const Quat& q, Matrix4& m)
-{
-    const double X = 2.0 * q.x;
-    const double Y = 2.0 * q.y;
-    const double Z = 2.0 * q.z;
-    const double xx = (float)(X * q.x);
-    const double xy = (float)(Y * q.x);
-    const double xz = (float)(Z * q.x);
-    const double yy = (float)(Y * q.y);
-    const double yz = (float)(Z * q.y);
-    const double zz = (float)(Z * q.z);
-    const double wx = X * q.w;
-    const double wy = Y * q.w;
-    const double wz = Z * q.w;
-
-    m.m[0] = (float)(1.0 - (zz + yy));
-    m.m[1] = (float)(xy - wz);
-    m.m[2] = (float)(wy + xz);
-    m.m[3] = 0.0f;
-    m.m[4] = (float)(wz + xy);
-    m.m[5] = (float)(1.0 - (zz + xx));
-    m.m[6] = (float)(yz - wx);
-    m.m[7] = 0.0f;
-    m.m[8] = (float)(xz - wy);
-    m.m[9] = (float)(wx + yz);
-    m.m[10] = (float)(1.0 - (yy + xx));
-    m.m[11] = 0.0f;
-    m.m[12] = 0.0f;
-    m.m[13] = 0.0f;
-    m.m[14] = 0.0f;
-    m.m[15] = 1.0f;
-}
-
-// QuatNormalize of the quaternion (w, x, y, z), written to q. The zero
-// quaternion is left unchanged (factor 1); the factor is formed without a
-// branch, since 1/sqrt(1) is exactly 1.
+// QuatNormalize of the quaternion (w, x, y, z), written to q: the inline
+// QuatNormalize of quat.h on a record formed in registers.
 static void NormalizeInto(Quat& q, float w, float x, float y, float z)
 {
-    const double n = (double)w * w + (double)x * x + (double)y * y + (double)z * z;
-    const double f = 1.0 / std::sqrt(n > 0.0 ? n : 1.0);
-    q.x = (float)(x * f);
-    q.y = (float)(y * f);
-    q.z = (float)(z * f);
-    q.w = (float)(w * f);
-}
-
-void QuatNormalize(Quat& q)
-{
-    NormalizeInto(q, q.w, q.x, q.y, q.z);
+    q.w = w;
+    q.x = x;
+    q.y = y;
+    q.z = z;
+    QuatNormalize(q);
 }
 
 // The normalised Hamilton product a*b: as rotations, b first and a second.

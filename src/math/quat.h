@@ -3,9 +3,9 @@
 /// stateless operations on records the caller owns. Degrees for the axis-angle
 /// operations, radians for QuatFromEuler, QuatExp and QuatLog.
 ///
-/// QuatInverse and QuatCopy are defined here, inline, so that a caller's loop
-/// over many quaternions compiles them in place and can run several at once;
-/// the rest live in quat.cpp.
+/// QuatToMatrix, QuatNormalize, QuatInverse and QuatCopy are defined here,
+/// inline, so that a caller's loop over many quaternions compiles them in
+/// place and can run several at once; the rest live in quat.cpp.
 /// Every stored component is a 32-bit float; intermediates run in double.
 /// A result is rounded to a float where it is stored, and so are the values
 /// the operations hold as floats on the way (QuatToMatrix's squares and
@@ -37,7 +37,7 @@ struct Matrix4 {
 /// inverse rotation: the view matrix of a camera whose orientation is q.
 /// Row-major, it is the matrix that turns by q. The translation is zero and
 /// m[15] is 1. A non-unit q gives a scaled, skewed matrix.
-void QuatToMatrix(const Quat& q, Matrix4& m);
+inline void QuatToMatrix(const Quat& q, Matrix4& m);
 /// The unit quaternion of the rotation matrix m read in OpenGL's column-major
 /// order (m must be a rotation). The opposite layout to QuatToMatrix's: a
 /// round trip through both yields the conjugate.
@@ -82,7 +82,7 @@ void QuatHalfAngleMap(const Quat& q, Quat& out);
 /// dst = conj(src / |src|): the inverse rotation of src (the zero quaternion stays zero).
 void QuatUnitConjugate(const Quat& src, Quat& dst);
 /// q = q / |q|, in place; the zero quaternion is left unchanged.
-void QuatNormalize(Quat& q);
+inline void QuatNormalize(Quat& q);
 /// The four-component dot product of a and b.
 float QuatDot(const Quat& a, const Quat& b);
 /// |q|, the four-component length.
@@ -101,6 +101,55 @@ void QuatExp(const Quat& q, Quat& out);
 /// a negative w gives a negative angle; QuatExp of the result is the same
 /// rotation as q.
 void QuatLog(const Quat& q, Quat& out);
+
+// Writes R row by row into elements 4r..4r+2, where R turns v into the vector
+// part of q(0,v)q*. glLoadMatrixf reads the array by columns, so OpenGL gets
+// the transpose of R: the rotation by the conjugate of q. The camera relies
+// on this layout.
+inline void QuatToMatrix(const Quat& q, Matrix4& m)
+{
+    const double X = 2.0 * q.x;
+    const double Y = 2.0 * q.y;
+    const double Z = 2.0 * q.z;
+    const double xx = (float)(X * q.x);
+    const double xy = (float)(Y * q.x);
+    const double xz = (float)(Z * q.x);
+    const double yy = (float)(Y * q.y);
+    const double yz = (float)(Z * q.y);
+    const double zz = (float)(Z * q.z);
+    const double wx = X * q.w;
+    const double wy = Y * q.w;
+    const double wz = Z * q.w;
+
+    m.m[0] = (float)(1.0 - (zz + yy));
+    m.m[1] = (float)(xy - wz);
+    m.m[2] = (float)(wy + xz);
+    m.m[3] = 0.0f;
+    m.m[4] = (float)(wz + xy);
+    m.m[5] = (float)(1.0 - (zz + xx));
+    m.m[6] = (float)(yz - wx);
+    m.m[7] = 0.0f;
+    m.m[8] = (float)(xz - wy);
+    m.m[9] = (float)(wx + yz);
+    m.m[10] = (float)(1.0 - (yy + xx));
+    m.m[11] = 0.0f;
+    m.m[12] = 0.0f;
+    m.m[13] = 0.0f;
+    m.m[14] = 0.0f;
+    m.m[15] = 1.0f;
+}
+
+// The factor is formed without a branch for the zero quaternion, since
+// 1/sqrt(1) is exactly 1.
+inline void QuatNormalize(Quat& q)
+{
+    const double n = (double)q.w * q.w + (double)q.x * q.x + (double)q.y * q.y + (double)q.z * q.z;
+    const double f = 1.0 / std::sqrt(n > 0.0 ? n : 1.0);
+    q.x = (float)(q.x * f);
+    q.y = (float)(q.y * f);
+    q.z = (float)(q.z * f);
+    q.w = (float)(q.w * f);
+}
 
 /// q = q^-1 = conj(q) / |q|^2, in place; q must not be the zero quaternion.
 inline void QuatInverse(Quat& q)

@@ -8,6 +8,7 @@
 
 #include "gl/entry_points.h"
 
+#include "core/pending_work.h"
 #include "core/scene_entry.h"
 #include "input/input.h"
 #include "shell/dialog.h"
@@ -60,6 +61,8 @@ static void FullTearDown()
     }
     ShowCursor(TRUE);
     UnregisterClassA(kWindowClassName, appState.instance);
+    // A screenshot asked for in the last frames is still being written.
+    WaitForPendingWork();
 }
 
 // 1 to go on, 0 when the user backed out. When the dialog cannot be shown the

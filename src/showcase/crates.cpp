@@ -6,7 +6,7 @@
 
 #include "gl/extensions.h"
 #include "gl/textures.h"
-#include "showcase/dxt1.h"
+#include "gl/dxt1.h"
 
 enum { kFrameWidth = 6, kBraceHalfWidth = 5 };
 

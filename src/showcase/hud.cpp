@@ -20,26 +20,7 @@ static const float kPanelColour[3] = {0.05f, 0.06f, 0.12f};
 static const float kTextColour[3] = {1.0f, 0.85f, 0.2f};
 static const float kPanelRight = 250.0f;
 
-static int BuildFont(ShowcaseHud* hud)
-{
-    GlyphStrip* strip = &hud->strip;
-    if (strip->height > kCellSize)
-        return 0;
-    for (int i = 0; i < kStripGlyphCount; ++i)
-        if (strip->widths[i] > kCellSize)
-            return 0;
-    TextureFont* font = &hud->font;
-    font->glyphCount = kStripGlyphCount;
-    font->glyphOffsets = strip->offsets;
-    font->glyphWidths = strip->widths;
-    font->glyphChars = strip->chars;
-    font->imageStride = static_cast<unsigned int>(strip->width);
-    font->glyphHeight = static_cast<unsigned int>(strip->height);
-    font->imagePixels = strip->pixels;
-    font->cellSize = kCellSize;
-    font->colourKey = kStripColourKey;
-    return BuildTextureFont(font);
-}
+const char* const kHudFaceName = "Arial";
 
 // North (+t on screen) in red, south in white, on a dark disc; transparent
 // outside the disc and along every edge, so the turned tile's corners never
@@ -93,9 +74,9 @@ static GLuint CreateCompass()
 
 int CreateHud(ShowcaseHud* hud)
 {
-    if (!BuildGlyphStrip(&hud->strip))
+    if (!BuildGlyphStrip(&hud->strip, kHudFaceName, kHudFontHeight, FW_BOLD))
         return 0;
-    int ok = BuildFont(hud);
+    int ok = BuildStripTextureFont(&hud->font, &hud->strip, kCellSize);
     ReleaseGlyphStrip(&hud->strip);
     if (!ok)
         return 0;

@@ -12,9 +12,13 @@
 #include "gl/skybox.h"
 #include "gl/texture_font.h"
 #include "math/vec3.h"
-#include "showcase/glyph_strip.h"
+#include "gl/glyph_strip.h"
 
 enum { kHudLineCount = 5, kHudLineSize = 40 };
+
+// The HUD's glyph strip: bold Arial of a 16-pixel cell.
+extern const char* const kHudFaceName;
+enum { kHudFontHeight = 16 };
 
 struct ShowcaseView {
     Vec3 position;  // the world's translation: the viewer's location negated

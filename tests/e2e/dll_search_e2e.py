@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Where the programs take opengl32.dll and dinput8.dll from, under Wine
-with real X input.
+"""Where the programs take the system DLLs they load from, under Wine with
+real X input: opengl32.dll and dinput8.dll, which they load themselves, and
+the DLLs that system DLLs load later by a search of their own (PLANTED).
 
     dll_search_e2e.py --exe X.exe --probe e2e_probe.exe
                       --lookalikes DIR [DIR ...] CASE
 
 planted          the program is copied into a fresh folder beside look-alikes
-                 of both DLLs (each leaves "<dll>.loaded" beside itself when it
-                 is loaded), with both DLLs set native-first so that Wine
+                 of every DLL of PLANTED (each leaves "<dll>.loaded" beside
+                 itself when it is loaded), all set native-first so that Wine
                  searches the program's folder first as Windows does: no
                  look-alike may be loaded, and the program runs (dialog,
                  frames, Escape, exit 0).
@@ -40,7 +41,23 @@ import wine  # noqa: E402
 import xinput  # noqa: E402
 from common import Failure, check, log, wait_until  # noqa: E402
 
-DLLS = ("opengl32.dll", "dinput8.dll")
+# The DLLs the programs load themselves from System32, and those that the
+# system DLLs load after the program's code has started (seen with
+# WINEDEBUG=+loaddll in the three programs planted here, the settings dialog
+# and the error box included): glu32 (opengl32, inside wglUseFontOutlinesA
+# and W), uxtheme (user32, for the dialog and the box, where the search is
+# not limited to System32), ole32 with its
+# imports combase and rpcrt4 (Wine's imm32, for the first window), comctl32,
+# hid and setupapi (dinput8's imports), and the pads' xinput1_4 and
+# xinput9_1_0 (loaded like dinput8 once a program reads a pad). What loads
+# before the entry point (kernel32, user32, gdi32, msvcrt and what they
+# import) is Windows' own KnownDLLs, out of any program's reach.
+DLLS = ("opengl32.dll", "dinput8.dll", "glu32.dll", "uxtheme.dll", "rpcrt4.dll", "combase.dll", "ole32.dll",
+        "comctl32.dll", "hid.dll", "setupapi.dll", "xinput1_4.dll", "xinput9_1_0.dll")
+# What the programs load from System32 with their first DLL, so that the
+# later searches of the system DLLs find it loaded (core/system_library.cpp).
+LOADED_FIRST = ("glu32.dll", "uxtheme.dll", "ole32.dll")
+NATIVE_FIRST = ",".join(name[:-len(".dll")] for name in DLLS) + "=n,b"
 
 
 def plant(exe, lookalike_dirs, dlls):
@@ -104,8 +121,11 @@ def case_planted_fallback(s, folder):
 def case_loads_opengl32(s, folder):
     demo = s.start_demo()
     answer_box(s, demo, "Can't load OpenGL")
-    check(marks(folder) == ["opengl32.dll"], "the program with the default search loaded the planted "
-          "opengl32.dll (marks: %s)" % marks(folder))
+    # The copy takes the DLLs that system DLLs load later from beside itself
+    # too, before opengl32.dll: each of those look-alikes can be seen.
+    expected = sorted(["opengl32.dll"] + list(LOADED_FIRST))
+    check(marks(folder) == expected, "the program with the default search loaded the planted "
+          "opengl32.dll and %s (marks: %s)" % (", ".join(LOADED_FIRST), marks(folder)))
     check(fallback_mark(folder), "the program asked for SetDefaultDllDirectories and was answered null")
 
 
@@ -134,10 +154,10 @@ def case_no_dinput8(s, _folder):
 
 # case: (procedure, WINEDLLOVERRIDES, look-alikes planted)
 CASES = {
-    "planted": (case_planted, "opengl32,dinput8=n,b", DLLS),
-    "planted_fallback": (case_planted_fallback, "opengl32,dinput8=n,b", DLLS),
-    "loads_opengl32": (case_loads_opengl32, "opengl32,dinput8=n,b", DLLS),
-    "loads_dinput8": (case_loads_dinput8, "opengl32,dinput8=n,b", ("dinput8.dll",)),
+    "planted": (case_planted, NATIVE_FIRST, DLLS),
+    "planted_fallback": (case_planted_fallback, NATIVE_FIRST, DLLS),
+    "loads_opengl32": (case_loads_opengl32, NATIVE_FIRST, DLLS),
+    "loads_dinput8": (case_loads_dinput8, NATIVE_FIRST, ("dinput8.dll",)),
     "no_opengl32": (case_no_opengl32, "opengl32=d", ()),
     "no_dinput8": (case_no_dinput8, "dinput8=d", ()),
 }

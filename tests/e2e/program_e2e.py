@@ -7,7 +7,12 @@ by their pixels, Escape, and the exit code.
         CASE minimal  the minimal example: the lit, textured cube in the
                       middle of the window and its line of white text,
                       and F12 saving an 800 x 600 PNG beside it under the
-                      next free number;
+                      next free number, which a second line then names;
+        CASE minimal_unwritable  the same in a folder of its own that is
+                      gone when F12 comes: no file, and the second line
+                      gives the reason, which is longer;
+        CASE minimal_f12_quit  F12 and Escape at once: the program ends
+                      with exit code 0 and its screenshot is there, whole;
         CASE outside  the outside project's program (tests/outside): its
                       clear colour and the toolkit's textured square;
         CASE tour     any program: the guided run (steps.guided_run): saves
@@ -19,7 +24,9 @@ Python standard library only.
 
 import argparse
 import os
+import shutil
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -29,7 +36,7 @@ import script_env  # noqa: E402
 import steps  # noqa: E402
 import wine  # noqa: E402
 import xinput  # noqa: E402
-from common import Failure  # noqa: E402
+from common import Failure, check, log, wait_until  # noqa: E402
 
 # The minimal example: its clear colour, the checker's two texels (lit, they
 # keep their green-to-red ratio), where the cube always covers the client
@@ -85,18 +92,92 @@ def judge_outside(client):
                 % (inside, len(square), clear, 400 * 200))
 
 
+# The minimal example's second line, what F12 did: white text with its
+# baseline 70 down, 16-pixel Courier New, about 10 pixels a character.
+SHOT_LINE_BAND = (0, 52, 800, 26)
+
+
+def shot_line_end(client):
+    """The x just past the second line's last white pixel, 0 when it is empty."""
+    x0, y0, w, hgt = SHOT_LINE_BAND
+    part = client.crop(x0, y0, w, hgt)
+    ends = [x + 1 for y in range(hgt) for x in range(w) if part.pixel(x, y) == WHITE]
+    return max(ends) if ends else 0
+
+
+def wait_shot_line(s, window, judged, what):
+    """Waits for the second line to show text that judged(end) accepts."""
+    x, y, w, hgt = steps.client_of(window)
+    seen = []
+
+    def shown():
+        seen[:] = [shot_line_end(pictures.screenshot().crop(x, y, w, hgt))]
+        return judged(seen[0])
+    try:
+        wait_until(shown, 15, 0.2, what)
+    except Failure as failure:
+        raise Failure("%s; the line last ended at x = %s" % (failure, seen[0] if seen else "?"))
+    log("  ok: %s (the line ends at x = %d)" % (what, seen[0]))
+
+
+# "Saved minimal-0001.png" is 22 characters, "Can't write minimal-0001.png:
+# folder not found" 46: the first ends before x = 300, the second past 400.
+def saved_line(end):
+    return 0 < end < 300
+
+
+def reason_line(end):
+    return end > 400
+
+
 def run_checked(s, judge, after_frame=None):
     wine.use_virtual_desktop(s.registry, s.tools)
     demo, dialog = steps.open_dialog(s)
     window = steps.press_ok(s, dialog)
     steps.wait_frame(s, window, judge, "first-frame")
     if after_frame:
-        after_frame()
+        after_frame(demo, window)
+        if not demo.alive():
+            return
     xinput.key_hold(["Escape"], 0.15)
     steps.expect_exit(demo)
 
 
+def minimal_f12(s, exe):
+    def after(demo, window):
+        screenshots.check_f12(exe)
+        wait_shot_line(s, window, saved_line, "the second line names the screenshot")
+    run_checked(s, judge_minimal, after)
+
+
+def minimal_unwritable(s, exe):
+    """exe is a copy in a folder of its own; the folder is moved away once
+    the program runs, so that nothing can be written beside it."""
+    folder = os.path.dirname(exe)
+    moved = folder + "-moved"
+
+    def after(demo, window):
+        check(shot_line_end(pictures.screenshot().crop(*steps.client_of(window))) == 0,
+              "the second line is empty before F12")
+        os.rename(folder, moved)
+        try:
+            xinput.key_hold(["F12"], 0.15)
+            wait_shot_line(s, window, reason_line, "the second line gives the reason the screenshot was not saved")
+            s.save(pictures.screenshot().crop(*steps.client_of(window)), "reason")
+        finally:
+            os.rename(moved, folder)
+        pngs = [n for n in os.listdir(folder) if n.lower().endswith(".png")]
+        check(not pngs, "no screenshot was written (found %s)" % pngs)
+    run_checked(s, judge_minimal, after)
+
+
+def minimal_f12_quit(s, exe):
+    run_checked(s, judge_minimal, lambda demo, window: screenshots.check_f12_then_quit(exe, demo))
+
+
 CASES = {"minimal": judge_minimal, "outside": judge_outside}
+MINIMAL_CASES = {"minimal": minimal_f12, "minimal_unwritable": minimal_unwritable,
+                 "minimal_f12_quit": minimal_f12_quit}
 
 
 def main(argv):
@@ -107,19 +188,28 @@ def main(argv):
     parser.add_argument("--shots", help="tour: folder for the pictures of the run")
     parser.add_argument("--size", nargs=2, type=int, metavar=("W", "H"),
                         help="tour: the program's client size (its SIZE), which the Wine desktop is made to fit")
-    parser.add_argument("case", choices=sorted(CASES) + ["tour"])
+    parser.add_argument("case", choices=sorted(set(CASES) | set(MINIMAL_CASES)) + ["tour"])
     args = parser.parse_args(argv)
     name = os.path.splitext(os.path.basename(args.exe))[0]
+    exe = os.path.abspath(args.exe)
+    own_folder = None
+    if args.case == "minimal_unwritable":
+        own_folder = tempfile.mkdtemp(prefix="walkdemo-unwritable-")
+        exe = os.path.join(own_folder, os.path.basename(exe))
+        shutil.copy2(args.exe, exe)
     try:
-        tools = wine.Tools(args.exe, args.probe)
+        tools = wine.Tools(exe, args.probe)
     except Failure as failure:
         print("%s" % failure, flush=True)
         return 1
     if args.case == "tour":
         return steps.guided_run(tools, args.shots, desktop=script_env.desktop_for(args.size))
-    after = (lambda: screenshots.check_f12(args.exe)) if args.case == "minimal" else None
-    return steps.run_case(tools, "%s-%s" % (name, args.case), args.artefacts,
-                          lambda s: run_checked(s, CASES[args.case], after))
+    if args.case in MINIMAL_CASES:
+        body = lambda s: MINIMAL_CASES[args.case](s, exe)  # noqa: E731
+    else:
+        body = lambda s: run_checked(s, CASES[args.case])  # noqa: E731
+    finish = (lambda: shutil.rmtree(own_folder, ignore_errors=True)) if own_folder else None
+    return steps.run_case(tools, "%s-%s" % (name, args.case), args.artefacts, body, finish)
 
 
 if __name__ == "__main__":

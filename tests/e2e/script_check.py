@@ -54,6 +54,8 @@ SIZE_RANGE = (16, 16384)
 # Words longer than this are cut short where a message shows them: a
 # mistake in a line of megabytes is told in one readable line.
 SHOWN_LENGTH = 40
+# A step as the run's log and its failures quote it, cut past this length.
+STEP_TEXT_LENGTH = 200
 # No number a step takes needs more characters; a longer word is refused
 # before any conversion, so that no conversion runs over a huge word.
 NUMBER_LENGTH = 64
@@ -73,6 +75,9 @@ class ScriptError(Exception):
 
 class Step:
     def __init__(self, line, verb, args, text):
+        # The text as the run's log and its failures quote it.
+        if len(text) > STEP_TEXT_LENGTH:
+            text = text[:STEP_TEXT_LENGTH] + "..."
         self.line, self.verb, self.args, self.text = line, verb, args, text
 
     def __repr__(self):
@@ -235,9 +240,14 @@ def parse_expect(rest, saved):
             raise ScriptError("no picture '%s' is saved before this line" % shown(args[5]))
         return "expect change", [box, args[5]]
     if what == "file":
+        picture = None
+        if len(args) == 4 and args[1].lower() == "size":
+            picture = size(args[2:], "expect file PATTERN size")
+            args = args[:1]
         if len(args) != 1 or "/" in args[0] or "\\" in args[0]:
-            raise ScriptError("'expect file' takes one file name pattern (* and ?), without a folder")
-        return "expect file", [args[0]]
+            raise ScriptError("'expect file' takes one file name pattern (* and ?), without a folder, "
+                              "[size W H] (a PNG of that size)")
+        return "expect file", [args[0], picture]
     if what in ("box", "title"):
         if not args:
             raise ScriptError("'expect %s' takes the %s's text" % (what, "box" if what == "box" else "window title"))

@@ -18,8 +18,10 @@ Python standard library only.
 import os
 import subprocess
 import sys
+import tempfile
 
 import wine
+import xlib
 from common import DESKTOP_SIZE, Failure, wait_until
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir))
@@ -42,7 +44,6 @@ def desktop_for(size):
 
 
 def screen_size():
-    import xlib
     return xlib.connection().screen_size()
 
 
@@ -56,7 +57,8 @@ def rerun_on_own_display(desktop, argv):
     env[OWN_DISPLAY] = "1"
     script = ('. "$1/scripts/wine-env.sh"; walkdemo_env_start "$2" >"$3" 2>&1 || { cat "$3"; exit 1; }; '
               'shift 3; code=0; "$@" || code=$?; walkdemo_env_stop; exit "$code"')
-    log_path = os.path.join("/tmp", "walkdemo-script-env-%d.log" % os.getpid())
+    handle, log_path = tempfile.mkstemp(prefix="walkdemo-script-env-", suffix=".log")
+    os.close(handle)
     command = ["bash", "-c", script, "script-env", ROOT, "%dx%d" % desktop, log_path,
                sys.executable, os.path.abspath(sys.argv[0])] + argv
     try:

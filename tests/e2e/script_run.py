@@ -6,7 +6,8 @@ the test display with real X input and checks what it shows. Used by
 walkdemo_add_script_test (cmake/script_test.cmake).
 
     script_run.py --exe PROGRAM.exe --probe e2e_probe.exe --script FILE
-                  [--artefacts DIR] [--keep-previous]
+                  [--artefacts DIR] [--keep-previous] [--size W H]
+                  [--keeper keeper.exe]
     script_run.py --check --script FILE      (reads the script only)
 
 The script (everything after a # is a comment; blank lines are skipped;
@@ -35,6 +36,12 @@ words are separated by spaces, a text may be quoted with "..."):
                            left (default), right or middle where the
                            pointer is; without hold, as short as X allows
     wheel NOTCHES          the wheel; positive rolls away from the user
+  The window:
+    resize W H             the client area to W x H, through the program's
+                           own window (SetWindowPos, from the probe: a
+                           resize of the X window alone would go unseen by
+                           the program); waits until it is so
+    fullscreen toggle      Alt+Enter, held as 'key' holds a key
   Time:
     wait N frames          until N more frames were drawn (see below)
     wait S seconds
@@ -46,19 +53,32 @@ words are separated by spaces, a text may be quoted with "..."):
     expect change X Y W H from NAME
                            the rectangle differs from picture NAME (saved
                            before), within 10 s
-    expect file PATTERN    a file matching PATTERN (* and ?) that was not
+    expect file PATTERN [size W H]
+                           a file matching PATTERN (* and ?) that was not
                            there at the start appears beside the program
-                           within 10 s (a PNG must be whole); it is moved
-                           into the run's folder
+                           within 10 s (a PNG must be whole; with size, a
+                           PNG of W x H); it is moved into the run's folder
     expect box TEXT        the program shows its error box with TEXT; the
                            box is answered with OK
+    expect title TEXT      the main window is titled TEXT, within 10 s
+    expect size W H        the main window's client area is W x H, within
+                           10 s
+    expect fullscreen on|off
+                           the main window covers the screen without a
+                           caption (on), or not (off), within 10 s
     expect exit CODE       the program ends, with exit code CODE, within
                            30 s; the script's last step
     close                  the main window's close box (WM_CLOSE)
 
+The run's Wine desktop is 1024 x 768, or larger where the program's client
+(--size, its SIZE) needs more; when the X screen cannot hold that desktop
+the run moves to a display and prefix of its own (script_env.py). With
+--keeper, the keeper is started first unless one holds the prefix's default
+desktop already.
+
 Mistakes in the script (an unknown step, a bad number, a key with no name,
 a step out of place) are reported as FILE:LINE: message before the program
-starts, with exit code 2. A run that fails says at which line, and what was
+starts, with exit code 2 (script_check.py). A run that fails says at which line, and what was
 seen; when the program shows an error box where the script did not expect
 one, the run prints the box's text and the exit code. The pictures saved
 stay in the run's folder either way. Exit code 0 when every step held, 1
@@ -122,6 +142,7 @@ class Run:
         self.buttons_down = []
         self.files_before = set(os.listdir(self.folder))
         self.box_expected = False
+        self.toggled = False
         # The step being run; the start is told as line 0.
         self.current = Step(0, "start", [], "the start")
 
@@ -179,7 +200,11 @@ class Run:
         return windows[kind]
 
     def client(self):
-        """The main window's client area on the screen, as it was at 'ok'."""
+        """The main window's client area on the screen, as it was at 'ok' or
+        the last resize; asked anew each time once Alt+Enter was sent, since
+        the switch it may start moves the window when it will."""
+        if self.toggled and self.window is not None:
+            self.main_window()
         if self.window is None:
             raise Failure("%s has no main window" % self.name)
         return wine.client_of(self.window)
@@ -304,7 +329,7 @@ class Run:
         elif verb == "expect change":
             self.expect_change(*args)
         elif verb == "expect file":
-            self.expect_file(args[0])
+            self.expect_file(*args)
         elif verb == "expect box":
             self.expect_box(args[0])
         elif verb == "expect exit":
@@ -360,10 +385,17 @@ class Run:
             raise Failure("SetWindowPos refused the size (error %s)" % record.get("error"))
         self.wait_main(lambda w: client_size(w) == (width, height), "a client area of %d x %d" % (width, height))
         self.fits_desktop()
+        # A smaller window can leave the pointer outside it, where the
+        # program no longer sees it: it goes back to the middle, as at 'ok'.
+        x, y, w, h = self.client()
+        px, py = xinput.pointer_at()
+        if not (x <= px < x + w and y <= py < y + h):
+            steps.pointer_to_client_centre(self.window)
         log("  seen: the client area is %d x %d" % (width, height))
 
     def toggle_fullscreen(self):
         """Alt+Enter: Alt down, Enter pressed as a 'key' step presses, Alt up."""
+        self.toggled = True
         xinput.key_down("Alt_L")
         self.keys_down.append("Alt_L")
         try:
@@ -456,7 +488,7 @@ class Run:
         log("  seen: %.1f %% of the %d x %d pixels at (%d, %d) differ from %s" % (
             100 * seen[0].difference(old), w, h, x, y, name))
 
-    def expect_file(self, pattern):
+    def expect_file(self, pattern, picture=None):
         def written():
             for leaf in sorted(set(os.listdir(self.folder)) - self.files_before):
                 if not fnmatch.fnmatch(leaf, pattern):
@@ -473,11 +505,16 @@ class Run:
             raise Failure("no new file matching %s appeared beside %s in %d s (new files: %s)" % (
                 pattern, self.name, EXPECT_LIMIT, ", ".join(new) or "none"))
         size = ""
+        found = None
         if data[:8] == b"\x89PNG\r\n\x1a\n" and len(data) >= 24:
-            size = ", a PNG of %d x %d" % (int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big"))
+            found = [int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")]
+            size = ", a PNG of %d x %d" % tuple(found)
         destination = os.path.join(self.s.dir, leaf)
         os.replace(os.path.join(self.folder, leaf), destination)
         self.files_before.discard(leaf)
+        if picture is not None and found != picture:
+            raise Failure("%s appeared beside %s, but as %s, not a PNG of %d x %d (moved to %s)" % (
+                leaf, self.name, size[2:] if found else "no PNG", picture[0], picture[1], destination))
         log("  seen: %s appeared beside %s (%d bytes%s), moved to %s" % (leaf, self.name, len(data), size,
                                                                         destination))
 

@@ -21,6 +21,10 @@ exit code, what they print and the pictures they leave.
         CASE expect_box   the same program with 'expect box': passes;
         CASE wrong_pixel  a wrong expectation fails at its line, saying
                           what the pixel showed;
+        CASE keeper       (--keeper keeper.exe) twice in a prefix whose
+                          environment started no keeper: the runner starts
+                          it first, once, and nothing tells of a missing
+                          keeper;
         CASE guided_box   the guided run (program_e2e.py tour) twice on a
                           program that ends in its error box: each tells
                           the box's text and the exit code, writes a log
@@ -120,6 +124,8 @@ BREAKAGES = [
     ("a NUL", lambda line: line.split(" ")[0] + "\0"),
 ]
 BIG = 10 * 1000 * 1000
+# Checkers run side by side: the test command runs other tests beside these.
+CHECKERS = 4
 
 
 def fail(message):
@@ -180,12 +186,17 @@ def case_syntax(args):
     try:
         jobs = [(write(folder, "mistake%02d.script" % i, text), line, pattern)
                 for i, (text, line, pattern) in enumerate(MISTAKES)]
-        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        with concurrent.futures.ThreadPoolExecutor(CHECKERS) as pool:
             outcomes = list(pool.map(lambda job: check_only(args.runner, job[0]), jobs))
         for (path, line, pattern), (code, out, _) in zip(jobs, outcomes):
             wrong = judge_refusal(path, line, pattern, code, out)
             expect(wrong is None, "%s refused at line %d with '%s'%s" % (
                 os.path.basename(path), line, pattern, ": " + wrong if wrong else ""))
+        # What cannot be read is told with the file's name, in one line.
+        for path, what in ((folder, "Is a directory"), (os.path.join(folder, "absent.script"), "No such file")):
+            code, out, _ = check_only(args.runner, path)
+            expect(code == 2 and out.splitlines() == ["%s: %s" % (path, out.split(": ", 1)[-1].strip())]
+                   and what in out, "%s refused in one line naming it (exit code %d, %r)" % (path, code, out[-200:]))
         for i, text in enumerate(ACCEPTED):
             code, out, _ = check_only(args.runner, write(folder, "accepted%02d.pass" % i, text))
             expect(code == 0 and out == "", "accepted script %d passes the check (exit code %d, %r)" % (
@@ -225,7 +236,7 @@ def case_corpus(args):
         code, out, _ = check_only(args.runner, path)
         expect(code == 0, "the corpus's base script passes the check (exit code %d, %r)" % (code, out))
         jobs = [(write(folder, name + ".script", text), line, pattern) for name, text, line, pattern in corpus()]
-        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        with concurrent.futures.ThreadPoolExecutor(CHECKERS) as pool:
             outcomes = list(pool.map(lambda job: check_only(args.runner, job[0]), jobs))
         wrong = []
         for (path, line, pattern), (code, out, _) in zip(jobs, outcomes):
@@ -319,7 +330,32 @@ def case_guided_box(args):
            "the first run's pictures and log are kept in previous/: %s" % kept)
 
 
-CASES = {"syntax": case_syntax, "corpus": case_corpus, "error_box": case_error_box, "expect_box": case_expect_box,
+def case_keeper(args):
+    """A prefix whose environment started no keeper, as in a project that
+    took this tree in and has no build of this tree's: the runner starts
+    the keeper it was given before any other Wine program, the run passes,
+    the environment says nothing of a missing keeper, and a second run in
+    the same prefix takes the keeper that holds it."""
+    ROOT = os.path.normpath(os.path.join(HERE, os.pardir, os.pardir))
+    path = script_file(args, "ok\nwait 2 frames\nkey Escape\nexpect exit 0\n")
+    # walkdemo_root names a tree with no build: wine-env.sh finds no keeper
+    # there and, as in an outside project's run, leaves it to the runner.
+    shell = ('. "$1/scripts/wine-env.sh"; unset WALKDEMO_KEEPER; walkdemo_root="$2"; '
+             'walkdemo_env_start 1024x768 || exit 1; shift 2; code=0; '
+             'for run in 1 2; do "$@" || code=$?; echo "keeper pid $run: $(cat "$WINEPREFIX/walkdemo-keeper.pid")"; '
+             'done; echo "keeper log: $(cat "$WINEPREFIX/walkdemo-keeper.log")"; walkdemo_env_stop; exit "$code"')
+    command = ["bash", "-c", shell, "keeper-case", ROOT, os.path.join(args.artefacts, "no-tree"), sys.executable,
+               args.runner, "--exe", args.exe, "--probe", args.probe, "--keeper", args.keeper, "--script", path,
+               "--artefacts", os.path.join(args.artefacts, "run")]
+    code, out = run(command, timeout=240)
+    expect(code == 0 and out.count("passed; pictures and logs in") == 2, "both runs passed (exit code %d)" % code)
+    expect("no keeper.exe built" not in out, "no word of a missing keeper")
+    expect("keeper log: keeper: holding the default desktop" in out, "the runner's keeper held the desktop")
+    pids = re.findall(r"^keeper pid \d: (\d+)$", out, re.M)
+    expect(len(pids) == 2 and pids[0] == pids[1], "the second run took the first one's keeper (pids %s)" % pids)
+
+
+CASES = {"syntax": case_syntax, "corpus": case_corpus, "keeper": case_keeper, "error_box": case_error_box, "expect_box": case_expect_box,
          "wrong_pixel": case_wrong_pixel, "guided_box": case_guided_box}
 
 
@@ -330,6 +366,7 @@ def main(argv):
     parser.add_argument("--exe")
     parser.add_argument("--probe")
     parser.add_argument("--artefacts")
+    parser.add_argument("--keeper")
     args = parser.parse_args(argv)
     CASES[args.case](args)
     print("passed; pictures and logs in %s" % (args.artefacts or "(none)"), flush=True)

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <string>
 
-#include "showcase/glyph_strip.h"
+#include "showcase/showcase.h"
 
 int main()
 {
     GlyphStrip strip;
-    if (!BuildGlyphStrip(&strip)) {
+    if (!BuildGlyphStrip(&strip, kHudFaceName, kHudFontHeight, FW_BOLD)) {
         std::printf("error text=the glyph strip could not be made|\n");
         return 1;
     }

@@ -406,6 +406,7 @@ TEST_F(PictureTest, ScreenshotRoundTrip)
     DrawQuarters();
     std::string name = Unique("shot", ".png");
     ASSERT_EQ(1, SaveScreenshot(name.c_str())) << PictureError();
+    ASSERT_EQ(1, FinishScreenshots()) << PictureError();
     std::string path = GetProgramFolder() + name;
     unsigned char* bytes = NULL;
     size_t count = 0;
@@ -437,6 +438,7 @@ TEST_F(PictureTest, NumberedScreenshotsTakeTheNextFreeName)
     EXPECT_EQ(std::string(GetProgramName()) + "-0001.png", ScreenshotName());
     ASSERT_EQ(1, SaveNumberedScreenshot()) << PictureError();
     EXPECT_EQ(std::string(GetProgramName()) + "-0003.png", ScreenshotName());
+    ASSERT_EQ(1, FinishScreenshots()) << PictureError();
     EXPECT_TRUE(PathExists((stem + "-0001.png").c_str()));
     EXPECT_TRUE(PathExists((stem + "-0003.png").c_str()));
     DeleteFileW(Wide(stem + "-0001.png").c_str());

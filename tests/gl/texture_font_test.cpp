@@ -3,6 +3,7 @@
 // back from the frame, and the failure and empty cases with every work
 // buffer tracked through GlobalAlloc/GlobalFree.
 #include "gl/gl_test_support.h"
+#include "gl/glyph_strip.h"
 #include "gl/overlay.h"
 #include "gl/texture_font.h"
 
@@ -286,4 +287,41 @@ TEST_F(TextureFontTest, AGlyphWithoutATextureEndsTheBuildAndKeepsTheEarlierOnes)
     DeleteTextureFont(&f.font);
     EXPECT_FALSE(glIsTexture(first));
     EXPECT_TRUE(tracked.liveBlocks().empty());
+}
+
+// A font from a GDI glyph strip: each glyph's cell holds the strip's ink as
+// opaque white and its key as transparent black, in the cell's top rows (the
+// strip and the texture both store their bottom row first);
+// a strip taller than the cell, or one whose pixels are gone, builds nothing.
+TEST_F(TextureFontTest, AStripFontHoldsTheStripsGlyphs)
+{
+    GlyphStrip strip;
+    ASSERT_EQ(1, BuildGlyphStrip(&strip, "Arial", 16, FW_BOLD));
+    TextureFont font;
+    ASSERT_EQ(0, BuildStripTextureFont(&font, &strip, strip.height - 1));
+    ASSERT_EQ(1, BuildStripTextureFont(&font, &strip, 32));
+    EXPECT_EQ(static_cast<unsigned>(kStripGlyphCount), font.glyphCount);
+    EXPECT_EQ(kStripColourKey, font.colourKey);
+    const int g = 'W' - kStripFirstChar;
+    ASSERT_NE(0u, font.glyphTextures[g]);
+    glBindTexture(GL_TEXTURE_2D, font.glyphTextures[g]);
+    Bytes texels = TexImage(GL_TEXTURE_2D, 32);
+    int ink = 0;
+    for (int y = 0; y < strip.height; ++y) {
+        for (int x = 0; x < strip.widths[g]; ++x) {
+            const unsigned char* s = strip.pixels + (y * strip.width + strip.offsets[g] + x) * 4;
+            const bool key = (s[0] | (s[1] << 8) | (s[2] << 16)) == (kStripColourKey & 0xFFFFFFu);
+            const unsigned char* t = &texels[((y + 32 - strip.height) * 32 + x) * 4];
+            ASSERT_EQ(key ? Bytes({0, 0, 0, 0}) : Bytes({255, 255, 255, 255}), Bytes(t, t + 4))
+                << "row " << y << " column " << x;
+            ink += key ? 0 : 1;
+        }
+    }
+    EXPECT_GT(ink, 20) << "'W' drew almost nothing";
+    ReleaseGlyphStrip(&strip);
+    EXPECT_EQ(nullptr, strip.pixels);
+    EXPECT_EQ('W', strip.chars[g]) << "the tables stay for the font";
+    TextureFont second;
+    EXPECT_EQ(0, BuildStripTextureFont(&second, &strip, 32));
+    DeleteTextureFont(&font);
 }

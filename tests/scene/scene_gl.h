@@ -14,7 +14,7 @@
 #include "input/input.h"
 #include "scene/scene.h"
 #include "core/app_state.h"
-#include "support/gl_window.h"
+#include "support/scene_window_test.h"
 
 namespace scenetest {
 
@@ -134,27 +134,12 @@ inline const SceneState kStartState = sceneState;
 
 // Creates the window once per test suite; each test starts from the scene's
 // start values, a fresh perspective and a freshly made readout font.
-class SceneGlTest : public ::testing::Test {
+class SceneGlTest : public SceneWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(1, CreateTestGlWindow(window_, kWidth, kHeight, 0));
-        appState.deviceContext = window_.deviceContext;
-        appState.window = window_.window;
-    }
-    static void TearDownTestSuite()
-    {
-        DestroyTestGlWindow(window_);
-        appState.deviceContext = NULL;
-        appState.window = NULL;
-    }
     void SetUp() override
     {
         sceneState = kStartState;
-        appState.errorText = nullptr;
-        std::memset(keys_, 0, sizeof(keys_));
-        std::memset(&inputState.mouseSnapshot, 0, sizeof(inputState.mouseSnapshot));
-        inputState.keyState = keys_;
+        ResetSceneInputs();
         SetPerspective();
         ASSERT_EQ(1, SceneInit());
         // Under Wine the font conversion raises GL_OUT_OF_MEMORY for the
@@ -165,7 +150,7 @@ protected:
     void TearDown() override
     {
         SceneCleanup();
-        inputState.keyState = nullptr;
+        ReleaseSceneInputs();
         MSG message;
         while (PeekMessageA(&message, window_.window, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
@@ -191,11 +176,6 @@ protected:
         EXPECT_TRUE(Near(f.At(x, y), expected)) << what << " at (" << x << ", " << y << "): got " << f.At(x, y)
                                                 << ", expected " << expected;
     }
-
-    static TestGlWindow window_;
-    unsigned char keys_[256];
 };
-
-inline TestGlWindow SceneGlTest::window_;
 
 }  // namespace scenetest

@@ -687,9 +687,14 @@ TEST(SystemLibrary, ComesFromSystem32WithAndWithoutDefaultDllDirectories)
             module = LoadSystemLibrary(L"dinput8.dll");
         }
         ASSERT_NE(nullptr, module);
-        ASSERT_EQ(1u, loadRequests.size());
-        EXPECT_TRUE(loadRequests[0].name == c.name);
-        EXPECT_EQ(c.flags, loadRequests[0].flags);
+        // The process's first call also loads the DLLs that system DLLs load
+        // later by name (glu32, uxtheme, ole32), each the same way.
+        ASSERT_FALSE(loadRequests.empty());
+        EXPECT_TRUE(loadRequests.back().name == c.name);
+        for (const LoadRequest& request : loadRequests) {
+            EXPECT_EQ(c.flags, request.flags);
+            EXPECT_EQ(c.hidden, request.name.find(system) == 0) << "a System32 path only where the search cannot be limited";
+        }
         wchar_t loaded[MAX_PATH];
         ASSERT_NE(0u, GetModuleFileNameW(module, loaded, MAX_PATH));
         EXPECT_EQ(0, lstrcmpiW(systemPath.c_str(), loaded));

@@ -19,41 +19,26 @@
 #include "core/app_state.h"
 #include "shell/context.h"
 #include "showcase/showcase.h"
-#include "support/gl_window.h"
+#include "support/scene_window_test.h"
 #include "support/import_patch.h"
 
 namespace {
 
-class ShowcaseGlTest : public ::testing::Test {
+class ShowcaseGlTest : public SceneWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(1, CreateTestGlWindow(window_, 800, 600, 0));
-        appState.deviceContext = window_.deviceContext;
-        appState.window = window_.window;
-    }
-    static void TearDownTestSuite()
-    {
-        DestroyTestGlWindow(window_);
-        appState.deviceContext = NULL;
-        appState.window = NULL;
-    }
     void SetUp() override
     {
         showcaseState = ShowcaseState();
         glExtensions = GlExtensions{};
-        appState.errorText = nullptr;
-        memset(keys_, 0, sizeof(keys_));
-        memset(&inputState.mouseSnapshot, 0, sizeof(inputState.mouseSnapshot));
-        inputState.keyState = keys_;
-        ResizeViewport(800, 600);
+        ResetSceneInputs();
+        ResizeViewport(kWindowWidth, kWindowHeight);
         while (glGetError() != GL_NO_ERROR) {
         }
     }
     void TearDown() override
     {
         SceneCleanup();
-        inputState.keyState = nullptr;
+        ReleaseSceneInputs();
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
     }
@@ -111,12 +96,7 @@ protected:
             EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, m[i]) << when << ", texture matrix element " << i;
         EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError()) << when;
     }
-
-    static TestGlWindow window_;
-    unsigned char keys_[256];
 };
-
-TestGlWindow ShowcaseGlTest::window_;
 
 TEST_F(ShowcaseGlTest, SetUpMakesEveryTextureWithItsParameters)
 {

@@ -1,7 +1,7 @@
-// The DXT1 block encoder and the mip chain of the crates' texture. End colours
+// The DXT1 block encoder and the mip chain it compresses. End colours
 // are the two texels of the block farthest apart, so a block of two colours,
 // or of colours along one line, is coded within the format's own rounding.
-#include "showcase/dxt1.h"
+#include "gl/dxt1.h"
 
 #include <string.h>
 

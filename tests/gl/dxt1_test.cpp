@@ -1,5 +1,5 @@
-// The showcase's DXT1 encoder against a decoder written here from the
-// format: every block of a few patterns decodes back to its source within
+// The toolkit's DXT1 encoder against a decoder written from the format
+// (dxt1_decode.h): every block of a few patterns decodes back to its source within
 // the format's error, solid blocks of 565 colours exactly, and the chain has
 // the levels and sizes of a full mip chain.
 #include <gtest/gtest.h>
@@ -8,42 +8,13 @@
 
 #include <vector>
 
-#include "showcase/dxt1.h"
-#include "showcase/showcase.h"
+#include "gl/dxt1.h"
+#include "gl/dxt1_decode.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b, a;
-};
-
-Rgb Expand565(unsigned int c)
-{
-    unsigned int r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
-    return {static_cast<int>((r << 3) | (r >> 2)), static_cast<int>((g << 2) | (g >> 4)),
-            static_cast<int>((b << 3) | (b >> 2)), 255};
-}
-
-// Texel k (row-major in the 4 x 4 block) of an 8-byte DXT1 block.
-Rgb DecodeTexel(const unsigned char* block, int k)
-{
-    unsigned int c0 = block[0] | (block[1] << 8);
-    unsigned int c1 = block[2] | (block[3] << 8);
-    Rgb e0 = Expand565(c0), e1 = Expand565(c1);
-    int index = (block[4 + k / 4] >> (2 * (k % 4))) & 3;
-    if (index == 0)
-        return e0;
-    if (index == 1)
-        return e1;
-    if (c0 > c1) {
-        if (index == 2)
-            return {(2 * e0.r + e1.r) / 3, (2 * e0.g + e1.g) / 3, (2 * e0.b + e1.b) / 3, 255};
-        return {(e0.r + 2 * e1.r) / 3, (e0.g + 2 * e1.g) / 3, (e0.b + 2 * e1.b) / 3, 255};
-    }
-    if (index == 2)
-        return {(e0.r + e1.r) / 2, (e0.g + e1.g) / 2, (e0.b + e1.b) / 2, 255};
-    return {0, 0, 0, 0};
-}
+using dxt1_decode::DecodeTexel;
+using dxt1_decode::Rgb;
 
 typedef void (*Painter)(int x, int y, unsigned char* p);
 
@@ -88,17 +59,6 @@ void Stripes(int x, int y, unsigned char* p)
         Set(p, 255, 255, 255);
     else
         Set(p, 0, 0, 0);
-}
-
-void CratePainter(int x, int y, unsigned char* p)
-{
-    static std::vector<unsigned char> pattern;
-    if (pattern.empty()) {
-        pattern.resize(kCrateTextureSize * kCrateTextureSize * 4);
-        CratePattern(pattern.data());
-    }
-    const unsigned char* q = &pattern[(y * kCrateTextureSize + x) * 4];
-    Set(p, q[0], q[1], q[2]);
 }
 
 // 565 rounding (half a step: 4 for red and blue, 2 for green), the thirds of
@@ -155,29 +115,8 @@ TEST_P(Dxt1Blocks, EveryBlockDecodesWithinTheFormatsError)
 
 INSTANTIATE_TEST_SUITE_P(Patterns, Dxt1Blocks,
                          ::testing::Values(PatternCase{"checker", Checker, 32}, PatternCase{"ramp", Ramp, 32},
-                                           PatternCase{"stripes", Stripes, 16},
-                                           PatternCase{"crate", CratePainter, kCrateTextureSize}),
+                                           PatternCase{"stripes", Stripes, 16}),
                          [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.name; });
-
-// The crate's two colours are 565 colours: its blocks hold one or two of
-// them and decode to them exactly.
-TEST(Dxt1Block, CratePatternDecodesExactly)
-{
-    std::vector<unsigned char> rgba = Paint(kCrateTextureSize, CratePainter);
-    for (int by = 0; by < kCrateTextureSize; by += 4)
-        for (int bx = 0; bx < kCrateTextureSize; bx += 4) {
-            unsigned char source[64], block[8];
-            for (int k = 0; k < 16; ++k)
-                for (int i = 0; i < 4; ++i)
-                    source[k * 4 + i] = rgba[((by + k / 4) * kCrateTextureSize + bx + k % 4) * 4 + i];
-            EncodeDxt1Block(source, block);
-            for (int k = 0; k < 16; ++k) {
-                Rgb d = DecodeTexel(block, k);
-                ASSERT_TRUE(d.r == source[k * 4] && d.g == source[k * 4 + 1] && d.b == source[k * 4 + 2])
-                    << "block " << bx << "," << by << " texel " << k << ": " << d.r << "," << d.g << "," << d.b;
-            }
-        }
-}
 
 struct SolidCase {
     int r, g, b;

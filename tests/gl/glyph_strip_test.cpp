@@ -7,13 +7,16 @@
 
 #include <vector>
 
-#include "showcase/glyph_strip.h"
+#include "gl/glyph_strip.h"
 
 namespace {
 
+const char* const kFace = "Arial";
+const int kHeight = 16;
+
 class GlyphStripTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(1, BuildGlyphStrip(&strip_)); }
+    void SetUp() override { ASSERT_EQ(1, BuildGlyphStrip(&strip_, kFace, kHeight, FW_BOLD)); }
     void TearDown() override { ReleaseGlyphStrip(&strip_); }
 
     // Pixel (x, y), y counted from the top row of the text.
@@ -29,7 +32,7 @@ protected:
 TEST_F(GlyphStripTest, WidthsAreGdisAdvanceWidthsSideBySide)
 {
     HDC dc = CreateCompatibleDC(NULL);
-    HFONT font = CreateStripFont();
+    HFONT font = CreateStripFont(kFace, kHeight, FW_BOLD);
     ASSERT_NE(nullptr, font);
     HGDIOBJ previous = SelectObject(dc, font);
     INT gdiWidths[kStripGlyphCount];
@@ -94,7 +97,7 @@ TEST_F(GlyphStripTest, GlyphColumnsMatchTheCharacterDrawnAlone)
         ASSERT_NE(nullptr, bitmap);
         HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
         memset(bits, 0, static_cast<size_t>(w) * h * 4);
-        HFONT font = CreateStripFont();
+        HFONT font = CreateStripFont(kFace, kHeight, FW_BOLD);
         HGDIOBJ oldFont = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(255, 255, 255));

@@ -1,18 +1,14 @@
-// Draws the glyph strip with GDI. Owns a memory DC and a DIB section for the
-// time between BuildGlyphStrip and ReleaseGlyphStrip. Glyphs are drawn
-// without anti-aliasing, so every pixel is either the key or the text colour,
-// and each glyph is cut at its advance width (GetCharWidth32A), the width the
-// texture font moves the pen by.
-#include "showcase/glyph_strip.h"
+// Draws a glyph strip with GDI and builds a texture font from it. Owns a
+// memory DC and a DIB section for the time between BuildGlyphStrip and
+// ReleaseGlyphStrip.
+#include "gl/glyph_strip.h"
 
 #include <string.h>
 
-const char* const kStripFaceName = "Arial";
-
-HFONT CreateStripFont()
+HFONT CreateStripFont(const char* faceName, int height, int weight)
 {
-    return CreateFontA(-kStripFontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kStripFaceName);
+    return CreateFontA(-height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, faceName);
 }
 
 static int MeasureGlyphs(GlyphStrip* strip, HDC dc)
@@ -72,13 +68,13 @@ static void DrawGlyphs(GlyphStrip* strip)
     GdiFlush();
 }
 
-int BuildGlyphStrip(GlyphStrip* strip)
+int BuildGlyphStrip(GlyphStrip* strip, const char* faceName, int height, int weight)
 {
     memset(strip, 0, sizeof(*strip));
     strip->memoryDC = CreateCompatibleDC(NULL);
     if (strip->memoryDC == NULL)
         return 0;
-    HFONT font = CreateStripFont();
+    HFONT font = CreateStripFont(faceName, height, weight);
     if (font == NULL) {
         ReleaseGlyphStrip(strip);
         return 0;
@@ -106,4 +102,24 @@ void ReleaseGlyphStrip(GlyphStrip* strip)
     strip->bitmap = NULL;
     strip->previousBitmap = NULL;
     strip->pixels = NULL;
+}
+
+int BuildStripTextureFont(TextureFont* font, const GlyphStrip* strip, int cellSize)
+{
+    if (strip->pixels == NULL || strip->height > cellSize)
+        return 0;
+    for (int i = 0; i < kStripGlyphCount; ++i)
+        if (strip->widths[i] > cellSize)
+            return 0;
+    memset(font, 0, sizeof(*font));
+    font->glyphCount = kStripGlyphCount;
+    font->glyphOffsets = strip->offsets;
+    font->glyphWidths = strip->widths;
+    font->glyphChars = strip->chars;
+    font->imageStride = static_cast<unsigned int>(strip->width);
+    font->glyphHeight = static_cast<unsigned int>(strip->height);
+    font->imagePixels = strip->pixels;
+    font->cellSize = cellSize;
+    font->colourKey = kStripColourKey;
+    return BuildTextureFont(font);
 }
