@@ -29,8 +29,8 @@
 #   default) or OFF and SAMPLES 0 (the default), 2, 4, 6 or 8 as the dialog's
 #   anti-aliasing list offers them; ALT_ENTER lets Alt+Enter switch between
 #   windowed and full-screen mode (SetFullscreen, shell/fullscreen.h);
-#   FAILURE_EXIT_CODE n (1 to 255) ends a run that showed the error box
-#   with n instead of 0;
+#   FAILURE_EXIT_CODE n (1 to 255) ends a failed run (the error box shown,
+#   or a SceneInit that returned 0) with n instead of 0;
 # - ICON: the program's icon (an .ico file), in its resources;
 # - DATA: files copied beside NAME.exe whenever they change (their own
 #   build step, so a changed file is copied without linking again), and
