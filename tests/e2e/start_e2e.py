@@ -15,6 +15,11 @@
               the foreground (the desktop's mode comes back, the window is
               minimized), the program is activated again (its mode and the
               textured frame again), Alt+Enter back to windowed, Escape.
+  refused     start_windowed in plain Wine, whose one display mode refuses
+              the program's: Alt+Enter and SetFullscreen (F11, whose answer
+              the program prints) leave it windowed where it was and
+              drawing, with no box and the desktop's mode; the call says
+              "Can't change screen resolution"; Escape ends it with 0.
   failure     start_windowed with a failing SceneInit: its error box and,
               after it, FAILURE_EXIT_CODE 3.
   fullscreen  start_fullscreen (NO_DIALOG FULLSCREEN, VSYNC ON): no dialog,
@@ -57,6 +62,7 @@ FAILURE_CODE = 3
 # The calls Wine's relay channel traces for the program: any dialog or box it
 # made, and each display mode it asked for or reset.
 TRACED = ["DialogBoxIndirectParamA", "CreateDialogIndirectParamA", "MessageBoxA", "ChangeDisplaySettingsA"]
+SWITCH = re.compile(r"switch asked=(\d) result=(\d) error=(.*)")
 REPORT = re.compile(r"start samples=(-?\d+) sample_buffers=(-?\d+) interval=(-?\d+) fullscreen=(\d) client=(\d+)x(\d+)")
 
 
@@ -137,12 +143,22 @@ def wait_textured(s, window_of, label):
     return seen[0]
 
 
-def start(s, extra_env=None):
-    wine.use_virtual_desktop(s.registry, s.tools)
-    s.start_hold(0, 0, 160, 90)
+def start(s, extra_env=None, virtual=True):
+    if virtual:
+        wine.use_virtual_desktop(s.registry, s.tools)
+        s.start_hold(0, 0, 160, 90)
+    else:
+        wine.use_plain_wine(s.registry, s.tools)
     demo = s.start_demo(relay=TRACED, extra_env=extra_env)
-    steps.wait_program_on_x(demo)
+    steps.wait_program_on_x(demo, virtual)
     return demo
+
+
+def switch_answers(demo):
+    """The program's answers to F11 so far: (asked, result, error text)."""
+    demo.log_file.flush()
+    with open(demo.log_path, errors="replace") as f:
+        return [(int(m.group(1)), int(m.group(2)), m.group(3).strip()) for m in SWITCH.finditer(f.read())]
 
 
 def wait_started(s, demo, watch):
@@ -251,6 +267,42 @@ def case_alt_tab(s):
     end(s, demo)
 
 
+def case_refused(s):
+    demo = start(s, virtual=False)
+    watch = Watch(s)
+    window, first = wait_started(s, demo, watch)
+    rect = wine.ints(window["rect"])
+    desktop_mode = state(s)[0]
+    check(first[3] == 0, "the program runs windowed: %s" % (first,))
+    steps.pointer_to_client_centre(window)
+
+    def unchanged(label):
+        wait_textured(s, watch.main, label)
+        mode, _, now = state(s)
+        check(now is not None and wine.ints(now["rect"]) == rect and not int(now["exstyle"], 16) & 0x8,
+              "%s: the window is windowed where it was, %s: %s" % (label, rect, now and now["rect"]))
+        check(mode == desktop_mode, "%s: the display keeps its mode %s: %s" % (label, desktop_mode, mode))
+        check(watch.windows()["box"] is None, "%s: no box" % label)
+
+    alt_enter()
+    wait_until(lambda: demo.require_alive() or any(
+        c[0] == "ChangeDisplaySettingsA" and int(c[1].split(",")[0], 16) != 0 for c in demo.relay_calls()), 15, 0.2,
+        "Alt+Enter's request for the program's mode")
+    unchanged("after Alt+Enter")
+    answer = xinput.hold_until(["F11"], lambda: switch_answers(demo), 15, what="the answer to F11")[0]
+    log("F11: SetFullscreen(%d) gave %d, %r" % answer)
+    check(answer == (1, 0, "Can't change screen resolution"),
+          "SetFullscreen(1) gave 0 and \"Can't change screen resolution\": %s" % (answer,))
+    unchanged("after F11")
+    end_code = xinput.end_by_escape(demo)
+    check(end_code == 0, "after the refusals Escape ends it with exit code 0: %d" % end_code)
+    calls = demo.relay_calls()
+    check(not [c for c in calls if c[0] != "ChangeDisplaySettingsA"], "no dialog and no box was made")
+    refused = [c for c in calls if c[0] == "ChangeDisplaySettingsA" and int(c[1].split(",")[0], 16) != 0]
+    log("the program's mode asked for %d times: %s" % (len(refused), ["%s=%d" % (c[1], c[2]) for c in refused]))
+    check(len(refused) == 2 and all(c[2] != 0 for c in refused), "both requests refused by the display")
+
+
 def case_failure(s):
     demo = start(s, extra_env={"WALKDEMO_START_TEST_FAIL": "1"})
     watch = Watch(s)
@@ -273,7 +325,8 @@ def case_fullscreen(s):
     end(s, demo)
 
 
-CASES = {"windowed": case_windowed, "alt_tab": case_alt_tab, "failure": case_failure, "fullscreen": case_fullscreen}
+CASES = {"windowed": case_windowed, "alt_tab": case_alt_tab, "refused": case_refused, "failure": case_failure,
+         "fullscreen": case_fullscreen}
 
 
 def main(argv):

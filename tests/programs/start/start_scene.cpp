@@ -5,9 +5,11 @@
 // white or black instead of its colour. On its first frame, and whenever the
 // mode changed, it prints what is in force to its standard output, which the
 // test reads: "start samples=S sample_buffers=B interval=I fullscreen=F
-// client=WxH". With WALKDEMO_START_TEST_FAIL set in its environment SceneInit
-// fails with "Can't start the test scene", so the test sees the exit code
-// after the error box. Escape quits.
+// client=WxH". F11 asks SetFullscreen for the other mode and prints its
+// answer: "switch asked=A result=R error=TEXT" (TEXT from
+// GetFullscreenError, "-" when none). With WALKDEMO_START_TEST_FAIL set in its
+// environment SceneInit fails with "Can't start the test scene", so the test
+// sees the exit code after the error box. Escape quits.
 #include <windows.h>
 
 #include <cstdio>
@@ -17,12 +19,14 @@
 #include "gl/gl_headers.h"
 #include "gl/wgl_proc.h"
 #include "input/input.h"
+#include "shell/fullscreen.h"
 
 // The texture's colour, which start_e2e.py looks for.
 static const unsigned char kColour[3] = {40, 200, 120};
 
 static GLuint texture;
 static int reportedFullScreen = -1;
+static int f11Down;  // 1 while F11 is held, so that holding it asks once
 
 typedef int(WINAPI* GetSwapIntervalProc)(void);
 
@@ -69,10 +73,23 @@ void SceneCleanup()
     texture = 0;
 }
 
+static void AskForTheOtherMode()
+{
+    int asked = appState.fullScreen == 1 ? 0 : 1;
+    int result = SetFullscreen(asked);
+    const char* error = GetFullscreenError();
+    std::printf("switch asked=%d result=%d error=%s\n", asked, result, error != NULL ? error : "-");
+    std::fflush(stdout);
+}
+
 void SceneUpdate(float)
 {
     if (KeyDown(KEY_ESCAPE))
         PostQuit();
+    int f11 = KeyDown(KEY_F11) ? 1 : 0;
+    if (f11 == 1 && f11Down == 0)
+        AskForTheOtherMode();
+    f11Down = f11;
 }
 
 void SceneDraw()
