@@ -61,10 +61,11 @@ double GetElapsedSeconds();
 /// the processor, still handling window messages. It waits on a
 /// high-resolution waitable timer where the platform has one
 /// (CREATE_WAITABLE_TIMER_HIGH_RESOLUTION), else with the system timer's
-/// period lowered to 1 ms and a final wait of under 1 ms spent checking the
-/// counter. A frame that comes more than a period late starts the count
-/// afresh rather than rushing frames to catch up. Vsync, when on, still
-/// waits in each swap besides.
+/// period lowered to 1 ms and the last stretch, under 2 ms, spent reading
+/// the counter (also when a timer was made but cannot be armed). A frame
+/// that comes more than a period late starts the count afresh rather than
+/// rushing frames to catch up. Vsync, when on, still waits in each swap
+/// besides.
 /// @param fps frames per second, above 0; 0 (the start value) leaves the loop
 ///        unpaced, as fast as the swap lets it run.
 /// @return 1; 0 for a negative or non-finite fps, changing nothing.
