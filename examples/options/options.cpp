@@ -21,7 +21,6 @@ static const double kFramesPerSecond = 60.0;
 // when what it shows changed, not every frame.
 static long shownTenths = -1;
 static int shownFps = -1;
-static int f11Down;  // 1 while F11 is held, so that holding it switches once
 
 static void ShowTimeInTitle(int fps)
 {
@@ -49,10 +48,8 @@ void SceneUpdate(float frameSeconds)
 {
     if (KeyDown(KEY_ESCAPE))
         PostQuit();
-    int f11 = KeyDown(KEY_F11) ? 1 : 0;
-    if (f11 == 1 && f11Down == 0)
+    if (KeyPressedOnce(KEY_F11))
         SetFullscreen(appState.fullScreen == 1 ? 0 : 1);
-    f11Down = f11;
     ShowTimeInTitle(CountFrames(frameSeconds));
 }
 

@@ -26,7 +26,6 @@ static const unsigned char kColour[3] = {40, 200, 120};
 
 static GLuint texture;
 static int reportedFullScreen = -1;
-static int f11Down;  // 1 while F11 is held, so that holding it asks once
 
 typedef int(WINAPI* GetSwapIntervalProc)(void);
 
@@ -86,10 +85,8 @@ void SceneUpdate(float)
 {
     if (KeyDown(KEY_ESCAPE))
         PostQuit();
-    int f11 = KeyDown(KEY_F11) ? 1 : 0;
-    if (f11 == 1 && f11Down == 0)
+    if (KeyPressedOnce(KEY_F11))
         AskForTheOtherMode();
-    f11Down = f11;
 }
 
 void SceneDraw()
