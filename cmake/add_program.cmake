@@ -1,6 +1,7 @@
 # walkdemo_add_program(NAME SOURCES file... DESCRIPTION "text" [LIBRARY name] [NO_INSTALL]
 #                      [TITLE "text"] [SIZE width height] [RESIZABLE] [ICON file.ico] [DATA file...]
-#                      [PICTURES] [SCREENSHOTS] [TEST_SOURCES file...])
+#                      [NO_DIALOG [FULLSCREEN] [VSYNC ON|OFF] [SAMPLES n]] [ALT_ENTER]
+#                      [FAILURE_EXIT_CODE n] [PICTURES] [SCREENSHOTS] [TEST_SOURCES file...])
 #
 # One program: the shell with one scene. It makes
 # - the scene library (LIBRARY, by default NAME_scene) from SOURCES, which
@@ -30,6 +31,13 @@
 #   (default 800 600) is the windowed client size and the full-screen mode;
 #   RESIZABLE gives the window a sizing frame and a maximize box, the
 #   viewport following its client area (GetClientSize tells the scene);
+#   NO_DIALOG starts straight into the main window, without the settings
+#   dialog or the question box, windowed or FULLSCREEN, with VSYNC ON (the
+#   default) or OFF and SAMPLES 0 (the default), 2, 4, 6 or 8 as the dialog's
+#   anti-aliasing list offers them; ALT_ENTER lets Alt+Enter switch between
+#   windowed and full-screen mode (SetFullscreen, shell/fullscreen.h);
+#   FAILURE_EXIT_CODE n (1 to 255) ends a failed run (the error box shown,
+#   or a SceneInit that returned 0) with n instead of 0;
 # - ICON: the program's icon (an .ico file), in its resources;
 # - DATA: files copied beside NAME.exe whenever they change (their own
 #   build step, so a changed file is copied without linking again), and
@@ -49,8 +57,11 @@
 # Mistakes stop the configuration with the call named: no SOURCES, a source
 # that does not exist, no DESCRIPTION, an unknown argument, a name (or scene
 # library name) already taken, an empty or non-ASCII TITLE, a SIZE that is not
-# two whole numbers from 16 to 16384, an ICON or DATA file that does not
-# exist (or an icon that is no .ico), two DATA files of one name. A scene
+# two whole numbers from 16 to 16384, FULLSCREEN, VSYNC or SAMPLES without
+# NO_DIALOG, a VSYNC other than ON or OFF, SAMPLES other than 0, 2, 4, 6 or
+# 8, a FAILURE_EXIT_CODE that is not a whole number from 1 to 255, an ICON
+# or DATA file that does not exist (or an icon that is no .ico), two DATA
+# files of one name. A scene
 # that lacks an entry point stops the link with the linker's "undefined
 # reference to `SceneDraw()'".
 
@@ -70,7 +81,7 @@ endif()
 # P_EMPTY, the keywords given an empty value, from the calling function.
 
 # The program's settings record, <build>/programs/NAME_settings.cpp, from
-# TITLE, SIZE and RESIZABLE, checked first; the source's name is returned in
+# TITLE, SIZE, RESIZABLE and the start options, checked first; the source's name is returned in
 # out_source.
 function(walkdemo_program_settings name call out_source)
   set(expression kCaption)
@@ -112,11 +123,66 @@ function(walkdemo_program_settings name call out_source)
   else()
     set(WALKDEMO_RESIZABLE 0)
   endif()
+  walkdemo_program_start("${call}")
   # The client size, for the scripted runs' desktop (cmake/script_test.cmake).
   set_property(GLOBAL PROPERTY WALKDEMO_CLIENT_SIZE_${name} ${width} ${height})
   set(source ${CMAKE_BINARY_DIR}/programs/${name}_settings.cpp)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/resources/program_settings.cpp.in ${source} @ONLY)
   set(${out_source} ${source} PARENT_SCOPE)
+endfunction()
+
+# The start without the dialog (NO_DIALOG, FULLSCREEN, VSYNC, SAMPLES), Alt+Enter
+# and the exit code after the error box, checked, into the WALKDEMO_...
+# variables of walkdemo_program_settings (the caller) for its template.
+function(walkdemo_program_start call)
+  set(vsync 1)
+  set(samples 0)
+  set(code 0)
+  set(given "")
+  if(P_FULLSCREEN)
+    list(APPEND given FULLSCREEN)
+  endif()
+  foreach(choice VSYNC SAMPLES)
+    if(DEFINED P_${choice} OR choice IN_LIST P_KEYWORDS_MISSING_VALUES)
+      list(APPEND given ${choice})
+    endif()
+  endforeach()
+  if(given AND NOT P_NO_DIALOG)
+    list(GET given 0 first)
+    message(FATAL_ERROR "${call}: ${first} is a choice for a start without the settings dialog; add NO_DIALOG, or leave it to the dialog")
+  endif()
+  if(DEFINED P_VSYNC OR "VSYNC" IN_LIST P_KEYWORDS_MISSING_VALUES)
+    string(TOUPPER "${P_VSYNC}" answer)
+    if(answer STREQUAL "ON")
+      set(vsync 1)
+    elseif(answer STREQUAL "OFF")
+      set(vsync 0)
+    else()
+      message(FATAL_ERROR "${call}: VSYNC takes ON or OFF; got '${P_VSYNC}'")
+    endif()
+  endif()
+  if(DEFINED P_SAMPLES OR "SAMPLES" IN_LIST P_KEYWORDS_MISSING_VALUES)
+    if(NOT P_SAMPLES MATCHES "^[02468]$")
+      message(FATAL_ERROR "${call}: SAMPLES '${P_SAMPLES}' is none of the dialog's anti-aliasing choices 0, 2, 4, 6 and 8")
+    endif()
+    set(samples ${P_SAMPLES})
+  endif()
+  if(DEFINED P_FAILURE_EXIT_CODE OR "FAILURE_EXIT_CODE" IN_LIST P_KEYWORDS_MISSING_VALUES)
+    if(NOT P_FAILURE_EXIT_CODE MATCHES "^[0-9]+$" OR P_FAILURE_EXIT_CODE LESS 1 OR P_FAILURE_EXIT_CODE GREATER 255)
+      message(FATAL_ERROR "${call}: FAILURE_EXIT_CODE '${P_FAILURE_EXIT_CODE}' is not a whole number from 1 to 255 (the exit code after the error box; leave it out for 0)")
+    endif()
+    math(EXPR code "${P_FAILURE_EXIT_CODE}")
+  endif()
+  foreach(flag NO_DIALOG FULLSCREEN ALT_ENTER)
+    if(P_${flag})
+      set(WALKDEMO_${flag} 1 PARENT_SCOPE)
+    else()
+      set(WALKDEMO_${flag} 0 PARENT_SCOPE)
+    endif()
+  endforeach()
+  set(WALKDEMO_VSYNC ${vsync} PARENT_SCOPE)
+  set(WALKDEMO_SAMPLES ${samples} PARENT_SCOPE)
+  set(WALKDEMO_FAILURE_EXIT_CODE ${code} PARENT_SCOPE)
 endfunction()
 
 # An existing file named relative to the calling CMakeLists.txt, as an
@@ -208,7 +274,8 @@ function(walkdemo_program_data name call out_files)
 endfunction()
 
 function(walkdemo_add_program)
-  cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL;RESIZABLE;PICTURES;SCREENSHOTS" "DESCRIPTION;LIBRARY;TITLE;ICON" "SOURCES;SIZE;DATA;TEST_SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL;RESIZABLE;NO_DIALOG;FULLSCREEN;ALT_ENTER;PICTURES;SCREENSHOTS"
+                        "DESCRIPTION;LIBRARY;TITLE;ICON;VSYNC;SAMPLES;FAILURE_EXIT_CODE" "SOURCES;SIZE;DATA;TEST_SOURCES")
   # Before CMake 3.31 cmake_parse_arguments drops a value that is the empty
   # string ("TITLE \"\""), as if the keyword had not been given: such
   # keywords are found here, among the arguments as they came.
@@ -228,7 +295,7 @@ function(walkdemo_add_program)
     message(FATAL_ERROR "walkdemo_add_program: the program's name comes first: walkdemo_add_program(NAME SOURCES ... DESCRIPTION \"...\")")
   endif()
   if(P_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "${call}: unknown arguments '${P_UNPARSED_ARGUMENTS}' (it takes SOURCES, DESCRIPTION, LIBRARY, NO_INSTALL, TITLE, SIZE, RESIZABLE, ICON, DATA, PICTURES, SCREENSHOTS and TEST_SOURCES)")
+    message(FATAL_ERROR "${call}: unknown arguments '${P_UNPARSED_ARGUMENTS}' (it takes SOURCES, DESCRIPTION, LIBRARY, NO_INSTALL, TITLE, SIZE, RESIZABLE, NO_DIALOG, FULLSCREEN, VSYNC, SAMPLES, ALT_ENTER, FAILURE_EXIT_CODE, ICON, DATA, PICTURES, SCREENSHOTS and TEST_SOURCES)")
   endif()
   if(NOT WIN32)
     message(FATAL_ERROR "${call}: programs are Windows programs; configure with a Windows toolchain (cmake --preset cross)")
