@@ -88,6 +88,29 @@ extern AppState appState;
 /// it from TITLE, SIZE and RESIZABLE), and AppMain reads it first thing. A
 /// program linked without one, such as a test of the shell, gets the
 /// defaults from core/program_settings.cpp: kCaption, 800 x 600, fixed size.
+/// The OpenGL context a program asks for (walkdemo_add_program's GL_VERSION,
+/// GL_PROFILE, GL_DEBUG and GL_FORWARD_COMPATIBLE). All zero: the legacy
+/// context of wglCreateContext, whatever version the driver gives; anything
+/// else: a context made by wglCreateContextAttribsARB with these attributes.
+struct ProgramGlContext {
+    int major;  ///< the version asked for, 3 of 3.3; 0 when none is
+    int minor;  ///< 3 of 3.3
+    /// kGlProfileCore or kGlProfileCompatibility, or 0 for the driver's
+    /// default (compatibility); versions before 3.2 have no profiles.
+    int profile;
+    int debug;              ///< 1: a debug context, its messages to the debug output
+    int forwardCompatible;  ///< 1: a forward-compatible context (3.0 or later)
+    /// With GL_DEBUG, InstallGlDebugOutput (gl/debug_output.h), which the
+    /// shell calls once the debug context is current; null otherwise, so a
+    /// program without the flag carries none of it.
+    int (*installDebugOutput)(void);
+};
+
+/// ProgramGlContext.profile: WGL_CONTEXT_CORE_PROFILE_BIT_ARB's context.
+const int kGlProfileCore = 1;
+/// ProgramGlContext.profile: WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB's context.
+const int kGlProfileCompatibility = 2;
+
 struct ProgramSettings {
     /// Caption of the main window, the settings dialog, the question box
     /// and the error box; an ANSI text that lives for the whole process.
@@ -99,6 +122,8 @@ struct ProgramSettings {
     /// 1: the window has a sizing frame and a maximise box, and the viewport
     /// and projection follow its client area; 0: a fixed frame.
     int resizable;
+    /// The OpenGL context asked for; all zero for the legacy one.
+    ProgramGlContext glContext;
 };
 
 /// The program's settings; read-only.

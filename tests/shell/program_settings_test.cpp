@@ -15,7 +15,7 @@
 #include "shell/app.h"
 #include "shell_test_support.h"
 
-const ProgramSettings programSettings = {"Settings \"under\" test", 640, 360, 1};
+const ProgramSettings programSettings = {"Settings \"under\" test", 640, 360, 1, {}};
 
 namespace {
 
