@@ -83,11 +83,6 @@ struct AppState {
 /// The one AppState of the process.
 extern AppState appState;
 
-/// What a program asks of the shell, fixed when it is built: each program
-/// defines the one record `programSettings` (walkdemo_add_program generates
-/// it from TITLE, SIZE and RESIZABLE), and AppMain reads it first thing. A
-/// program linked without one, such as a test of the shell, gets the
-/// defaults from core/program_settings.cpp: kCaption, 800 x 600, fixed size.
 /// The OpenGL context a program asks for (walkdemo_add_program's GL_VERSION,
 /// GL_PROFILE, GL_DEBUG and GL_FORWARD_COMPATIBLE). All zero: the legacy
 /// context of wglCreateContext, whatever version the driver gives; anything
@@ -111,6 +106,11 @@ const int kGlProfileCore = 1;
 /// ProgramGlContext.profile: WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB's context.
 const int kGlProfileCompatibility = 2;
 
+/// What a program asks of the shell, fixed when it is built: each program
+/// defines the one record `programSettings` (walkdemo_add_program generates
+/// it from TITLE, SIZE and RESIZABLE), and AppMain reads it first thing. A
+/// program linked without one, such as a test of the shell, gets the
+/// defaults from core/program_settings.cpp: kCaption, 800 x 600, fixed size.
 struct ProgramSettings {
     /// Caption of the main window, the settings dialog, the question box
     /// and the error box; an ANSI text that lives for the whole process.

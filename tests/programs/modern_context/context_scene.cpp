@@ -5,8 +5,8 @@
 // as its only line: the shell's own set-up left none; without GL_DEBUG
 // nothing is installed and no log is written), then clears the window to
 // say so: green when all held, else the colour of the first check that did
-// not (red: version or profile; blue: flags; yellow: debug output; magenta:
-// a GL error left by the shell's set-up).
+// not (red: version or profile; blue: flags; cyan: the extensions asked;
+// yellow: debug output; magenta: a GL error left by the shell's set-up).
 #include <string.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "core/scene_entry.h"
 #include "gl/context_info.h"
 #include "gl/debug_output.h"
+#include "gl/extensions.h"
 #include "gl/gl_headers.h"
 #include "input/input.h"
 
@@ -60,6 +61,11 @@ void CheckContext()
         Fail(1.0f, 0.0f, 0.0f);
     if (asked.debug != got.debug || asked.forwardCompatible != got.forwardCompatible)
         Fail(0.0f, 0.0f, 1.0f);
+    // The extensions, read one by one where the context has no string, with
+    // no error left either way; a made-up name is never there.
+    if (HasExtension("GL_ARB_vertex_array_object") != 1 || HasExtension("GL_ARB_no_such_extension") != 0 ||
+        glGetError() != GL_NO_ERROR)
+        Fail(0.0f, 1.0f, 1.0f);
 }
 
 void CheckDebugOutput()
