@@ -21,8 +21,9 @@
 ///
 /// Programs and tests call OpenGL as usual; AppMain calls LoadOpenGl before
 /// anything else, and a test program calls it before its first GL call.
-/// Functions beyond OpenGL 1.1 are not in the record: GetGlProc
-/// (gl/wgl_proc.h) fetches them once a context is current.
+/// Functions beyond OpenGL 1.1 are not in the record: the commands of later
+/// versions and of the ARB, EXT and KHR extensions fetch their own entry
+/// points (gl/gl_commands.h), GetGlProc (gl/wgl_proc.h) the rest.
 #pragma once
 
 #include "gl/gl_headers.h"
