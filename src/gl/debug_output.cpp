@@ -101,6 +101,15 @@ static void APIENTRY ReceiveMessage(GLenum source, GLenum type, GLuint id, GLenu
         WriteLogLine(line, static_cast<DWORD>(length));
 }
 
+// A command the driver lacks, called (gl/gl_commands.h): told as the
+// driver's own messages are, from the toolkit's loader.
+static void ReportMissingCommand(const char* name)
+{
+    char text[160];
+    wsprintfA(text, "%.80s is not offered by the driver: the call did nothing and left GL_INVALID_OPERATION", name);
+    ReceiveMessage(GL_DEBUG_SOURCE_THIRD_PARTY, GL_DEBUG_TYPE_ERROR, 0, GL_DEBUG_SEVERITY_HIGH, -1, text, NULL);
+}
+
 void SetGlDebugCallback(GlDebugCallback callback, void* user)
 {
     glDebugOutput.callback = callback;
@@ -114,6 +123,7 @@ int InstallGlDebugOutput()
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(&ReceiveMessage, NULL);
+    glCommands.reportMissing = &ReportMissingCommand;
     glDebugOutput.installed = 1;
     return 1;
 }

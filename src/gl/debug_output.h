@@ -11,7 +11,11 @@
 ///
 /// Messages come synchronously (GL_DEBUG_OUTPUT_SYNCHRONOUS), inside the GL
 /// call that caused them, so a debugger's break in the callback shows the
-/// call. Without GL_DEBUG nothing of this is installed, or linked.
+/// call. A call of a command the driver lacks (gl/gl_commands.h) comes the
+/// same way, from the toolkit: source GL_DEBUG_SOURCE_THIRD_PARTY, type
+/// GL_DEBUG_TYPE_ERROR, id 0, severity HIGH, "glGenVertexArrays is not
+/// offered by the driver: ...". Without GL_DEBUG nothing of this is
+/// installed, or linked.
 #pragma once
 
 #include "gl/gl_headers.h"

@@ -18,6 +18,8 @@ int FetchGlCommand(GlCommandSlot* slot, const char* name)
             glCommands.pendingError = GL_INVALID_OPERATION;
         glCommands.lastMissing = name;
         ++glCommands.missingCalls;
+        if (glCommands.reportMissing != NULL)
+            glCommands.reportMissing(name);
         return 0;
     }
     slot->proc = proc;

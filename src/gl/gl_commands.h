@@ -11,7 +11,8 @@
 ///
 /// A command the driver lacks never jumps to null: the call does nothing,
 /// gives 0 (or nothing), and leaves GL_INVALID_OPERATION for the next
-/// glGetError, which answers for these before the driver's own errors.
+/// glGetError, which answers for these before the driver's own errors; with
+/// the debug output installed it is also reported there.
 /// HasGlCommand says beforehand whether the driver has a command; GL_VERSION
 /// (GetGlContextInfo, gl/context_info.h) and HasExtension (gl/extensions.h)
 /// say which version and extensions it offers.
@@ -46,6 +47,10 @@ struct GlCommands {
     /// The last command called that the driver lacked, or null.
     const char* lastMissing;
     int missingCalls;  ///< calls of missing commands since process start
+    /// Told the name of each missing command called, or null: the debug
+    /// output sets it when it is installed (gl/debug_output.h), so that such
+    /// a call also reaches the scene's callback or the log.
+    void (*reportMissing)(const char* name);
 };
 
 /// The one GlCommands of the process.

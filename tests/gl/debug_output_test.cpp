@@ -114,11 +114,39 @@ TEST_F(DebugOutputTest, NotInstalledNothingIsThere)
 // A driver without KHR_debug: nothing is turned on, and the loader's own
 // lookup leaves no error behind.
 PROC(WINAPI* realGetProcAddress)(LPCSTR) = NULL;
+const char* lackedName = "glDebugMessageCallback";
 PROC WINAPI WithoutDebugOutput(LPCSTR name)
 {
-    if (strcmp(name, "glDebugMessageCallback") == 0)
+    if (strcmp(name, lackedName) == 0)
         return NULL;
     return realGetProcAddress(name);
+}
+
+// A command the driver lacks, called with the debug output installed, is
+// told there too, beside the error it leaves.
+TEST_F(DebugOutputTest, ALackedCommandIsToldAsTheToolkitsMessage)
+{
+    std::vector<Message> messages;
+    SetGlDebugCallback(&Collect, &messages);
+    ASSERT_EQ(1, InstallGlDebugOutput());
+    ForgetGlCommands();
+    {
+        EntryPatch<decltype(glEntryPoints.wglGetProcAddress)> lack(glEntryPoints.wglGetProcAddress, &WithoutDebugOutput);
+        ASSERT_TRUE(lack.ok());
+        realGetProcAddress = lack.original();
+        lackedName = "glGenVertexArrays";
+        GLuint vertexArray = 0;
+        glGenVertexArrays(1, &vertexArray);
+        lackedName = "glDebugMessageCallback";
+    }
+    ForgetGlCommands();
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(static_cast<GLenum>(GL_DEBUG_SOURCE_THIRD_PARTY), messages[0].source);
+    EXPECT_EQ(static_cast<GLenum>(GL_DEBUG_TYPE_ERROR), messages[0].type);
+    EXPECT_EQ(0u, messages[0].id);
+    EXPECT_EQ(static_cast<GLenum>(GL_DEBUG_SEVERITY_HIGH), messages[0].severity);
+    EXPECT_EQ(0u, messages[0].text.find("glGenVertexArrays is not offered by the driver")) << messages[0].text;
+    EXPECT_EQ(static_cast<GLenum>(GL_INVALID_OPERATION), glGetError());
 }
 
 TEST_F(DebugOutputTest, ADriverWithoutItIsLeftAsItWas)
