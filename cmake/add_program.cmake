@@ -1,7 +1,8 @@
 # walkdemo_add_program(NAME SOURCES file... DESCRIPTION "text" [LIBRARY name] [NO_INSTALL]
 #                      [TITLE "text"] [SIZE width height] [RESIZABLE] [ICON file.ico] [DATA file...]
 #                      [NO_DIALOG [FULLSCREEN] [VSYNC ON|OFF] [SAMPLES n]] [ALT_ENTER]
-#                      [FAILURE_EXIT_CODE n] [PICTURES] [SCREENSHOTS] [TEST_SOURCES file...])
+#                      [FAILURE_EXIT_CODE n] [PICTURES] [SCREENSHOTS] [TEST_SOURCES file...]
+#                      [GL_VERSION major.minor] [GL_PROFILE core|compatibility] [GL_DEBUG] [GL_FORWARD_COMPATIBLE])
 #
 # One program: the shell with one scene. It makes
 # - the scene library (LIBRARY, by default NAME_scene) from SOURCES, which
@@ -38,6 +39,10 @@
 #   windowed and full-screen mode (SetFullscreen, shell/fullscreen.h);
 #   FAILURE_EXIT_CODE n (1 to 255) ends a failed run (the error box shown,
 #   or a SceneInit that returned 0) with n instead of 0;
+# - GL_VERSION, GL_PROFILE, GL_DEBUG, GL_FORWARD_COMPATIBLE: the OpenGL
+#   context the shell makes (by wglCreateContextAttribsARB); without them
+#   the legacy context of wglCreateContext. GL_DEBUG also installs the
+#   debug output (gl/debug_output.h);
 # - ICON: the program's icon (an .ico file), in its resources;
 # - DATA: files copied beside NAME.exe whenever they change (their own
 #   build step, so a changed file is copied without linking again), and
@@ -80,9 +85,58 @@ endif()
 # The helpers below read walkdemo_add_program's parsed arguments (P_...) and
 # P_EMPTY, the keywords given an empty value, from the calling function.
 
+# The OpenGL context of GL_VERSION, GL_PROFILE, GL_DEBUG and
+# GL_FORWARD_COMPATIBLE, checked: its ProgramGlContext initializer in
+# WALKDEMO_GL_CONTEXT and what the settings source must include for it in
+# WALKDEMO_GL_INCLUDE, in the caller's scope.
+function(walkdemo_program_gl_context call)
+  set(versions 1.0 1.1 1.2 1.3 1.4 1.5 2.0 2.1 3.0 3.1 3.2 3.3 4.0 4.1 4.2 4.3 4.4 4.5 4.6)
+  set(major 0)
+  set(minor 0)
+  if(DEFINED P_GL_VERSION OR "GL_VERSION" IN_LIST P_KEYWORDS_MISSING_VALUES)
+    if(NOT "${P_GL_VERSION}" IN_LIST versions)
+      string(REPLACE ";" " " known "${versions}")
+      message(FATAL_ERROR "${call}: GL_VERSION '${P_GL_VERSION}' is not a version of OpenGL (${known})")
+    endif()
+    string(REPLACE "." ";" parts "${P_GL_VERSION}")
+    list(GET parts 0 major)
+    list(GET parts 1 minor)
+  endif()
+  set(profile 0)
+  if(DEFINED P_GL_PROFILE OR "GL_PROFILE" IN_LIST P_KEYWORDS_MISSING_VALUES)
+    if(P_GL_PROFILE STREQUAL "core")
+      set(profile kGlProfileCore)
+    elseif(P_GL_PROFILE STREQUAL "compatibility")
+      set(profile kGlProfileCompatibility)
+    else()
+      message(FATAL_ERROR "${call}: GL_PROFILE '${P_GL_PROFILE}' is neither core nor compatibility")
+    endif()
+    if(major LESS 3 OR (major EQUAL 3 AND minor LESS 2))
+      message(FATAL_ERROR "${call}: GL_PROFILE needs GL_VERSION 3.2 or later; versions before 3.2 have no profiles")
+    endif()
+  endif()
+  set(forward 0)
+  if(P_GL_FORWARD_COMPATIBLE)
+    if(major LESS 3)
+      message(FATAL_ERROR "${call}: GL_FORWARD_COMPATIBLE needs GL_VERSION 3.0 or later")
+    endif()
+    set(forward 1)
+  endif()
+  set(debug 0)
+  set(install NULL)
+  set(include "")
+  if(P_GL_DEBUG)
+    set(debug 1)
+    set(install InstallGlDebugOutput)
+    set(include "#include \"gl/debug_output.h\"")
+  endif()
+  set(WALKDEMO_GL_CONTEXT "{${major}, ${minor}, ${profile}, ${debug}, ${forward}, ${install}}" PARENT_SCOPE)
+  set(WALKDEMO_GL_INCLUDE "${include}" PARENT_SCOPE)
+endfunction()
+
 # The program's settings record, <build>/programs/NAME_settings.cpp, from
-# TITLE, SIZE, RESIZABLE and the start options, checked first; the source's name is returned in
-# out_source.
+# TITLE, SIZE, RESIZABLE, the start options and the GL_ options, checked
+# first; the source's name is returned in out_source.
 function(walkdemo_program_settings name call out_source)
   set(expression kCaption)
   if(DEFINED P_TITLE OR "TITLE" IN_LIST P_EMPTY)
@@ -126,6 +180,7 @@ function(walkdemo_program_settings name call out_source)
   walkdemo_program_start("${call}")
   # The client size, for the scripted runs' desktop (cmake/script_test.cmake).
   set_property(GLOBAL PROPERTY WALKDEMO_CLIENT_SIZE_${name} ${width} ${height})
+  walkdemo_program_gl_context("${call}")
   set(source ${CMAKE_BINARY_DIR}/programs/${name}_settings.cpp)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/resources/program_settings.cpp.in ${source} @ONLY)
   set(${out_source} ${source} PARENT_SCOPE)
@@ -274,8 +329,8 @@ function(walkdemo_program_data name call out_files)
 endfunction()
 
 function(walkdemo_add_program)
-  cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL;RESIZABLE;NO_DIALOG;FULLSCREEN;ALT_ENTER;PICTURES;SCREENSHOTS"
-                        "DESCRIPTION;LIBRARY;TITLE;ICON;VSYNC;SAMPLES;FAILURE_EXIT_CODE" "SOURCES;SIZE;DATA;TEST_SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL;RESIZABLE;NO_DIALOG;FULLSCREEN;ALT_ENTER;PICTURES;SCREENSHOTS;GL_DEBUG;GL_FORWARD_COMPATIBLE"
+                        "DESCRIPTION;LIBRARY;TITLE;ICON;VSYNC;SAMPLES;FAILURE_EXIT_CODE;GL_VERSION;GL_PROFILE" "SOURCES;SIZE;DATA;TEST_SOURCES")
   # Before CMake 3.31 cmake_parse_arguments drops a value that is the empty
   # string ("TITLE \"\""), as if the keyword had not been given: such
   # keywords are found here, among the arguments as they came.
@@ -295,7 +350,7 @@ function(walkdemo_add_program)
     message(FATAL_ERROR "walkdemo_add_program: the program's name comes first: walkdemo_add_program(NAME SOURCES ... DESCRIPTION \"...\")")
   endif()
   if(P_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "${call}: unknown arguments '${P_UNPARSED_ARGUMENTS}' (it takes SOURCES, DESCRIPTION, LIBRARY, NO_INSTALL, TITLE, SIZE, RESIZABLE, NO_DIALOG, FULLSCREEN, VSYNC, SAMPLES, ALT_ENTER, FAILURE_EXIT_CODE, ICON, DATA, PICTURES, SCREENSHOTS and TEST_SOURCES)")
+    message(FATAL_ERROR "${call}: unknown arguments '${P_UNPARSED_ARGUMENTS}' (it takes SOURCES, DESCRIPTION, LIBRARY, NO_INSTALL, TITLE, SIZE, RESIZABLE, NO_DIALOG, FULLSCREEN, VSYNC, SAMPLES, ALT_ENTER, FAILURE_EXIT_CODE, ICON, DATA, PICTURES, SCREENSHOTS, TEST_SOURCES, GL_VERSION, GL_PROFILE, GL_DEBUG and GL_FORWARD_COMPATIBLE)")
   endif()
   if(NOT WIN32)
     message(FATAL_ERROR "${call}: programs are Windows programs; configure with a Windows toolchain (cmake --preset cross)")

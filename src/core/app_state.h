@@ -85,6 +85,29 @@ struct AppState {
 /// The one AppState of the process.
 extern AppState appState;
 
+/// The OpenGL context a program asks for (walkdemo_add_program's GL_VERSION,
+/// GL_PROFILE, GL_DEBUG and GL_FORWARD_COMPATIBLE). All zero: the legacy
+/// context of wglCreateContext, whatever version the driver gives; anything
+/// else: a context made by wglCreateContextAttribsARB with these attributes.
+struct ProgramGlContext {
+    int major;  ///< the version asked for, 3 of 3.3; 0 when none is
+    int minor;  ///< 3 of 3.3
+    /// kGlProfileCore or kGlProfileCompatibility, or 0 for the driver's
+    /// default (compatibility); versions before 3.2 have no profiles.
+    int profile;
+    int debug;              ///< 1: a debug context, its messages to the debug output
+    int forwardCompatible;  ///< 1: a forward-compatible context (3.0 or later)
+    /// With GL_DEBUG, InstallGlDebugOutput (gl/debug_output.h), which the
+    /// shell calls once the debug context is current; null otherwise, so a
+    /// program without the flag carries none of it.
+    int (*installDebugOutput)(void);
+};
+
+/// ProgramGlContext.profile: WGL_CONTEXT_CORE_PROFILE_BIT_ARB's context.
+const int kGlProfileCore = 1;
+/// ProgramGlContext.profile: WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB's context.
+const int kGlProfileCompatibility = 2;
+
 /// What a program asks of the shell, fixed when it is built: each program
 /// defines the one record `programSettings` (walkdemo_add_program generates
 /// it from its options), and AppMain reads it first thing. A program linked
@@ -122,6 +145,8 @@ struct ProgramSettings {
     /// The process's exit code after the error box (FAILURE_EXIT_CODE, 1 to
     /// 255); 0, the default, ends every run with 0.
     int failureExitCode;
+    /// The OpenGL context asked for; all zero for the legacy one.
+    ProgramGlContext glContext;
 };
 
 /// The program's settings; read-only.

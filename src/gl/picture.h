@@ -25,7 +25,8 @@
 ///   is 1, any other value nearest filtering: the rules of CreateTexture2D.
 ///   Texels are GL_RGBA, alpha from the file (opaque where it has none).
 /// - Afterwards the new texture is bound to GL_TEXTURE_2D on the active unit
-///   and GL_TEXTURE_2D is disabled there; no other state is changed. Delete
+///   and GL_TEXTURE_2D is disabled there (in a core or forward-compatible
+///   context, which has no such enable, left alone); no other state is changed. Delete
 ///   the texture with DeleteTexture (gl/textures.h) while the context is
 ///   current.
 /// - The decoding buffers come from the C heap and are freed before the call

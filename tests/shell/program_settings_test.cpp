@@ -16,7 +16,7 @@
 #include "shell/fullscreen.h"
 #include "shell_test_support.h"
 
-const ProgramSettings programSettings = {"Settings \"under\" test", 640, 360, 1, 0, 0, 1, 0, 0, 0};
+const ProgramSettings programSettings = {"Settings \"under\" test", 640, 360, 1, 0, 0, 1, 0, 0, 0, {}};
 
 namespace {
 

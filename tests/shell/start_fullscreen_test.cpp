@@ -19,7 +19,7 @@
 #include "shell/fullscreen.h"
 #include "shell_test_support.h"
 
-const ProgramSettings programSettings = {"Full-screen start under test", 800, 600, 0, 1, 1, 1, 0, 0, 0};
+const ProgramSettings programSettings = {"Full-screen start under test", 800, 600, 0, 1, 1, 1, 0, 0, 0, {}};
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "shell/fullscreen.h"
 #include "shell_test_support.h"
 
-const ProgramSettings programSettings = {"Start under test", 800, 600, 0, 1, 0, 0, 4, 1, 3};
+const ProgramSettings programSettings = {"Start under test", 800, 600, 0, 1, 0, 0, 4, 1, 3, {}};
 
 namespace {
 
