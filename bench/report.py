@@ -411,6 +411,16 @@ def math_figure(raw):
 
 # --- output ------------------------------------------------------------------
 
+def pictures_figure(raw):
+    """LoadPictureTexture beside the file read, stb and glTexImage2D, per file and width."""
+    found = []
+    for r in read_lines(os.path.join(raw, "pictures.jsonl")):
+        found.append({"picture": r.get("picture"), "bits": r.get("bits"), "unit": "ms",
+                      "program": r.get("programMs"), "reference": r.get("referenceMs"), "ratio": r.get("ratio"),
+                      "rounds": r.get("rounds"), "goal": "<= 1.03", "meetsGoal": at_most(r.get("ratio"), 1.03)})
+    return found
+
+
 def fmt(v, digits=1):
     return "-" if v is None else f"{v:.{digits}f}"
 
@@ -452,6 +462,12 @@ def print_table(res):
                   f"{'<= 1.5':9} {'yes' if o['meetsGoal'] else 'NO':3}{same}")
     else:
         print(f"\nMath beside GLM: {m['status']}")
+    if res.get("pictures"):
+        print("\nLoadPictureTexture beside the file read, stbi_load_from_memory and glTexImage2D (ms):")
+        for p in res["pictures"]:
+            print(f"{p['picture'] + ', ' + str(p['bits']) + '-bit':20} {fmt(p['program'], 2):>10} "
+                  f"{fmt(p['reference'], 2):>10} {fmt(p['ratio'], 3):>7}  {'<= 1.03':9} "
+                  f"{'yes' if p['meetsGoal'] else 'NO'}")
     if res.get("benchSeconds"):
         print(f"\nbench run: {res['benchSeconds']} s")
 
@@ -643,6 +659,7 @@ def main():
         "allocations": allocation_figure(raw),
         "size": size_figure(raw),
         "math": math_figure(raw),
+        "pictures": pictures_figure(raw),
     }
     with open(out, "w") as f:
         json.dump(res, f, indent=1)

@@ -1,12 +1,21 @@
 # walkdemo_add_program(NAME SOURCES file... DESCRIPTION "text" [LIBRARY name] [NO_INSTALL]
 #                      [TITLE "text"] [SIZE width height] [RESIZABLE] [ICON file.ico] [DATA file...]
-#                      [TEST_SOURCES file...])
+#                      [NO_DIALOG [FULLSCREEN] [VSYNC ON|OFF] [SAMPLES n]] [ALT_ENTER]
+#                      [FAILURE_EXIT_CODE n] [PICTURES] [SCREENSHOTS] [TEST_SOURCES file...]
+#                      [GL_VERSION major.minor] [GL_PROFILE core|compatibility] [GL_DEBUG] [GL_FORWARD_COMPATIBLE])
 #
 # One program: the shell with one scene. It makes
 # - the scene library (LIBRARY, by default NAME_scene) from SOURCES, which
 #   must define the four entry points SceneInit, SceneUpdate, SceneDraw and
 #   SceneCleanup and may call the toolkit, input, math and the core
 #   (walkdemo::gl, walkdemo::input, walkdemo::math, walkdemo::core);
+#   PICTURES links walkdemo::picture (LoadPictureTexture,
+#   CreatePictureTexture), SCREENSHOTS walkdemo::screenshot (SaveScreenshot,
+#   SaveNumberedScreenshot): stb is compiled and linked only for a program
+#   that asks for them. A source among SOURCES that includes gl/picture.h or
+#   gl/screenshot.h asks by that alone; a library of the caller's own that
+#   calls them links walkdemo::picture or walkdemo::screenshot itself, else
+#   the link stops with "undefined reference to `LoadPictureTexture(...)'";
 # - NAME.exe at the top of the build folder: the shell's entry point, the
 #   shell and the scene, with its version information and manifest
 #   (DESCRIPTION is what Windows shows for it), stripped with MinGW. It
@@ -23,6 +32,17 @@
 #   (default 800 600) is the windowed client size and the full-screen mode;
 #   RESIZABLE gives the window a sizing frame and a maximize box, the
 #   viewport following its client area (GetClientSize tells the scene);
+#   NO_DIALOG starts straight into the main window, without the settings
+#   dialog or the question box, windowed or FULLSCREEN, with VSYNC ON (the
+#   default) or OFF and SAMPLES 0 (the default), 2, 4, 6 or 8 as the dialog's
+#   anti-aliasing list offers them; ALT_ENTER lets Alt+Enter switch between
+#   windowed and full-screen mode (SetFullscreen, shell/fullscreen.h);
+#   FAILURE_EXIT_CODE n (1 to 255) ends a failed run (the error box shown,
+#   or a SceneInit that returned 0) with n instead of 0;
+# - GL_VERSION, GL_PROFILE, GL_DEBUG, GL_FORWARD_COMPATIBLE: the OpenGL
+#   context the shell makes (by wglCreateContextAttribsARB); without them
+#   the legacy context of wglCreateContext. GL_DEBUG also installs the
+#   debug output (gl/debug_output.h);
 # - ICON: the program's icon (an .ico file), in its resources;
 # - DATA: files copied beside NAME.exe whenever they change (their own
 #   build step, so a changed file is copied without linking again), and
@@ -42,8 +62,11 @@
 # Mistakes stop the configuration with the call named: no SOURCES, a source
 # that does not exist, no DESCRIPTION, an unknown argument, a name (or scene
 # library name) already taken, an empty or non-ASCII TITLE, a SIZE that is not
-# two whole numbers from 16 to 16384, an ICON or DATA file that does not
-# exist (or an icon that is no .ico), two DATA files of one name. A scene
+# two whole numbers from 16 to 16384, FULLSCREEN, VSYNC or SAMPLES without
+# NO_DIALOG, a VSYNC other than ON or OFF, SAMPLES other than 0, 2, 4, 6 or
+# 8, a FAILURE_EXIT_CODE that is not a whole number from 1 to 255, an ICON
+# or DATA file that does not exist (or an icon that is no .ico), two DATA
+# files of one name. A scene
 # that lacks an entry point stops the link with the linker's "undefined
 # reference to `SceneDraw()'".
 
@@ -62,9 +85,58 @@ endif()
 # The helpers below read walkdemo_add_program's parsed arguments (P_...) and
 # P_EMPTY, the keywords given an empty value, from the calling function.
 
+# The OpenGL context of GL_VERSION, GL_PROFILE, GL_DEBUG and
+# GL_FORWARD_COMPATIBLE, checked: its ProgramGlContext initializer in
+# WALKDEMO_GL_CONTEXT and what the settings source must include for it in
+# WALKDEMO_GL_INCLUDE, in the caller's scope.
+function(walkdemo_program_gl_context call)
+  set(versions 1.0 1.1 1.2 1.3 1.4 1.5 2.0 2.1 3.0 3.1 3.2 3.3 4.0 4.1 4.2 4.3 4.4 4.5 4.6)
+  set(major 0)
+  set(minor 0)
+  if(DEFINED P_GL_VERSION OR "GL_VERSION" IN_LIST P_KEYWORDS_MISSING_VALUES)
+    if(NOT "${P_GL_VERSION}" IN_LIST versions)
+      string(REPLACE ";" " " known "${versions}")
+      message(FATAL_ERROR "${call}: GL_VERSION '${P_GL_VERSION}' is not a version of OpenGL (${known})")
+    endif()
+    string(REPLACE "." ";" parts "${P_GL_VERSION}")
+    list(GET parts 0 major)
+    list(GET parts 1 minor)
+  endif()
+  set(profile 0)
+  if(DEFINED P_GL_PROFILE OR "GL_PROFILE" IN_LIST P_KEYWORDS_MISSING_VALUES)
+    if(P_GL_PROFILE STREQUAL "core")
+      set(profile kGlProfileCore)
+    elseif(P_GL_PROFILE STREQUAL "compatibility")
+      set(profile kGlProfileCompatibility)
+    else()
+      message(FATAL_ERROR "${call}: GL_PROFILE '${P_GL_PROFILE}' is neither core nor compatibility")
+    endif()
+    if(major LESS 3 OR (major EQUAL 3 AND minor LESS 2))
+      message(FATAL_ERROR "${call}: GL_PROFILE needs GL_VERSION 3.2 or later; versions before 3.2 have no profiles")
+    endif()
+  endif()
+  set(forward 0)
+  if(P_GL_FORWARD_COMPATIBLE)
+    if(major LESS 3)
+      message(FATAL_ERROR "${call}: GL_FORWARD_COMPATIBLE needs GL_VERSION 3.0 or later")
+    endif()
+    set(forward 1)
+  endif()
+  set(debug 0)
+  set(install NULL)
+  set(include "")
+  if(P_GL_DEBUG)
+    set(debug 1)
+    set(install InstallGlDebugOutput)
+    set(include "#include \"gl/debug_output.h\"")
+  endif()
+  set(WALKDEMO_GL_CONTEXT "{${major}, ${minor}, ${profile}, ${debug}, ${forward}, ${install}}" PARENT_SCOPE)
+  set(WALKDEMO_GL_INCLUDE "${include}" PARENT_SCOPE)
+endfunction()
+
 # The program's settings record, <build>/programs/NAME_settings.cpp, from
-# TITLE, SIZE and RESIZABLE, checked first; the source's name is returned in
-# out_source.
+# TITLE, SIZE, RESIZABLE, the start options and the GL_ options, checked
+# first; the source's name is returned in out_source.
 function(walkdemo_program_settings name call out_source)
   set(expression kCaption)
   if(DEFINED P_TITLE OR "TITLE" IN_LIST P_EMPTY)
@@ -105,11 +177,67 @@ function(walkdemo_program_settings name call out_source)
   else()
     set(WALKDEMO_RESIZABLE 0)
   endif()
+  walkdemo_program_start("${call}")
   # The client size, for the scripted runs' desktop (cmake/script_test.cmake).
   set_property(GLOBAL PROPERTY WALKDEMO_CLIENT_SIZE_${name} ${width} ${height})
+  walkdemo_program_gl_context("${call}")
   set(source ${CMAKE_BINARY_DIR}/programs/${name}_settings.cpp)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/shell/resources/program_settings.cpp.in ${source} @ONLY)
   set(${out_source} ${source} PARENT_SCOPE)
+endfunction()
+
+# The start without the dialog (NO_DIALOG, FULLSCREEN, VSYNC, SAMPLES), Alt+Enter
+# and the exit code after the error box, checked, into the WALKDEMO_...
+# variables of walkdemo_program_settings (the caller) for its template.
+function(walkdemo_program_start call)
+  set(vsync 1)
+  set(samples 0)
+  set(code 0)
+  set(given "")
+  if(P_FULLSCREEN)
+    list(APPEND given FULLSCREEN)
+  endif()
+  foreach(choice VSYNC SAMPLES)
+    if(DEFINED P_${choice} OR choice IN_LIST P_KEYWORDS_MISSING_VALUES)
+      list(APPEND given ${choice})
+    endif()
+  endforeach()
+  if(given AND NOT P_NO_DIALOG)
+    list(GET given 0 first)
+    message(FATAL_ERROR "${call}: ${first} is a choice for a start without the settings dialog; add NO_DIALOG, or leave it to the dialog")
+  endif()
+  if(DEFINED P_VSYNC OR "VSYNC" IN_LIST P_KEYWORDS_MISSING_VALUES)
+    string(TOUPPER "${P_VSYNC}" answer)
+    if(answer STREQUAL "ON")
+      set(vsync 1)
+    elseif(answer STREQUAL "OFF")
+      set(vsync 0)
+    else()
+      message(FATAL_ERROR "${call}: VSYNC takes ON or OFF; got '${P_VSYNC}'")
+    endif()
+  endif()
+  if(DEFINED P_SAMPLES OR "SAMPLES" IN_LIST P_KEYWORDS_MISSING_VALUES)
+    if(NOT P_SAMPLES MATCHES "^[02468]$")
+      message(FATAL_ERROR "${call}: SAMPLES '${P_SAMPLES}' is none of the dialog's anti-aliasing choices 0, 2, 4, 6 and 8")
+    endif()
+    set(samples ${P_SAMPLES})
+  endif()
+  if(DEFINED P_FAILURE_EXIT_CODE OR "FAILURE_EXIT_CODE" IN_LIST P_KEYWORDS_MISSING_VALUES)
+    if(NOT P_FAILURE_EXIT_CODE MATCHES "^[0-9]+$" OR P_FAILURE_EXIT_CODE LESS 1 OR P_FAILURE_EXIT_CODE GREATER 255)
+      message(FATAL_ERROR "${call}: FAILURE_EXIT_CODE '${P_FAILURE_EXIT_CODE}' is not a whole number from 1 to 255 (the exit code after the error box; leave it out for 0)")
+    endif()
+    math(EXPR code "${P_FAILURE_EXIT_CODE}")
+  endif()
+  foreach(flag NO_DIALOG FULLSCREEN ALT_ENTER)
+    if(P_${flag})
+      set(WALKDEMO_${flag} 1 PARENT_SCOPE)
+    else()
+      set(WALKDEMO_${flag} 0 PARENT_SCOPE)
+    endif()
+  endforeach()
+  set(WALKDEMO_VSYNC ${vsync} PARENT_SCOPE)
+  set(WALKDEMO_SAMPLES ${samples} PARENT_SCOPE)
+  set(WALKDEMO_FAILURE_EXIT_CODE ${code} PARENT_SCOPE)
 endfunction()
 
 # An existing file named relative to the calling CMakeLists.txt, as an
@@ -201,7 +329,8 @@ function(walkdemo_program_data name call out_files)
 endfunction()
 
 function(walkdemo_add_program)
-  cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL;RESIZABLE" "DESCRIPTION;LIBRARY;TITLE;ICON" "SOURCES;SIZE;DATA;TEST_SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 0 P "NO_INSTALL;RESIZABLE;NO_DIALOG;FULLSCREEN;ALT_ENTER;PICTURES;SCREENSHOTS;GL_DEBUG;GL_FORWARD_COMPATIBLE"
+                        "DESCRIPTION;LIBRARY;TITLE;ICON;VSYNC;SAMPLES;FAILURE_EXIT_CODE;GL_VERSION;GL_PROFILE" "SOURCES;SIZE;DATA;TEST_SOURCES")
   # Before CMake 3.31 cmake_parse_arguments drops a value that is the empty
   # string ("TITLE \"\""), as if the keyword had not been given: such
   # keywords are found here, among the arguments as they came.
@@ -221,7 +350,7 @@ function(walkdemo_add_program)
     message(FATAL_ERROR "walkdemo_add_program: the program's name comes first: walkdemo_add_program(NAME SOURCES ... DESCRIPTION \"...\")")
   endif()
   if(P_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "${call}: unknown arguments '${P_UNPARSED_ARGUMENTS}' (it takes SOURCES, DESCRIPTION, LIBRARY, NO_INSTALL, TITLE, SIZE, RESIZABLE, ICON, DATA and TEST_SOURCES)")
+    message(FATAL_ERROR "${call}: unknown arguments '${P_UNPARSED_ARGUMENTS}' (it takes SOURCES, DESCRIPTION, LIBRARY, NO_INSTALL, TITLE, SIZE, RESIZABLE, NO_DIALOG, FULLSCREEN, VSYNC, SAMPLES, ALT_ENTER, FAILURE_EXIT_CODE, ICON, DATA, PICTURES, SCREENSHOTS, TEST_SOURCES, GL_VERSION, GL_PROFILE, GL_DEBUG and GL_FORWARD_COMPATIBLE)")
   endif()
   if(NOT WIN32)
     message(FATAL_ERROR "${call}: programs are Windows programs; configure with a Windows toolchain (cmake --preset cross)")
@@ -261,6 +390,27 @@ function(walkdemo_add_program)
   if(NOT reuse)
     add_library(${P_LIBRARY} STATIC ${P_SOURCES})
     target_link_libraries(${P_LIBRARY} PUBLIC walkdemo::gl walkdemo::math walkdemo::input walkdemo::core)
+    # A source that includes the loader's or the screenshot's header gets its
+    # library without the keyword: the include is what a user writes first,
+    # and an undefined reference at the link would say nothing of the fix.
+    foreach(source IN LISTS P_SOURCES)
+      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      if(EXISTS "${path}")
+        file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]gl/(picture|screenshot)\\.h[>\"]")
+        if(includes MATCHES "gl/picture\\.h")
+          set(P_PICTURES ON)
+        endif()
+        if(includes MATCHES "gl/screenshot\\.h")
+          set(P_SCREENSHOTS ON)
+        endif()
+      endif()
+    endforeach()
+    if(P_PICTURES)
+      target_link_libraries(${P_LIBRARY} PUBLIC walkdemo::picture)
+    endif()
+    if(P_SCREENSHOTS)
+      target_link_libraries(${P_LIBRARY} PUBLIC walkdemo::screenshot)
+    endif()
     target_compile_features(${P_LIBRARY} PUBLIC cxx_std_17)
   endif()
 

@@ -13,7 +13,9 @@
 #     the first frame's pixels, the dialog answered by Enter at once);
 #   - CPU while minimized, wineserver included; the frame path beside the
 #     bare frame in one process and each of its steps alone; heap allocations
-#     of the frame path; stripped size and imports; the math beside GLM.
+#     of the frame path; stripped size and imports; the math beside GLM;
+#     LoadPictureTexture beside stb and glTexImage2D on both widths
+#     (scripts/bench-pictures.sh).
 # Prints one table with goal and met for every figure and writes
 # build/bench/results.json and build/bench/results.png. A figure that misses
 # its goal is marked, never failed; the command fails only when a program
@@ -286,6 +288,12 @@ elif [ -e scripts/bench-math.sh ]; then
   echo "not run (BENCH_MATH=0 or scripts/bench-math.sh not executable)" >"$raw/math.status"
 else
   echo "scripts/bench-math.sh does not exist yet" >"$raw/math.status"
+fi
+
+if [ "$only" = all ]; then
+  echo "bench: pictures beside stb and glTexImage2D, both widths (scripts/bench-pictures.sh)" >&2
+  BENCH_PICTURE_OUT="$raw/pictures.jsonl" scripts/bench-pictures.sh >"$raw/pictures.txt" 2>&1 ||
+    { echo "bench: scripts/bench-pictures.sh failed, see $raw/pictures.txt" >&2; failures=$((failures + 1)); }
 fi
 
 echo "{\"benchSeconds\":$(($(date +%s) - started))}" >"$raw/duration.json"

@@ -37,7 +37,9 @@ struct AppState {
     int screenHeight;
     /// Requested colour depth in bits: 32.
     int screenDepth;
-    /// 1 for full-screen mode, as the settings dialog or the question box set it.
+    /// 1 for full-screen mode, as the settings dialog, the question box or a
+    /// start without the dialog (programSettings) set it; SetFullscreen
+    /// (shell/fullscreen.h) and Alt+Enter change it at run time.
     int fullScreen;
     int vsync;  ///< 1 from process start until the settings dialog says otherwise
     /// 1 when the dialog asked for anti-aliasing.
@@ -83,11 +85,35 @@ struct AppState {
 /// The one AppState of the process.
 extern AppState appState;
 
+/// The OpenGL context a program asks for (walkdemo_add_program's GL_VERSION,
+/// GL_PROFILE, GL_DEBUG and GL_FORWARD_COMPATIBLE). All zero: the legacy
+/// context of wglCreateContext, whatever version the driver gives; anything
+/// else: a context made by wglCreateContextAttribsARB with these attributes.
+struct ProgramGlContext {
+    int major;  ///< the version asked for, 3 of 3.3; 0 when none is
+    int minor;  ///< 3 of 3.3
+    /// kGlProfileCore or kGlProfileCompatibility, or 0 for the driver's
+    /// default (compatibility); versions before 3.2 have no profiles.
+    int profile;
+    int debug;              ///< 1: a debug context, its messages to the debug output
+    int forwardCompatible;  ///< 1: a forward-compatible context (3.0 or later)
+    /// With GL_DEBUG, InstallGlDebugOutput (gl/debug_output.h), which the
+    /// shell calls once the debug context is current; null otherwise, so a
+    /// program without the flag carries none of it.
+    int (*installDebugOutput)(void);
+};
+
+/// ProgramGlContext.profile: WGL_CONTEXT_CORE_PROFILE_BIT_ARB's context.
+const int kGlProfileCore = 1;
+/// ProgramGlContext.profile: WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB's context.
+const int kGlProfileCompatibility = 2;
+
 /// What a program asks of the shell, fixed when it is built: each program
 /// defines the one record `programSettings` (walkdemo_add_program generates
-/// it from TITLE, SIZE and RESIZABLE), and AppMain reads it first thing. A
-/// program linked without one, such as a test of the shell, gets the
-/// defaults from core/program_settings.cpp: kCaption, 800 x 600, fixed size.
+/// it from its options), and AppMain reads it first thing. A program linked
+/// without one, such as a test of the shell, gets the defaults from
+/// core/program_settings.cpp: kCaption, 800 x 600, fixed size, the dialog,
+/// no Alt+Enter, exit code 0.
 struct ProgramSettings {
     /// Caption of the main window, the settings dialog, the question box
     /// and the error box; an ANSI text that lives for the whole process.
@@ -99,6 +125,28 @@ struct ProgramSettings {
     /// 1: the window has a sizing frame and a maximise box, and the viewport
     /// and projection follow its client area; 0: a fixed frame.
     int resizable;
+
+    // A start without the settings dialog (NO_DIALOG, FULLSCREEN, VSYNC,
+    // SAMPLES): the four fields below stand for the dialog's choices.
+    /// 1: no dialog and no question box; the program starts straight into
+    /// its window with fullScreen, vsync and samples. 0: the dialog asks.
+    int noDialog;
+    /// With noDialog: 1 starts in full-screen mode, 0 windowed.
+    int fullScreen;
+    /// With noDialog: 1 waits for the vertical blank, 0 does not.
+    int vsync;
+    /// With noDialog: the anti-aliasing samples, 0 (none), 2, 4, 6 or 8; the
+    /// multisample step-down and the plain fallback work as after the dialog.
+    int samples;
+
+    /// 1: Alt+Enter switches between windowed and full-screen mode
+    /// (ALT_ENTER), as SetFullscreen does; 0: the keys do nothing.
+    int altEnter;
+    /// The process's exit code after the error box (FAILURE_EXIT_CODE, 1 to
+    /// 255); 0, the default, ends every run with 0.
+    int failureExitCode;
+    /// The OpenGL context asked for; all zero for the legacy one.
+    ProgramGlContext glContext;
 };
 
 /// The program's settings; read-only.

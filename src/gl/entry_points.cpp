@@ -2,7 +2,8 @@
 // frees it, fills the record by GetProcAddress from one table of names, and
 // defines every function of the record, each a call through it. The table,
 // the record's fields and the functions are all expanded from one generated
-// list (gl/generated/opengl32_entries.inc). Which folder the DLL may come
+// list (gl/generated/opengl32_entries.inc), but for glGetError, which
+// gl_commands.cpp defines. Which folder the DLL may come
 // from is decided by LoadSystemLibrary (src/core).
 #include "gl/entry_points.h"
 
@@ -62,10 +63,12 @@ int LoadEntries(HMODULE module, const char* names, const unsigned short* offsets
 }
 
 // The platform header declares each of these extern "C" as well; a definition
-// whose parameters differed from that declaration stops the build here.
+// whose parameters differed from that declaration stops the build here. The
+// list's own-definition lines (glGetError, gl_commands.cpp) are left out.
 extern "C" {
 #define WALKDEMO_OPENGL32_ENTRY(result, name, parameters, arguments) \
     result APIENTRY name parameters { return glEntryPoints.name arguments; }
+#define WALKDEMO_OPENGL32_OWN_ENTRY(result, name, parameters, arguments)
 #include "gl/generated/opengl32_entries.inc"
 #undef WALKDEMO_OPENGL32_ENTRY
 }

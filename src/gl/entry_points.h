@@ -15,12 +15,15 @@
 /// Windows SDK and in MinGW-w64 alike) that declares the WINGDIAPI
 /// functions without dllimport; GL/gl.h declares its functions with the same
 /// WINGDIAPI. The GDI functions among them still come from gdi32.dll's
-/// import library.
+/// import library. Code compiled with them declared dllimport after all
+/// calls through their import-table pointers (__imp_glBegin), which
+/// import_pointers.cpp defines to hold these same functions.
 ///
 /// Programs and tests call OpenGL as usual; AppMain calls LoadOpenGl before
 /// anything else, and a test program calls it before its first GL call.
-/// Functions beyond OpenGL 1.1 are not in the record: GetGlProc
-/// (gl/wgl_proc.h) fetches them once a context is current.
+/// Functions beyond OpenGL 1.1 are not in the record: the commands of later
+/// versions and of the ARB, EXT and KHR extensions fetch their own entry
+/// points (gl/gl_commands.h), GetGlProc (gl/wgl_proc.h) the rest.
 #pragma once
 
 #include "gl/gl_headers.h"

@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include "gl/context_info.h"
 #include "gl/wgl_proc.h"
 
 GlExtensions glExtensions;
@@ -43,12 +44,31 @@ static int WglListHasName(const char* name, size_t nameLength)
     return ListHasName(list, name, nameLength);
 }
 
+// A core or forward-compatible context has no GL_EXTENSIONS string (asking
+// for it is an error there): its names come one by one.
+static int IndexedListHasName(const char* name)
+{
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint index = 0; index < count; ++index) {
+        const char* entry = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(index)));
+        if (entry != NULL && strcmp(entry, name) == 0)
+            return 1;
+    }
+    return 0;
+}
+
 int HasExtension(const char* name)
 {
     // An empty name would match the empty token between two spaces.
     if (name == NULL || name[0] == '\0')
         return 0;
     size_t nameLength = strlen(name);
+    if (glContextMade.core == 1 || glContextMade.forwardCompatible == 1) {
+        if (wglGetCurrentContext() == NULL)
+            return 0;
+        return IndexedListHasName(name) || WglListHasName(name, nameLength);
+    }
     const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (list == NULL)
         return 0;
@@ -57,23 +77,13 @@ int HasExtension(const char* name)
     return WglListHasName(name, nameLength);
 }
 
-// GL_VERSION starts "major.minor", then an optional release number and the
-// vendor's own text ("1.1.0", "4.5 (Compatibility Profile) Mesa 22.3.6").
 static int VersionAtLeast(const char* version, int wantMajor, int wantMinor)
 {
-    if (version == NULL)
-        return 0;
     int major = 0;
     int minor = 0;
-    const char* position = version;
-    if (*position < '0' || *position > '9')
+    ParseGlVersion(version, &major, &minor);
+    if (major == 0)
         return 0;
-    while (*position >= '0' && *position <= '9')
-        major = major * 10 + (*position++ - '0');
-    if (*position++ != '.')
-        return 0;
-    while (*position >= '0' && *position <= '9')
-        minor = minor * 10 + (*position++ - '0');
     return major > wantMajor || (major == wantMajor && minor >= wantMinor);
 }
 

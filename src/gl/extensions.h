@@ -49,6 +49,9 @@ extern GlExtensions glExtensions;
 /// string, or else of the WGL string (wglGetExtensionsStringARB of the
 /// screen's device context); 0 otherwise, for a null or empty name, and when
 /// no context is current (no OpenGL string).
+/// In a context without an extension string (a core or forward-compatible
+/// one, as glContextMade records it: gl/context_info.h) the names are read
+/// one by one (glGetStringi) instead.
 int HasExtension(const char* name);
 /// Fetches the entry points into glExtensions, raises its flags and chooses
 /// its edge-clamp wrap; with GL_SGIS_generate_mipmap also sets

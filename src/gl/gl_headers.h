@@ -7,8 +7,10 @@
 /// GL/gl.h; GL/glext.h and GL/wglext.h may be included beside it.
 ///
 /// Every OpenGL 1.0 and 1.1 function and the wgl functions of WGL 1.0 are
-/// callable by their names (gl/entry_points.h); anything later is fetched
-/// with GetGlProc (gl/wgl_proc.h) once a context is current.
+/// callable by their names (gl/entry_points.h), and so is every command of
+/// OpenGL 1.2 to 4.6 and of the ARB, EXT and KHR extensions, declared here
+/// (gl/gl_commands.h); the other extensions' and WGL's are fetched with
+/// GetGlProc (gl/wgl_proc.h) once a context is current.
 #pragma once
 
 #include <windows.h>

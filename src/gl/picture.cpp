@@ -5,6 +5,7 @@
 #include "gl/picture.h"
 
 #include "core/program_files.h"
+#include "gl/context_info.h"
 #include "gl/extensions.h"
 #include "gl/picture_codec.h"
 #include "gl/picture_error.h"
@@ -82,7 +83,11 @@ static GLuint Upload(const PictureImage* image, int filtered)
     if (name == 0)
         return 0;
     glBindTexture(GL_TEXTURE_2D, name);
-    glEnable(GL_TEXTURE_2D);
+    // A core or forward-compatible context has no texture enables (the
+    // enum is an error there); shaders sample what is bound.
+    const int enables = glContextMade.core == 0 && glContextMade.forwardCompatible == 0;
+    if (enables)
+        glEnable(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     int generate = filtered == 1 && glExtensions.hasGenerateMipmap == 1;
@@ -99,7 +104,8 @@ static GLuint Upload(const PictureImage* image, int filtered)
                  image->texels);
     if (generate)
         glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
-    glDisable(GL_TEXTURE_2D);
+    if (enables)
+        glDisable(GL_TEXTURE_2D);
     return name;
 }
 

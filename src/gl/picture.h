@@ -25,11 +25,15 @@
 ///   is 1, any other value nearest filtering: the rules of CreateTexture2D.
 ///   Texels are GL_RGBA, alpha from the file (opaque where it has none).
 /// - Afterwards the new texture is bound to GL_TEXTURE_2D on the active unit
-///   and GL_TEXTURE_2D is disabled there; no other state is changed. Delete
+///   and GL_TEXTURE_2D is disabled there (in a core or forward-compatible
+///   context, which has no such enable, left alone); no other state is changed. Delete
 ///   the texture with DeleteTexture (gl/textures.h) while the context is
 ///   current.
 /// - The decoding buffers come from the C heap and are freed before the call
 ///   returns: load pictures in SceneInit, not in the frame path.
+/// - These calls are the library walkdemo::picture, with stb's decoder: a
+///   program takes it in with PICTURES in its walkdemo_add_program call
+///   (PictureError alone is the toolkit's own).
 #pragma once
 
 #include "gl/gl_headers.h"

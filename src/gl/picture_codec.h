@@ -30,11 +30,17 @@ struct PictureImage {
 /// fixed English text: "the file is empty", "not a PNG, JPEG, BMP or TGA
 /// picture", "the picture has no pixels (zero width or height)", "the
 /// picture is larger than 16384 pixels on a side", "the picture is too large
-/// for memory" (a file of 2 GiB or more), "truncated PNG file" (or JPEG,
-/// BMP, TGA: the data ends before the format's end), "corrupt or unsupported
-/// PNG data" (or JPEG, BMP, TGA: a bad checksum, table or code, or a variant
-/// stb does not decode, such as 16-bit JPEG or run-length BMP) or "out of
-/// memory".
+/// for memory" (a file of 2 GiB or more, or a picture whose rows or texels
+/// the decoder cannot address, such as 16384 x 16384 of 16-bit samples),
+/// "truncated PNG file" (or JPEG, BMP, TGA: the data ends before the
+/// format's end, or before a run-length TGA's packets cover its pixels),
+/// "corrupt or unsupported PNG data" (or JPEG, BMP, TGA: a bad checksum,
+/// table or code, or a variant stb does not decode, such as 16-bit JPEG or
+/// run-length BMP), "image data larger than its size allows" (the decoder
+/// asked for more than the load's allowance: twice the file plus 48 bytes a
+/// texel of the header's size, its sides padded by 32, plus 1 MiB) or "out of
+/// memory" (the heap refused a request within the allowance). Not for two
+/// threads at once: the allowance and stb's failure code are one record.
 int DecodePicture(const unsigned char* bytes, size_t byteCount, PictureImage* image, const char** reason);
 /// Scales from into a new image of width x height texels (each 1 or more),
 /// filtering (a Mitchell filter, alpha weighted): 1 on success, 0 with to

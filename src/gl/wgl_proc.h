@@ -1,9 +1,10 @@
 /// @file
 /// One rule for every wglGetProcAddress lookup of the program (which answers
-/// stand for a function the driver does not have), and GetGlProc, the one
-/// call through which a program reaches the OpenGL and WGL functions beyond
-/// OpenGL 1.1: every later version's and every extension's, typed with the
-/// registry's PFN...PROC types of gl/gl_headers.h.
+/// stand for a function the driver does not have), and GetGlProc, the call
+/// through which a program reaches the OpenGL and WGL functions that have no
+/// function of their own name (gl/gl_commands.h has those of OpenGL 1.2 to
+/// 4.6 and of the ARB, EXT and KHR extensions): the other extensions' and
+/// WGL's, typed with the registry's PFN...PROC types of gl/gl_headers.h.
 #pragma once
 
 #include <windows.h>

@@ -23,6 +23,10 @@ static const int kRequestedDepth = 32;
 static const int kDialogWidth = 200;
 static const int kDialogHeight = 103;
 
+// 1 once AppMain has left by a failure, whether or not it recorded a text
+// (a SceneInit may fail without one); AppExitCode reads it.
+static int runFailed;
+
 // Texts shown at exit stay in place until the process ends; literals do.
 static void ReportingExit()
 {
@@ -82,6 +86,17 @@ static int AskForSettings()
     return 1;
 }
 
+// A program that starts without the dialog chose in its settings record what
+// the dialog would have asked; the sample count then goes the same way as a
+// choice from the anti-aliasing list, step-down and plain fallback included.
+static void TakeStartSettings()
+{
+    appState.fullScreen = programSettings.fullScreen == 1 ? 1 : 0;
+    appState.vsync = programSettings.vsync == 1 ? 1 : 0;
+    contextState.sampleCount = programSettings.samples;
+    appState.multisample = programSettings.samples > 0 ? 1 : 0;
+}
+
 // The requested size, as the fixed window has always had it; a resizable
 // window's client area may already differ (clamped to a smaller desktop), and
 // from here on WindowProc keeps the viewport on it.
@@ -137,11 +152,13 @@ static void RunMainLoop()
 
 int AppMain()
 {
+    runFailed = 0;
     // First of all: nothing is made yet that would need releasing, and the
     // pixel-format calls of gdi32.dll load opengl32.dll by name themselves,
     // which must then find the one already loaded from System32.
     if (!LoadOpenGl()) {
         SetErrorText("Can't load OpenGL");
+        runFailed = 1;
         ReportingExit();
         return 0;
     }
@@ -152,10 +169,13 @@ int AppMain()
     appState.resizable = programSettings.resizable == 1 ? 1 : 0;
     if (!RegisterWindowClass()) {
         SetErrorText("Can't create window class");
+        runFailed = 1;
         ReportingExit();
         return 0;
     }
-    if (!AskForSettings()) {
+    if (programSettings.noDialog == 1) {
+        TakeStartSettings();
+    } else if (!AskForSettings()) {
         QuietExit();
         return 0;
     }
@@ -164,6 +184,7 @@ int AppMain()
     // A failed stage has already taken its windows down, shown the cursor
     // and given the display its mode back, so the box can be seen.
     if (!CreateWindowAndContext()) {
+        runFailed = 1;
         ReportingExit();
         return 0;
     }
@@ -171,6 +192,7 @@ int AppMain()
     if (!SceneInit()) {
         PostQuit();
         FullTearDown();
+        runFailed = 1;
         ReportingExit();
         return 0;
     }
@@ -180,6 +202,7 @@ int AppMain()
         // mode under the topmost window on a screen in the program's mode:
         // everything goes first, as at the normal end.
         FullTearDown();
+        runFailed = 1;
         ReportingExit();
         return 0;
     }
@@ -190,4 +213,14 @@ int AppMain()
     FullTearDown();
     ReportingExit();
     return 1;
+}
+
+// A failure, or an error text recorded on a run that went on (it was shown in
+// the box all the same), ends with the program's failure code; backing out of
+// the dialog is no failure.
+int AppExitCode()
+{
+    if (runFailed == 0 && appState.errorText == NULL)
+        return 0;
+    return programSettings.failureExitCode;
 }

@@ -2,11 +2,13 @@
 // descriptor and the multisample attribute list (contextState), the optional
 // WGL entry points, and the window-and-context stage that fills
 // appState.window, deviceContext, renderContext, pixelFormat and
-// multisampleFormat. The window's class, styles and geometry come from
+// multisampleFormat; the context a program asks for by attributes
+// (programSettings.glContext) is made here too, from a legacy one. The window's class, styles and geometry come from
 // window.cpp; releasing the context at the end is the tear-down's in app.cpp.
 #include "shell/context.h"
 
 #include "core/app_state.h"
+#include "gl/context_info.h"
 #include "gl/wgl_proc.h"
 #include "shell/runtime.h"
 #include "shell/window.h"
@@ -16,6 +18,10 @@ const double kFrustumNear = 0.01;
 const double kFrustumFar = 500.0;
 
 static const BYTE kDepthFallbacks[2] = {32, 16};
+
+// The text of the error box when the driver cannot give the version asked
+// for; SetErrorText keeps the pointer, so it lives here.
+static char versionErrorText[96];
 
 ContextState contextState = {
     {
@@ -45,6 +51,7 @@ ContextState contextState = {
     {0.0f, 0.0f},
     NULL,
     NULL,
+    0,
     0,
     0,
     0,
@@ -107,6 +114,104 @@ static int ChooseFormatWithDepthFallback()
     return appState.pixelFormat != 0;
 }
 
+// Releases the current context and the first pass's device context and
+// window, and records text as the error.
+static int FailRequestedContext(const char* text)
+{
+    wglMakeCurrent(appState.deviceContext, NULL);
+    wglDeleteContext(appState.renderContext);
+    appState.renderContext = NULL;
+    FailContext();
+    SetErrorText(text);
+    return 0;
+}
+
+static int FailVersion(int offeredMajor, int offeredMinor)
+{
+    const ProgramGlContext& wanted = programSettings.glContext;
+    if (wanted.major == 0)
+        return FailRequestedContext("Can't create opengl context");
+    wsprintfA(versionErrorText, "This program needs OpenGL %d.%d; the driver offers %d.%d", wanted.major, wanted.minor,
+              offeredMajor, offeredMinor);
+    return FailRequestedContext(versionErrorText);
+}
+
+static int VersionBelowWanted(const GlContextInfo& info)
+{
+    const ProgramGlContext& wanted = programSettings.glContext;
+    return info.major < wanted.major || (info.major == wanted.major && info.minor < wanted.minor);
+}
+
+// wglCreateContextAttribsARB's list for programSettings.glContext, zero-ended;
+// the version and the profile only where they were asked for.
+static void FillContextAttributes(int* attributes)
+{
+    const ProgramGlContext& wanted = programSettings.glContext;
+    int count = 0;
+    if (wanted.major != 0) {
+        attributes[count++] = WGL_CONTEXT_MAJOR_VERSION_ARB;
+        attributes[count++] = wanted.major;
+        attributes[count++] = WGL_CONTEXT_MINOR_VERSION_ARB;
+        attributes[count++] = wanted.minor;
+    }
+    attributes[count++] = WGL_CONTEXT_FLAGS_ARB;
+    attributes[count++] = (wanted.debug ? WGL_CONTEXT_DEBUG_BIT_ARB : 0) |
+                          (wanted.forwardCompatible ? WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB : 0);
+    if (wanted.profile != 0) {
+        attributes[count++] = WGL_CONTEXT_PROFILE_MASK_ARB;
+        attributes[count++] = wanted.profile == kGlProfileCore ? WGL_CONTEXT_CORE_PROFILE_BIT_ARB
+                                                               : WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB;
+    }
+    attributes[count] = 0;
+}
+
+// NOTE: wglCreateContextAttribsARB can be had only while a context is
+// current, so the legacy context just made serves to fetch it and to read
+// what the driver offers, and is then replaced. A driver without the entry
+// point keeps the legacy context if that is version enough and nothing else
+// was asked for.
+static int MakeRequestedContext()
+{
+    const ProgramGlContext& wanted = programSettings.glContext;
+    GlContextInfo offered;
+    GetGlContextInfo(&offered);
+    PFNWGLCREATECONTEXTATTRIBSARBPROC createContext =
+        GetGlProc<PFNWGLCREATECONTEXTATTRIBSARBPROC>("wglCreateContextAttribsARB");
+    if (createContext == NULL) {
+        if (wanted.profile == 0 && wanted.debug == 0 && wanted.forwardCompatible == 0 && !VersionBelowWanted(offered))
+            return 1;
+        return FailVersion(offered.major, offered.minor);
+    }
+    int attributes[12];
+    FillContextAttributes(attributes);
+    HGLRC made = createContext(appState.deviceContext, NULL, attributes);
+    if (made == NULL)
+        return FailVersion(offered.major, offered.minor);
+    wglMakeCurrent(appState.deviceContext, NULL);
+    wglDeleteContext(appState.renderContext);
+    appState.renderContext = made;
+    if (!wglMakeCurrent(appState.deviceContext, made))
+        return FailRequestedContext("Can't create opengl context");
+    GlContextInfo got;
+    GetGlContextInfo(&got);
+    if (VersionBelowWanted(got))
+        return FailVersion(got.major > offered.major ? got.major : offered.major,
+                           got.major > offered.major ? got.minor : offered.minor);
+    // Without the fixed-function matrices the projection is the scene's own,
+    // and the extensions are listed one by one.
+    contextState.noFixedFunction = got.core || got.forwardCompatible;
+    glContextMade = got;
+    if (wanted.debug && wanted.installDebugOutput != NULL)
+        wanted.installDebugOutput();
+    return 1;
+}
+
+static int WantsRequestedContext()
+{
+    const ProgramGlContext& wanted = programSettings.glContext;
+    return wanted.major != 0 || wanted.profile != 0 || wanted.debug != 0 || wanted.forwardCompatible != 0;
+}
+
 static int CreateContextForWindow()
 {
     appState.deviceContext = GetDC(appState.window);
@@ -128,6 +233,8 @@ static int CreateContextForWindow()
         appState.renderContext = NULL;
         return FailContext();
     }
+    if (WantsRequestedContext())
+        return MakeRequestedContext();
     return 1;
 }
 
@@ -282,6 +389,8 @@ void ResizeViewport(int width, int height)
     appState.clientWidth = width;
     appState.clientHeight = height;
     glViewport(0, 0, width, height);
+    if (contextState.noFixedFunction)
+        return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     double top = kFrustumHalfHeight;

@@ -40,6 +40,9 @@ struct ContextState {
     /// The multisample format's sample count (WGL_SAMPLES_ARB): the settings
     /// dialog stores it, each retry lowers it by 2, and the lowered value stays.
     int sampleCount;
+    /// 1 when the context made has no fixed-function matrices (a core or
+    /// forward-compatible one): ResizeViewport then sets the viewport alone.
+    int noFixedFunction;
 };
 
 /// The one ContextState of the process.
@@ -53,8 +56,13 @@ extern ContextState contextState;
 /// asked for, a hidden first window gets a plain context so that
 /// wglChoosePixelFormatARB can be looked up, and is then made anew with a
 /// multisample format (kept as it is when the entry point is missing).
+/// A program that asks for a context by attributes (programSettings.glContext)
+/// gets it from wglCreateContextAttribsARB, fetched through the legacy context
+/// first made, which it then replaces; with GL_DEBUG the debug output is
+/// installed on it.
 /// @return 1; or 0 with the error text recorded ("Can't create window",
-///         "Can't change screen resolution", "Can't create opengl context").
+///         "Can't change screen resolution", "Can't create opengl context",
+///         "This program needs OpenGL 3.3; the driver offers 1.1").
 ///         After a failure what was made has been released, the cursor
 ///         hidden on the way is shown again and a switched display is back
 ///         in the desktop's mode, so that the error box can be seen.
@@ -73,6 +81,7 @@ void LoadSwapIntervalProc();
 /// Viewport (0, 0, width, height); projection matrix glFrustum with
 /// half-height kFrustumHalfHeight, the aspect width / height, near
 /// kFrustumNear and far kFrustumFar; modelview matrix the identity and the
-/// current mode; width and height are recorded as the size GetClientSize
+/// current mode (in a context without fixed-function matrices, the viewport
+/// alone); width and height are recorded as the size GetClientSize
 /// reports. height must not be 0. Needs the context current.
 void ResizeViewport(int width, int height);

@@ -1,6 +1,7 @@
 // The product's entry point, compiled into each program. It runs AppMain,
 // which loads opengl32.dll from System32 before anything else, and ends the
-// process with exit code 0, whatever AppMain met on its way.
+// process with AppExitCode: 0, or after the error box the program's
+// FAILURE_EXIT_CODE when it has one.
 
 #include <windows.h>
 
@@ -13,6 +14,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     (void)commandLine;
     (void)showCommand;
     AppMain();
-    ExitProcess(0);
+    ExitProcess((UINT)AppExitCode());
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "input/input.h"
 #include "core/app_state.h"
 #include "shell/context.h"
+#include "shell/fullscreen.h"
 #include "shell/runtime_shell.h"
 
 static const DWORD kFullScreenStyle = WS_POPUP;
@@ -83,6 +84,25 @@ static void OnSize(WPARAM wParam, LPARAM lParam)
         appState.active = 1;
         FollowClientArea((int)LOWORD(lParam), (int)HIWORD(lParam));
     }
+}
+
+// Alt+Enter, in a program made with ALT_ENTER: bit 29 of lParam says Alt is
+// down, bit 30 that the key was already down (auto-repeat, which must not
+// switch back and forth). Its character, should the message ever be
+// translated, is swallowed too, or DefWindowProcA would beep for it.
+static int IsAltEnter(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (programSettings.altEnter != 1 || (lParam & (1 << 29)) == 0)
+        return 0;
+    if (message == WM_SYSKEYDOWN)
+        return wParam == VK_RETURN;
+    return message == WM_SYSCHAR && wParam == '\r';
+}
+
+static void OnAltEnter(UINT message, LPARAM lParam)
+{
+    if (message == WM_SYSKEYDOWN && (lParam & (1 << 30)) == 0)
+        SetFullscreen(appState.fullScreen == 1 ? 0 : 1);
 }
 
 // Start-up hid the cursor once; cursorShown lets each side of the frame move
@@ -226,6 +246,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         break;
     case WM_NCMOUSEMOVE:
         OnNonClientMouseMove();
+        break;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR:
+        if (IsAltEnter(message, wParam, lParam)) {
+            OnAltEnter(message, lParam);
+            return 0;
+        }
         break;
     default:
         break;

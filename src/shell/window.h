@@ -69,7 +69,9 @@ void ReadDisplayMode();
 /// or acquire the input devices; a resizable window's new client area, once
 /// its context is current and while neither side is 0, gets the viewport and
 /// projection (ResizeViewport); mouse moves
-/// over the client area hide the cursor and over the frame show it. A scene's
-/// message hook (SetMessageHook, shell/runtime.h) sees each message first and
-/// may take all but the ones the shell keeps.
+/// over the client area hide the cursor and over the frame show it; in a
+/// program made with ALT_ENTER, Alt+Enter switches between windowed and
+/// full-screen mode (SetFullscreen, shell/fullscreen.h). A scene's message
+/// hook (SetMessageHook, shell/runtime.h) sees each message first and may
+/// take all but the ones the shell keeps.
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

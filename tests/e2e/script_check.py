@@ -156,6 +156,10 @@ def parse_step(words, keys, saved):
     if verb in ("ok", "cancel", "close"):
         count(0, "nothing")
         return verb, []
+    if verb == "no":
+        if [w.lower() for w in rest] != ["dialog"]:
+            raise ScriptError("'no' takes 'dialog' ('no dialog': the program starts without the settings dialog)")
+        return "no dialog", []
     if verb in ("key", "keydown", "keyup"):
         if not rest:
             raise ScriptError("'%s' takes a key's name (A, Space, Left Shift, F12, ...)" % verb)
@@ -194,7 +198,7 @@ def parse_step(words, keys, saved):
         return verb, [rest[0]]
     if verb == "expect":
         return parse_expect(rest, saved)
-    raise ScriptError("unknown step '%s' (steps: antialias, fullscreen, vsync, ok, cancel, key, keydown, keyup, "
+    raise ScriptError("unknown step '%s' (steps: antialias, fullscreen, vsync, ok, cancel, no dialog, key, keydown, keyup, "
                       "move, click, wheel, wait, resize, save, expect, close)" % shown(words[0]))
 
 
@@ -318,7 +322,7 @@ def parse(path, keys=None):
         except ScriptError as error:
             raise ScriptError("%s: %s" % (where, error))
         step = Step(number_, verb, args, raw.split("#")[0].strip() if '"' not in raw else raw.strip())
-        if verb in ("ok", "cancel"):
+        if verb in ("ok", "cancel", "no dialog"):
             answered = step
         result.append(step)
     if not result or result[-1].verb != "expect exit":
@@ -332,10 +336,16 @@ def check_order(verb, word, result, answered):
     'ok' or after 'cancel'. Gives the step that answered the dialog."""
     if result and result[-1].verb == "expect exit":
         raise ScriptError("nothing may follow 'expect exit' (line %d)" % result[-1].line)
+    if verb == "no dialog" and result:
+        raise ScriptError("'no dialog' is the first step: the program starts straight into its window "
+                          "(line %d came before)" % result[0].line)
+    if answered is not None and answered.verb == "no dialog" and (verb in DIALOG_STEPS or verb in ("ok", "cancel")):
+        raise ScriptError("'%s' is a step of the settings dialog, which the program has not ('no dialog' on line %d)"
+                          % (verb, answered.line))
     if verb in DIALOG_STEPS and answered:
         raise ScriptError("'%s' is a choice of the dialog, which '%s' on line %d has closed" % (
             verb, answered.verb, answered.line))
-    if verb in ("ok", "cancel"):
+    if verb in ("ok", "cancel", "no dialog"):
         if answered:
             raise ScriptError("the dialog was already closed by '%s' on line %d" % (answered.verb, answered.line))
     elif verb not in DIALOG_STEPS and verb not in ANY_TIME_STEPS:

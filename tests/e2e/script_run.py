@@ -20,6 +20,10 @@ words are separated by spaces, a text may be quoted with "..."):
     ok                     Ok; waits for the main window, then moves the
                            pointer to the middle of its client area
     cancel                 Cancel; the program ends
+  A program made with NO_DIALOG instead:
+    no dialog              the first step: waits for the main window and
+                           its first frames, failing should the settings
+                           dialog show, then moves the pointer as 'ok' does
   Input (keys by the names KeyName gives, src/input/keys.h, any case:
   A, 1, F12, Space, Enter, Escape, Left Shift, Page Up, Keypad 7, ...):
     key NAME               down, held until two frames were drawn and
@@ -148,9 +152,26 @@ class Run:
         wine.use_virtual_desktop(self.s.registry, self.s.tools, self.desktop)
         self.demo = self.s.start_demo(extra_env=steps.FrameCount.environment(self.s.dir))
         steps.wait_program_on_x(self.demo)
+        if self.script.steps[0].verb == "no dialog":
+            return
         self.dialog = self.wait_window("dialog")
         if self.dialog == "box":
             raise Failure("%s showed a box before its settings dialog" % self.name)
+
+    def wait_main_without_dialog(self):
+        """The main window of a program that has no dialog, or "box"."""
+        def arrived():
+            self.demo.require_alive()
+            windows = steps.program_windows(self.s)
+            if windows["dialog"] is not None:
+                raise Failure("%s showed its settings dialog; 'no dialog' is for a program made with NO_DIALOG"
+                              % self.name)
+            if windows["box"] is not None:
+                if self.box_expected:
+                    return "box"
+                return self.wait_window("main")
+            return windows["main"]
+        return wait_until(arrived, WAIT_LIMIT, 0.2, "the main window, with no dialog before it")
 
     def wait_window(self, kind):
         if self.box_expected:
@@ -242,9 +263,12 @@ class Run:
             steps.choose_samples(self.s, self.dialog, args[0])
         elif verb in ("fullscreen", "vsync"):
             self.set_box("Full Screen" if verb == "fullscreen" else "VSync", args[0])
-        elif verb == "ok":
-            xinput.click(*wine.centre(wine.control(self.dialog, "Ok")))
-            window = self.wait_window("main")
+        elif verb in ("ok", "no dialog"):
+            if verb == "ok":
+                xinput.click(*wine.centre(wine.control(self.dialog, "Ok")))
+                window = self.wait_window("main")
+            else:
+                window = self.wait_main_without_dialog()
             if window != "box":
                 window = self.wait_started(window)
             if window == "box":

@@ -11,6 +11,9 @@
 #   DEFINES             cache entries, NAME=value|NAME=value
 #   TARGET              what to build (default: all)
 #   ABSENT              a file that must not exist once the build stopped
+#   UNCOMPILED          source files (name|name) whose objects must not be
+#                       anywhere in the build once it succeeded: what the
+#                       project's programs do not call is not compiled
 #   SEED                a build folder of the same toolchain and
 #                       configuration (another project that takes walkdemo
 #                       in): its CMakeFiles/<version>, the compilers as CMake
@@ -130,6 +133,15 @@ endif()
 if(NOT DEFINED EXPECT)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "the ${step} of ${SOURCE} failed (${result}):\n${out}")
+  endif()
+  if(UNCOMPILED)
+    string(REPLACE "|" ";" uncompiled "${UNCOMPILED}")
+    foreach(name IN LISTS uncompiled)
+      file(GLOB_RECURSE objects "${BINARY}/*${name}.o*")
+      if(objects)
+        message(FATAL_ERROR "the build of ${SOURCE} compiled ${name}, which none of its programs calls: ${objects}")
+      endif()
+    endforeach()
   endif()
   message(STATUS "configured and built ${SOURCE} in ${BINARY}")
 elseif(result EQUAL 0)

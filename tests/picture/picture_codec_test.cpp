@@ -1,6 +1,8 @@
 // The picture codec: each format decodes to its size and texels (JPEG within
 // its loss), the bad inputs of a table each give their reason and no
-// texels, scaling keeps a flat colour flat, and PNG encoding round-trips.
+// texels, decompression bombs are refused within their allowance, valid
+// pictures too large for memory say so, scaling keeps a flat colour flat,
+// and PNG encoding round-trips.
 #include <stdlib.h>
 #include <string.h>
 
@@ -9,7 +11,18 @@
 #include <gtest/gtest.h>
 
 #include "gl/picture_codec.h"
+#include "gl/picture_crc.h"
 #include "picture/picture_fixtures.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>
+
+#include "support/import_patch.h"
+#else
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -144,6 +157,16 @@ void BmpPixelsPastEnd(Bytes& b) { PutLe32(b, 10, static_cast<uint32_t>(b.size())
 void BmpBadDepth(Bytes& b) { PutLe16(b, 28, 7); }
 void TgaWide(Bytes& b) { PutLe16(b, 12, 16385); }
 void TgaHalf(Bytes& b) { b.resize(18 + (b.size() - 18) / 2); }
+void TgaHeaderOnly(Bytes& b) { b.resize(18); }
+void TgaNoLastByte(Bytes& b) { b.pop_back(); }
+// 58 bytes whose header says 16384 x 16384: stb alone returned a black
+// picture of 1 GiB.
+void TgaHugeAndShort(Bytes& b)
+{
+    PutLe16(b, 12, 16384);
+    PutLe16(b, 14, 16384);
+    b.resize(58);
+}
 void PngAsTgaType(Bytes& b) { b.assign(b.begin() + 1, b.end()); }
 
 const BadCase kBadCases[] = {
@@ -181,6 +204,10 @@ const BadCase kBadCases[] = {
     {"BMP of 7 bits a pixel", kFixtureBmp, BmpBadDepth, "corrupt or unsupported BMP data"},
     {"TGA cut in half", kFixtureTga, TgaHalf, "truncated TGA file"},
     {"TGA 16385 wide", kFixtureTga, TgaWide, "the picture is larger than 16384 pixels on a side"},
+    {"run-length TGA cut in half", kFixtureTgaRle, TgaHalf, "truncated TGA file"},
+    {"run-length TGA of its header alone", kFixtureTgaRle, TgaHeaderOnly, "truncated TGA file"},
+    {"run-length TGA without its last byte", kFixtureTgaRle, TgaNoLastByte, "truncated TGA file"},
+    {"run-length TGA of 58 bytes, 16384 x 16384", kFixtureTgaRle, TgaHugeAndShort, "truncated TGA file"},
 };
 
 TEST(PictureCodec, BadInputsGiveTheirReasonAndNoTexels)
@@ -196,6 +223,144 @@ TEST(PictureCodec, BadInputsGiveTheirReasonAndNoTexels)
         EXPECT_EQ(0, d.image.width);
         EXPECT_EQ(0, d.image.height);
         FreePictureBytes(d.image.texels);
+    }
+}
+
+// The process's peak memory so far: the resident peak, which grows as a
+// decoder writes its buffers.
+size_t PeakMemory()
+{
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    typedef BOOL(WINAPI * Query)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
+    Query query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "K32GetProcessMemoryInfo")));
+    if (query == NULL || !query(GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    return counters.PeakWorkingSetSize;
+#else
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<size_t>(usage.ru_maxrss) * 1024;
+#endif
+}
+
+// PNGs of 64 x 48 (12,336 bytes of rows) whose image data inflates to 1 and
+// 3 GiB from files of about 1 and 3 MB: refused with their own reason, the
+// process's peak memory growing by little more than the file.
+TEST(PictureCodec, DecompressionBombsAreRefusedWithinTheirAllowance)
+{
+    const uint64_t kInflated[] = {uint64_t(1) << 30, uint64_t(3) << 30};
+    for (uint64_t inflated : kInflated) {
+        Bytes bomb = MakeZeroPng(64, 48, 8, 6, inflated);
+        SCOPED_TRACE(std::to_string(bomb.size()) + " bytes inflating to " + std::to_string(inflated));
+        size_t before = PeakMemory();
+        Decoded d = Decode(bomb);
+        size_t after = PeakMemory();
+        EXPECT_EQ(0, d.ok);
+        EXPECT_STREQ("image data larger than its size allows", d.reason);
+        EXPECT_EQ(NULL, d.image.texels);
+        EXPECT_LT(after - before, size_t(64) << 20) << "the peak went from " << before << " to " << after;
+        FreePictureBytes(d.image.texels);
+    }
+}
+
+#ifdef _WIN32
+// The C heap of a smaller machine: requests above 64 MiB refused, so that
+// the test itself never holds a large picture.
+enum { kHeapCap = 64 << 20 };
+void* (*realMalloc)(size_t);
+void* (*realRealloc)(void*, size_t);
+void* CappedMalloc(size_t size) { return size > kHeapCap ? NULL : realMalloc(size); }
+void* CappedRealloc(void* bytes, size_t size) { return size > kHeapCap ? NULL : realRealloc(bytes, size); }
+#endif
+
+struct LargeCase {
+    const char* what;
+    uint32_t side;
+    int depth, colourType, samples, interlaced;
+    int needsHeapCap;  // would decode on this machine without it
+    const char* reason;  // null: decodes
+};
+
+// Valid PNGs, their CRCs and sizes right: small ones decode (all zeros, or
+// black and opaque without alpha),
+// among them the layout that needs the most memory a texel (interlaced, of
+// 16-bit RGBA), within its allowance; those too large for memory say so, whether stb's int sizes cannot
+// hold them (16-bit samples, on both widths alike) or the heap refuses them.
+TEST(PictureCodec, ValidPicturesTooLargeForMemorySaySo)
+{
+    const LargeCase kCases[] = {
+        {"64 x 64 RGB, 8-bit", 64, 8, 2, 3, 0, 0, NULL},
+        {"1000 x 1000 RGBA, 16-bit, interlaced", 1000, 16, 6, 4, 1, 0, NULL},
+        {"3 x 3 grey, 1-bit, interlaced", 3, 1, 0, 1, 1, 0, NULL},
+        {"16384 x 16384 RGBA, 16-bit", 16384, 16, 6, 4, 0, 0, "the picture is too large for memory"},
+        {"16384 x 16384 RGB, 16-bit", 16384, 16, 2, 3, 0, 0, "the picture is too large for memory"},
+        {"16384 x 16384 RGB, 8-bit", 16384, 8, 2, 3, 0, 1, "out of memory"},
+        {"16384 x 16384 RGBA, 8-bit", 16384, 8, 6, 4, 0, 1, "out of memory"},
+    };
+#ifdef _WIN32
+    ImportPatch mallocPatch("msvcrt.dll", "malloc", reinterpret_cast<void*>(CappedMalloc));
+    ImportPatch reallocPatch("msvcrt.dll", "realloc", reinterpret_cast<void*>(CappedRealloc));
+    ASSERT_TRUE(mallocPatch.ok() && reallocPatch.ok());
+    realMalloc = mallocPatch.original<void* (*)(size_t)>();
+    realRealloc = reallocPatch.original<void* (*)(void*, size_t)>();
+#endif
+    for (const LargeCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+#ifndef _WIN32
+        if (c.needsHeapCap)
+            continue;
+#endif
+        uint64_t rows = PngRowsBytes(c.side, c.side, c.depth, c.samples, c.interlaced);
+        Decoded d = Decode(MakeZeroPng(c.side, c.side, c.depth, c.colourType, rows, c.interlaced));
+        if (c.reason == NULL) {
+            ASSERT_EQ(1, d.ok) << d.reason;
+            EXPECT_EQ(static_cast<int>(c.side), d.image.width);
+            EXPECT_EQ(0, d.image.texels[0]);
+            EXPECT_EQ(c.colourType & 4 ? 0 : 255, d.image.texels[3]);  // alpha of its own, or opaque
+        } else {
+            EXPECT_EQ(0, d.ok);
+            EXPECT_STREQ(c.reason, d.reason);
+        }
+        FreePictureBytes(d.image.texels);
+    }
+}
+
+uint32_t BitwiseCrc(const unsigned char* bytes, size_t count)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// The fast CRC (carry-less multiplication on this processor) and the tables
+// against the bit-by-bit definition: lengths about the 16- and 64-byte steps
+// and the 8-byte one, at every alignment, and the check value of "123456789".
+TEST(PictureCrc, BothWaysAgreeWithTheDefinition)
+{
+    const unsigned char kCheck[] = "123456789";
+    EXPECT_EQ(0xCBF43926u, PictureCrc32(kCheck, 9));
+    EXPECT_EQ(0xCBF43926u, PictureCrc32Tables(kCheck, 9));
+    Bytes random((1 << 20) + 64);
+    uint32_t state = 7;
+    for (unsigned char& b : random) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(state >> 23);
+    }
+    const size_t kLengths[] = {0, 1, 7, 8, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 191, 192, 1000, 4109, 1 << 20};
+    for (size_t length : kLengths) {
+        for (size_t offset = 0; offset < 4; ++offset) {
+            SCOPED_TRACE(std::to_string(length) + " bytes at " + std::to_string(offset));
+            uint32_t want = BitwiseCrc(random.data() + offset, length);
+            EXPECT_EQ(want, PictureCrc32(random.data() + offset, length));
+            EXPECT_EQ(want, PictureCrc32Tables(random.data() + offset, length));
+        }
     }
 }
 

@@ -70,6 +70,122 @@ Bytes MakePictureFile(FixtureFormat format, int width, int height)
     return file;
 }
 
+// Bits packed least significant first, as deflate reads them.
+struct BitWriter {
+    Bytes* out;
+    uint64_t pending;
+    int count;
+};
+
+static void PutBits(BitWriter& w, uint32_t value, int bits)
+{
+    w.pending |= static_cast<uint64_t>(value) << w.count;
+    w.count += bits;
+    while (w.count >= 8) {
+        w.out->push_back(static_cast<unsigned char>(w.pending));
+        w.pending >>= 8;
+        w.count -= 8;
+    }
+}
+
+// A Huffman code of `length` bits, most significant bit first.
+static void PutCode(BitWriter& w, uint32_t code, int length)
+{
+    for (int i = length - 1; i >= 0; --i)
+        PutBits(w, (code >> i) & 1, 1);
+}
+
+// One final dynamic block. Literal/length codes: 285 (a match of 258) "0",
+// literal 0 "10", end of block "11"; distance codes 0 (distance 1) "0" and
+// 1 "1"; code length codes: 18 (a run of zeros) "0", 1 "10", 2 "11".
+static Bytes ZeroZlib(uint64_t count)
+{
+    Bytes out = {0x78, 0x01};
+    BitWriter w = {&out, 0, 0};
+    PutBits(w, 1, 1);
+    PutBits(w, 2, 2);
+    PutBits(w, 286 - 257, 5);
+    PutBits(w, 2 - 1, 5);
+    PutBits(w, 18 - 4, 4);
+    static const int kOrder[18] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1};
+    for (int symbol : kOrder)
+        PutBits(w, symbol == 18 ? 1 : symbol == 1 || symbol == 2 ? 2 : 0, 3);
+    const auto length2 = [&] { PutCode(w, 3, 2); };
+    const auto length1 = [&] { PutCode(w, 2, 2); };
+    const auto zeros = [&](int run) {
+        PutCode(w, 0, 1);
+        PutBits(w, run - 11, 7);
+    };
+    length2();     // literal 0
+    zeros(138);    // literals 1..138
+    zeros(117);    // 139..255
+    length2();     // end of block
+    zeros(28);     // lengths 257..284
+    length1();     // 285
+    length1();     // distance 0
+    length1();     // distance 1
+    if (count > 0) {
+        PutCode(w, 2, 2);
+        uint64_t left = count - 1;
+        for (; left >= 258; left -= 258) {
+            PutCode(w, 0, 1);
+            PutCode(w, 0, 1);
+        }
+        for (; left > 0; --left)
+            PutCode(w, 2, 2);
+    }
+    PutCode(w, 3, 2);
+    if (w.count > 0)
+        PutBits(w, 0, 8 - w.count);
+    uint32_t adler = static_cast<uint32_t>(count % 65521) << 16 | 1;
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(adler >> (24 - 8 * i)));
+    return out;
+}
+
+static void AppendChunk(Bytes& png, const char* type, const Bytes& data)
+{
+    size_t at = png.size();
+    png.resize(at + 12 + data.size());
+    PutBe32(png, at, static_cast<uint32_t>(data.size()));
+    memcpy(&png[at + 4], type, 4);
+    if (!data.empty())
+        memcpy(&png[at + 8], data.data(), data.size());
+    FixPngCrc(png, at);
+}
+
+Bytes MakeZeroPng(uint32_t width, uint32_t height, int depth, int colourType, uint64_t inflatedBytes,
+                  int interlaced)
+{
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes ihdr(13, 0);
+    PutBe32(ihdr, 0, width);
+    PutBe32(ihdr, 4, height);
+    ihdr[8] = static_cast<unsigned char>(depth);
+    ihdr[9] = static_cast<unsigned char>(colourType);
+    ihdr[12] = static_cast<unsigned char>(interlaced);
+    AppendChunk(png, "IHDR", ihdr);
+    AppendChunk(png, "IDAT", ZeroZlib(inflatedBytes));
+    AppendChunk(png, "IEND", Bytes());
+    return png;
+}
+
+uint64_t PngRowsBytes(uint32_t width, uint32_t height, int depth, int samples, int interlaced)
+{
+    if (!interlaced)
+        return static_cast<uint64_t>(height) * (1 + (static_cast<uint64_t>(width) * samples * depth + 7) / 8);
+    static const int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t total = 0;
+    for (const auto& p : kPasses) {
+        uint32_t w = width > static_cast<uint32_t>(p[0]) ? (width - p[0] + p[2] - 1) / p[2] : 0;
+        uint32_t h = height > static_cast<uint32_t>(p[1]) ? (height - p[1] + p[3] - 1) / p[3] : 0;
+        if (w > 0 && h > 0)
+            total += PngRowsBytes(w, h, depth, samples, 0);
+    }
+    return total;
+}
+
 const char* FixtureFormatName(FixtureFormat format)
 {
     static const char* const kNames[] = {"PNG", "JPEG", "BMP", "TGA", "TGA (RLE)"};

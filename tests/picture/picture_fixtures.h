@@ -20,6 +20,17 @@ void PatternTexel(int x, int y, int width, int height, unsigned char rgba[4]);
 Bytes PatternTexels(int width, int height);
 // The pattern as a whole file of format.
 Bytes MakePictureFile(FixtureFormat format, int width, int height);
+// A PNG of width x height (bit depth, colour type and interlace method as
+// IHDR has them) whose
+// image data is one zlib stream of inflatedBytes zero bytes, compressed
+// about 1000 to 1 (dynamic Huffman codes, 258-byte matches of 2 bits): a
+// valid, black picture when inflatedBytes is the size of its rows, a
+// decompression bomb when it is far more.
+Bytes MakeZeroPng(uint32_t width, uint32_t height, int depth, int colourType, uint64_t inflatedBytes,
+                  int interlaced = 0);
+// The bytes of a PNG's rows, filter bytes included, in Adam7's seven passes
+// when interlaced.
+uint64_t PngRowsBytes(uint32_t width, uint32_t height, int depth, int samples, int interlaced = 0);
 // The name of format, for messages.
 const char* FixtureFormatName(FixtureFormat format);
 // Stores value big-endian / little-endian at bytes[at..].

@@ -1,5 +1,6 @@
 // The codec against mutated files: seeds of every format made by the test
-// (small, non-square, PNG with and without alpha, TGA raw and run-length),
+// (small, non-square, PNG with and without alpha, TGA raw and run-length,
+// and run-length TGAs cut short, one of them with a header of 16384 x 16384),
 // mutated from a fixed seed by byte and bit changes, interesting values in
 // the header fields, cuts, insertions, deletions and repeats; half the PNG
 // mutants get their CRCs made right again, so that they reach the decoder
@@ -77,6 +78,14 @@ TEST(PictureFuzz, MutatedFilesDecodeOrFailCleanly)
         seeds.push_back(MakePictureFile(format, 13, 7));
         seeds.push_back(MakePictureFile(format, 17, 33));
     }
+    Bytes cut = MakePictureFile(kFixtureTgaRle, 17, 33);
+    cut.resize(cut.size() * 2 / 3);
+    seeds.push_back(cut);
+    Bytes huge = MakePictureFile(kFixtureTgaRle, 13, 7);
+    PutLe16(huge, 12, 16384);
+    PutLe16(huge, 14, 16384);
+    huge.resize(58);
+    seeds.push_back(huge);
     const char* seedText = std::getenv("WALKDEMO_FUZZ_SEED");
     unsigned seed = seedText != NULL ? static_cast<unsigned>(std::strtoul(seedText, NULL, 10)) : kSeed;
     std::mt19937 random(seed);

@@ -259,4 +259,15 @@ TEST_F(WindowProcTest, DisplayChangeUpdatesTheRefreshRate)
     EXPECT_TRUE(DefSaw(WM_DISPLAYCHANGE, 32));
 }
 
+// A program made without ALT_ENTER (this one, as walkdemo and the showcase)
+// leaves Alt+Enter to the system: no switch, no mode change.
+TEST_F(WindowProcTest, AltEnterSwitchesNothingWithoutTheOption)
+{
+    const LPARAM kAlt = 1 << 29;
+    SendMessageA(window_, WM_SYSKEYDOWN, VK_RETURN, 1 | kAlt);
+    EXPECT_EQ(0, appState.fullScreen);
+    EXPECT_TRUE(rec.displayModes.empty());
+    EXPECT_TRUE(DefSaw(WM_SYSKEYDOWN, VK_RETURN));
+}
+
 }  // namespace

@@ -4,9 +4,11 @@
 /// type (PFN...PROC) of OpenGL beyond 1.1 and of WGL beyond 1.0: each later
 /// version and each extension of desktop OpenGL and of WGL in a block
 /// guarded by its own name, as GL/glext.h and GL/wglext.h guard theirs, so
-/// that either may be included before or after this one. None of these
-/// functions is declared for linking: fetch them with GetGlProc
-/// (gl/wgl_proc.h) once a context is current. Included by gl/gl_headers.h.
+/// that either may be included before or after this one. The commands of
+/// the versions and of the ARB, EXT and KHR extensions are declared as
+/// functions too, defined by the toolkit (gl/gl_commands.h); those of the
+/// other extensions and WGL's are fetched with GetGlProc (gl/wgl_proc.h)
+/// once a context is current. Included by gl/gl_headers.h.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +20,10 @@
 #define WALKDEMO_KHRONOS_INTPTR signed long long int
 #else
 #define WALKDEMO_KHRONOS_INTPTR signed long int
+#endif
+
+#ifdef __cplusplus
+extern "C" {
 #endif
 
 #ifndef GL_VERSION_1_2
@@ -67,6 +73,10 @@ typedef void (APIENTRY* PFNGLDRAWRANGEELEMENTSPROC)(GLenum mode, GLuint start, G
 typedef void (APIENTRY* PFNGLTEXIMAGE3DPROC)(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLsizei depth, GLint border, GLenum format, GLenum type, const void* pixels);
 typedef void (APIENTRY* PFNGLTEXSUBIMAGE3DPROC)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* pixels);
 typedef void (APIENTRY* PFNGLCOPYTEXSUBIMAGE3DPROC)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glDrawRangeElements(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices);
+extern void APIENTRY glTexImage3D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLsizei depth, GLint border, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glCopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLint x, GLint y, GLsizei width, GLsizei height);
 #endif
 #ifndef GL_VERSION_1_3
 #define GL_VERSION_1_3 1
@@ -212,6 +222,52 @@ typedef void (APIENTRY* PFNGLLOADTRANSPOSEMATRIXFPROC)(const GLfloat* m);
 typedef void (APIENTRY* PFNGLLOADTRANSPOSEMATRIXDPROC)(const GLdouble* m);
 typedef void (APIENTRY* PFNGLMULTTRANSPOSEMATRIXFPROC)(const GLfloat* m);
 typedef void (APIENTRY* PFNGLMULTTRANSPOSEMATRIXDPROC)(const GLdouble* m);
+extern void APIENTRY glActiveTexture(GLenum texture);
+extern void APIENTRY glSampleCoverage(GLfloat value, GLboolean invert);
+extern void APIENTRY glCompressedTexImage3D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLint border, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTexImage1D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLint border, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTexSubImage1D(GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLsizei imageSize, const void* data);
+extern void APIENTRY glGetCompressedTexImage(GLenum target, GLint level, void* img);
+extern void APIENTRY glClientActiveTexture(GLenum texture);
+extern void APIENTRY glMultiTexCoord1d(GLenum target, GLdouble s);
+extern void APIENTRY glMultiTexCoord1dv(GLenum target, const GLdouble* v);
+extern void APIENTRY glMultiTexCoord1f(GLenum target, GLfloat s);
+extern void APIENTRY glMultiTexCoord1fv(GLenum target, const GLfloat* v);
+extern void APIENTRY glMultiTexCoord1i(GLenum target, GLint s);
+extern void APIENTRY glMultiTexCoord1iv(GLenum target, const GLint* v);
+extern void APIENTRY glMultiTexCoord1s(GLenum target, GLshort s);
+extern void APIENTRY glMultiTexCoord1sv(GLenum target, const GLshort* v);
+extern void APIENTRY glMultiTexCoord2d(GLenum target, GLdouble s, GLdouble t);
+extern void APIENTRY glMultiTexCoord2dv(GLenum target, const GLdouble* v);
+extern void APIENTRY glMultiTexCoord2f(GLenum target, GLfloat s, GLfloat t);
+extern void APIENTRY glMultiTexCoord2fv(GLenum target, const GLfloat* v);
+extern void APIENTRY glMultiTexCoord2i(GLenum target, GLint s, GLint t);
+extern void APIENTRY glMultiTexCoord2iv(GLenum target, const GLint* v);
+extern void APIENTRY glMultiTexCoord2s(GLenum target, GLshort s, GLshort t);
+extern void APIENTRY glMultiTexCoord2sv(GLenum target, const GLshort* v);
+extern void APIENTRY glMultiTexCoord3d(GLenum target, GLdouble s, GLdouble t, GLdouble r);
+extern void APIENTRY glMultiTexCoord3dv(GLenum target, const GLdouble* v);
+extern void APIENTRY glMultiTexCoord3f(GLenum target, GLfloat s, GLfloat t, GLfloat r);
+extern void APIENTRY glMultiTexCoord3fv(GLenum target, const GLfloat* v);
+extern void APIENTRY glMultiTexCoord3i(GLenum target, GLint s, GLint t, GLint r);
+extern void APIENTRY glMultiTexCoord3iv(GLenum target, const GLint* v);
+extern void APIENTRY glMultiTexCoord3s(GLenum target, GLshort s, GLshort t, GLshort r);
+extern void APIENTRY glMultiTexCoord3sv(GLenum target, const GLshort* v);
+extern void APIENTRY glMultiTexCoord4d(GLenum target, GLdouble s, GLdouble t, GLdouble r, GLdouble q);
+extern void APIENTRY glMultiTexCoord4dv(GLenum target, const GLdouble* v);
+extern void APIENTRY glMultiTexCoord4f(GLenum target, GLfloat s, GLfloat t, GLfloat r, GLfloat q);
+extern void APIENTRY glMultiTexCoord4fv(GLenum target, const GLfloat* v);
+extern void APIENTRY glMultiTexCoord4i(GLenum target, GLint s, GLint t, GLint r, GLint q);
+extern void APIENTRY glMultiTexCoord4iv(GLenum target, const GLint* v);
+extern void APIENTRY glMultiTexCoord4s(GLenum target, GLshort s, GLshort t, GLshort r, GLshort q);
+extern void APIENTRY glMultiTexCoord4sv(GLenum target, const GLshort* v);
+extern void APIENTRY glLoadTransposeMatrixf(const GLfloat* m);
+extern void APIENTRY glLoadTransposeMatrixd(const GLdouble* m);
+extern void APIENTRY glMultTransposeMatrixf(const GLfloat* m);
+extern void APIENTRY glMultTransposeMatrixd(const GLdouble* m);
 #endif
 #ifndef GL_VERSION_1_4
 #define GL_VERSION_1_4 1
@@ -312,6 +368,53 @@ typedef void (APIENTRY* PFNGLWINDOWPOS3SPROC)(GLshort x, GLshort y, GLshort z);
 typedef void (APIENTRY* PFNGLWINDOWPOS3SVPROC)(const GLshort* v);
 typedef void (APIENTRY* PFNGLBLENDCOLORPROC)(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
 typedef void (APIENTRY* PFNGLBLENDEQUATIONPROC)(GLenum mode);
+extern void APIENTRY glBlendFuncSeparate(GLenum sfactorRGB, GLenum dfactorRGB, GLenum sfactorAlpha, GLenum dfactorAlpha);
+extern void APIENTRY glMultiDrawArrays(GLenum mode, const GLint* first, const GLsizei* count, GLsizei drawcount);
+extern void APIENTRY glMultiDrawElements(GLenum mode, const GLsizei* count, GLenum type, const void* const* indices, GLsizei drawcount);
+extern void APIENTRY glPointParameterf(GLenum pname, GLfloat param);
+extern void APIENTRY glPointParameterfv(GLenum pname, const GLfloat* params);
+extern void APIENTRY glPointParameteri(GLenum pname, GLint param);
+extern void APIENTRY glPointParameteriv(GLenum pname, const GLint* params);
+extern void APIENTRY glFogCoordf(GLfloat coord);
+extern void APIENTRY glFogCoordfv(const GLfloat* coord);
+extern void APIENTRY glFogCoordd(GLdouble coord);
+extern void APIENTRY glFogCoorddv(const GLdouble* coord);
+extern void APIENTRY glFogCoordPointer(GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glSecondaryColor3b(GLbyte red, GLbyte green, GLbyte blue);
+extern void APIENTRY glSecondaryColor3bv(const GLbyte* v);
+extern void APIENTRY glSecondaryColor3d(GLdouble red, GLdouble green, GLdouble blue);
+extern void APIENTRY glSecondaryColor3dv(const GLdouble* v);
+extern void APIENTRY glSecondaryColor3f(GLfloat red, GLfloat green, GLfloat blue);
+extern void APIENTRY glSecondaryColor3fv(const GLfloat* v);
+extern void APIENTRY glSecondaryColor3i(GLint red, GLint green, GLint blue);
+extern void APIENTRY glSecondaryColor3iv(const GLint* v);
+extern void APIENTRY glSecondaryColor3s(GLshort red, GLshort green, GLshort blue);
+extern void APIENTRY glSecondaryColor3sv(const GLshort* v);
+extern void APIENTRY glSecondaryColor3ub(GLubyte red, GLubyte green, GLubyte blue);
+extern void APIENTRY glSecondaryColor3ubv(const GLubyte* v);
+extern void APIENTRY glSecondaryColor3ui(GLuint red, GLuint green, GLuint blue);
+extern void APIENTRY glSecondaryColor3uiv(const GLuint* v);
+extern void APIENTRY glSecondaryColor3us(GLushort red, GLushort green, GLushort blue);
+extern void APIENTRY glSecondaryColor3usv(const GLushort* v);
+extern void APIENTRY glSecondaryColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glWindowPos2d(GLdouble x, GLdouble y);
+extern void APIENTRY glWindowPos2dv(const GLdouble* v);
+extern void APIENTRY glWindowPos2f(GLfloat x, GLfloat y);
+extern void APIENTRY glWindowPos2fv(const GLfloat* v);
+extern void APIENTRY glWindowPos2i(GLint x, GLint y);
+extern void APIENTRY glWindowPos2iv(const GLint* v);
+extern void APIENTRY glWindowPos2s(GLshort x, GLshort y);
+extern void APIENTRY glWindowPos2sv(const GLshort* v);
+extern void APIENTRY glWindowPos3d(GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glWindowPos3dv(const GLdouble* v);
+extern void APIENTRY glWindowPos3f(GLfloat x, GLfloat y, GLfloat z);
+extern void APIENTRY glWindowPos3fv(const GLfloat* v);
+extern void APIENTRY glWindowPos3i(GLint x, GLint y, GLint z);
+extern void APIENTRY glWindowPos3iv(const GLint* v);
+extern void APIENTRY glWindowPos3s(GLshort x, GLshort y, GLshort z);
+extern void APIENTRY glWindowPos3sv(const GLshort* v);
+extern void APIENTRY glBlendColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+extern void APIENTRY glBlendEquation(GLenum mode);
 #endif
 #ifndef GL_VERSION_1_5
 #define GL_VERSION_1_5 1
@@ -386,6 +489,25 @@ typedef void*(APIENTRY* PFNGLMAPBUFFERPROC)(GLenum target, GLenum access);
 typedef GLboolean (APIENTRY* PFNGLUNMAPBUFFERPROC)(GLenum target);
 typedef void (APIENTRY* PFNGLGETBUFFERPARAMETERIVPROC)(GLenum target, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGETBUFFERPOINTERVPROC)(GLenum target, GLenum pname, void* * params);
+extern void APIENTRY glGenQueries(GLsizei n, GLuint* ids);
+extern void APIENTRY glDeleteQueries(GLsizei n, const GLuint* ids);
+extern GLboolean APIENTRY glIsQuery(GLuint id);
+extern void APIENTRY glBeginQuery(GLenum target, GLuint id);
+extern void APIENTRY glEndQuery(GLenum target);
+extern void APIENTRY glGetQueryiv(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetQueryObjectiv(GLuint id, GLenum pname, GLint* params);
+extern void APIENTRY glGetQueryObjectuiv(GLuint id, GLenum pname, GLuint* params);
+extern void APIENTRY glBindBuffer(GLenum target, GLuint buffer);
+extern void APIENTRY glDeleteBuffers(GLsizei n, const GLuint* buffers);
+extern void APIENTRY glGenBuffers(GLsizei n, GLuint* buffers);
+extern GLboolean APIENTRY glIsBuffer(GLuint buffer);
+extern void APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
+extern void APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
+extern void APIENTRY glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
+extern void*APIENTRY glMapBuffer(GLenum target, GLenum access);
+extern GLboolean APIENTRY glUnmapBuffer(GLenum target);
+extern void APIENTRY glGetBufferParameteriv(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetBufferPointerv(GLenum target, GLenum pname, void* * params);
 #endif
 #ifndef GL_VERSION_2_0
 #define GL_VERSION_2_0 1
@@ -567,6 +689,99 @@ typedef void (APIENTRY* PFNGLVERTEXATTRIB4UBVPROC)(GLuint index, const GLubyte* 
 typedef void (APIENTRY* PFNGLVERTEXATTRIB4UIVPROC)(GLuint index, const GLuint* v);
 typedef void (APIENTRY* PFNGLVERTEXATTRIB4USVPROC)(GLuint index, const GLushort* v);
 typedef void (APIENTRY* PFNGLVERTEXATTRIBPOINTERPROC)(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer);
+extern void APIENTRY glBlendEquationSeparate(GLenum modeRGB, GLenum modeAlpha);
+extern void APIENTRY glDrawBuffers(GLsizei n, const GLenum* bufs);
+extern void APIENTRY glStencilOpSeparate(GLenum face, GLenum sfail, GLenum dpfail, GLenum dppass);
+extern void APIENTRY glStencilFuncSeparate(GLenum face, GLenum func, GLint ref, GLuint mask);
+extern void APIENTRY glStencilMaskSeparate(GLenum face, GLuint mask);
+extern void APIENTRY glAttachShader(GLuint program, GLuint shader);
+extern void APIENTRY glBindAttribLocation(GLuint program, GLuint index, const GLchar* name);
+extern void APIENTRY glCompileShader(GLuint shader);
+extern GLuint APIENTRY glCreateProgram(void);
+extern GLuint APIENTRY glCreateShader(GLenum type);
+extern void APIENTRY glDeleteProgram(GLuint program);
+extern void APIENTRY glDeleteShader(GLuint shader);
+extern void APIENTRY glDetachShader(GLuint program, GLuint shader);
+extern void APIENTRY glDisableVertexAttribArray(GLuint index);
+extern void APIENTRY glEnableVertexAttribArray(GLuint index);
+extern void APIENTRY glGetActiveAttrib(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name);
+extern void APIENTRY glGetActiveUniform(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name);
+extern void APIENTRY glGetAttachedShaders(GLuint program, GLsizei maxCount, GLsizei* count, GLuint* shaders);
+extern GLint APIENTRY glGetAttribLocation(GLuint program, const GLchar* name);
+extern void APIENTRY glGetProgramiv(GLuint program, GLenum pname, GLint* params);
+extern void APIENTRY glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length, GLchar* infoLog);
+extern void APIENTRY glGetShaderiv(GLuint shader, GLenum pname, GLint* params);
+extern void APIENTRY glGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* infoLog);
+extern void APIENTRY glGetShaderSource(GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* source);
+extern GLint APIENTRY glGetUniformLocation(GLuint program, const GLchar* name);
+extern void APIENTRY glGetUniformfv(GLuint program, GLint location, GLfloat* params);
+extern void APIENTRY glGetUniformiv(GLuint program, GLint location, GLint* params);
+extern void APIENTRY glGetVertexAttribdv(GLuint index, GLenum pname, GLdouble* params);
+extern void APIENTRY glGetVertexAttribfv(GLuint index, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetVertexAttribiv(GLuint index, GLenum pname, GLint* params);
+extern void APIENTRY glGetVertexAttribPointerv(GLuint index, GLenum pname, void* * pointer);
+extern GLboolean APIENTRY glIsProgram(GLuint program);
+extern GLboolean APIENTRY glIsShader(GLuint shader);
+extern void APIENTRY glLinkProgram(GLuint program);
+extern void APIENTRY glShaderSource(GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length);
+extern void APIENTRY glUseProgram(GLuint program);
+extern void APIENTRY glUniform1f(GLint location, GLfloat v0);
+extern void APIENTRY glUniform2f(GLint location, GLfloat v0, GLfloat v1);
+extern void APIENTRY glUniform3f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2);
+extern void APIENTRY glUniform4f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3);
+extern void APIENTRY glUniform1i(GLint location, GLint v0);
+extern void APIENTRY glUniform2i(GLint location, GLint v0, GLint v1);
+extern void APIENTRY glUniform3i(GLint location, GLint v0, GLint v1, GLint v2);
+extern void APIENTRY glUniform4i(GLint location, GLint v0, GLint v1, GLint v2, GLint v3);
+extern void APIENTRY glUniform1fv(GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glUniform2fv(GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glUniform3fv(GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glUniform4fv(GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glUniform1iv(GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glUniform2iv(GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glUniform3iv(GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glUniform4iv(GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glUniformMatrix2fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glUniformMatrix3fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glValidateProgram(GLuint program);
+extern void APIENTRY glVertexAttrib1d(GLuint index, GLdouble x);
+extern void APIENTRY glVertexAttrib1dv(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttrib1f(GLuint index, GLfloat x);
+extern void APIENTRY glVertexAttrib1fv(GLuint index, const GLfloat* v);
+extern void APIENTRY glVertexAttrib1s(GLuint index, GLshort x);
+extern void APIENTRY glVertexAttrib1sv(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib2d(GLuint index, GLdouble x, GLdouble y);
+extern void APIENTRY glVertexAttrib2dv(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttrib2f(GLuint index, GLfloat x, GLfloat y);
+extern void APIENTRY glVertexAttrib2fv(GLuint index, const GLfloat* v);
+extern void APIENTRY glVertexAttrib2s(GLuint index, GLshort x, GLshort y);
+extern void APIENTRY glVertexAttrib2sv(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib3d(GLuint index, GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glVertexAttrib3dv(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttrib3f(GLuint index, GLfloat x, GLfloat y, GLfloat z);
+extern void APIENTRY glVertexAttrib3fv(GLuint index, const GLfloat* v);
+extern void APIENTRY glVertexAttrib3s(GLuint index, GLshort x, GLshort y, GLshort z);
+extern void APIENTRY glVertexAttrib3sv(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib4Nbv(GLuint index, const GLbyte* v);
+extern void APIENTRY glVertexAttrib4Niv(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttrib4Nsv(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib4Nub(GLuint index, GLubyte x, GLubyte y, GLubyte z, GLubyte w);
+extern void APIENTRY glVertexAttrib4Nubv(GLuint index, const GLubyte* v);
+extern void APIENTRY glVertexAttrib4Nuiv(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttrib4Nusv(GLuint index, const GLushort* v);
+extern void APIENTRY glVertexAttrib4bv(GLuint index, const GLbyte* v);
+extern void APIENTRY glVertexAttrib4d(GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glVertexAttrib4dv(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttrib4f(GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
+extern void APIENTRY glVertexAttrib4fv(GLuint index, const GLfloat* v);
+extern void APIENTRY glVertexAttrib4iv(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttrib4s(GLuint index, GLshort x, GLshort y, GLshort z, GLshort w);
+extern void APIENTRY glVertexAttrib4sv(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib4ubv(GLuint index, const GLubyte* v);
+extern void APIENTRY glVertexAttrib4uiv(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttrib4usv(GLuint index, const GLushort* v);
+extern void APIENTRY glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer);
 #endif
 #ifndef GL_VERSION_2_1
 #define GL_VERSION_2_1 1
@@ -599,6 +814,12 @@ typedef void (APIENTRY* PFNGLUNIFORMMATRIX2X4FVPROC)(GLint location, GLsizei cou
 typedef void (APIENTRY* PFNGLUNIFORMMATRIX4X2FVPROC)(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
 typedef void (APIENTRY* PFNGLUNIFORMMATRIX3X4FVPROC)(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
 typedef void (APIENTRY* PFNGLUNIFORMMATRIX4X3FVPROC)(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glUniformMatrix2x3fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glUniformMatrix3x2fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glUniformMatrix2x4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glUniformMatrix4x2fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glUniformMatrix3x4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glUniformMatrix4x3fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
 #endif
 #ifndef GL_VERSION_3_0
 #define GL_VERSION_3_0 1
@@ -924,6 +1145,90 @@ typedef void (APIENTRY* PFNGLBINDVERTEXARRAYPROC)(GLuint array);
 typedef void (APIENTRY* PFNGLDELETEVERTEXARRAYSPROC)(GLsizei n, const GLuint* arrays);
 typedef void (APIENTRY* PFNGLGENVERTEXARRAYSPROC)(GLsizei n, GLuint* arrays);
 typedef GLboolean (APIENTRY* PFNGLISVERTEXARRAYPROC)(GLuint array);
+extern void APIENTRY glColorMaski(GLuint index, GLboolean r, GLboolean g, GLboolean b, GLboolean a);
+extern void APIENTRY glGetBooleani_v(GLenum target, GLuint index, GLboolean* data);
+extern void APIENTRY glGetIntegeri_v(GLenum target, GLuint index, GLint* data);
+extern void APIENTRY glEnablei(GLenum target, GLuint index);
+extern void APIENTRY glDisablei(GLenum target, GLuint index);
+extern GLboolean APIENTRY glIsEnabledi(GLenum target, GLuint index);
+extern void APIENTRY glBeginTransformFeedback(GLenum primitiveMode);
+extern void APIENTRY glEndTransformFeedback(void);
+extern void APIENTRY glBindBufferRange(GLenum target, GLuint index, GLuint buffer, GLintptr offset, GLsizeiptr size);
+extern void APIENTRY glBindBufferBase(GLenum target, GLuint index, GLuint buffer);
+extern void APIENTRY glTransformFeedbackVaryings(GLuint program, GLsizei count, const GLchar* const* varyings, GLenum bufferMode);
+extern void APIENTRY glGetTransformFeedbackVarying(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLsizei* size, GLenum* type, GLchar* name);
+extern void APIENTRY glClampColor(GLenum target, GLenum clamp);
+extern void APIENTRY glBeginConditionalRender(GLuint id, GLenum mode);
+extern void APIENTRY glEndConditionalRender(void);
+extern void APIENTRY glVertexAttribIPointer(GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glGetVertexAttribIiv(GLuint index, GLenum pname, GLint* params);
+extern void APIENTRY glGetVertexAttribIuiv(GLuint index, GLenum pname, GLuint* params);
+extern void APIENTRY glVertexAttribI1i(GLuint index, GLint x);
+extern void APIENTRY glVertexAttribI2i(GLuint index, GLint x, GLint y);
+extern void APIENTRY glVertexAttribI3i(GLuint index, GLint x, GLint y, GLint z);
+extern void APIENTRY glVertexAttribI4i(GLuint index, GLint x, GLint y, GLint z, GLint w);
+extern void APIENTRY glVertexAttribI1ui(GLuint index, GLuint x);
+extern void APIENTRY glVertexAttribI2ui(GLuint index, GLuint x, GLuint y);
+extern void APIENTRY glVertexAttribI3ui(GLuint index, GLuint x, GLuint y, GLuint z);
+extern void APIENTRY glVertexAttribI4ui(GLuint index, GLuint x, GLuint y, GLuint z, GLuint w);
+extern void APIENTRY glVertexAttribI1iv(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttribI2iv(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttribI3iv(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttribI4iv(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttribI1uiv(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttribI2uiv(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttribI3uiv(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttribI4uiv(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttribI4bv(GLuint index, const GLbyte* v);
+extern void APIENTRY glVertexAttribI4sv(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttribI4ubv(GLuint index, const GLubyte* v);
+extern void APIENTRY glVertexAttribI4usv(GLuint index, const GLushort* v);
+extern void APIENTRY glGetUniformuiv(GLuint program, GLint location, GLuint* params);
+extern void APIENTRY glBindFragDataLocation(GLuint program, GLuint color, const GLchar* name);
+extern GLint APIENTRY glGetFragDataLocation(GLuint program, const GLchar* name);
+extern void APIENTRY glUniform1ui(GLint location, GLuint v0);
+extern void APIENTRY glUniform2ui(GLint location, GLuint v0, GLuint v1);
+extern void APIENTRY glUniform3ui(GLint location, GLuint v0, GLuint v1, GLuint v2);
+extern void APIENTRY glUniform4ui(GLint location, GLuint v0, GLuint v1, GLuint v2, GLuint v3);
+extern void APIENTRY glUniform1uiv(GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glUniform2uiv(GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glUniform3uiv(GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glUniform4uiv(GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glTexParameterIiv(GLenum target, GLenum pname, const GLint* params);
+extern void APIENTRY glTexParameterIuiv(GLenum target, GLenum pname, const GLuint* params);
+extern void APIENTRY glGetTexParameterIiv(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetTexParameterIuiv(GLenum target, GLenum pname, GLuint* params);
+extern void APIENTRY glClearBufferiv(GLenum buffer, GLint drawbuffer, const GLint* value);
+extern void APIENTRY glClearBufferuiv(GLenum buffer, GLint drawbuffer, const GLuint* value);
+extern void APIENTRY glClearBufferfv(GLenum buffer, GLint drawbuffer, const GLfloat* value);
+extern void APIENTRY glClearBufferfi(GLenum buffer, GLint drawbuffer, GLfloat depth, GLint stencil);
+extern const GLubyte*APIENTRY glGetStringi(GLenum name, GLuint index);
+extern GLboolean APIENTRY glIsRenderbuffer(GLuint renderbuffer);
+extern void APIENTRY glBindRenderbuffer(GLenum target, GLuint renderbuffer);
+extern void APIENTRY glDeleteRenderbuffers(GLsizei n, const GLuint* renderbuffers);
+extern void APIENTRY glGenRenderbuffers(GLsizei n, GLuint* renderbuffers);
+extern void APIENTRY glRenderbufferStorage(GLenum target, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glGetRenderbufferParameteriv(GLenum target, GLenum pname, GLint* params);
+extern GLboolean APIENTRY glIsFramebuffer(GLuint framebuffer);
+extern void APIENTRY glBindFramebuffer(GLenum target, GLuint framebuffer);
+extern void APIENTRY glDeleteFramebuffers(GLsizei n, const GLuint* framebuffers);
+extern void APIENTRY glGenFramebuffers(GLsizei n, GLuint* framebuffers);
+extern GLenum APIENTRY glCheckFramebufferStatus(GLenum target);
+extern void APIENTRY glFramebufferTexture1D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level);
+extern void APIENTRY glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level);
+extern void APIENTRY glFramebufferTexture3D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level, GLint zoffset);
+extern void APIENTRY glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer);
+extern void APIENTRY glGetFramebufferAttachmentParameteriv(GLenum target, GLenum attachment, GLenum pname, GLint* params);
+extern void APIENTRY glGenerateMipmap(GLenum target);
+extern void APIENTRY glBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
+extern void APIENTRY glRenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glFramebufferTextureLayer(GLenum target, GLenum attachment, GLuint texture, GLint level, GLint layer);
+extern void*APIENTRY glMapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access);
+extern void APIENTRY glFlushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr length);
+extern void APIENTRY glBindVertexArray(GLuint array);
+extern void APIENTRY glDeleteVertexArrays(GLsizei n, const GLuint* arrays);
+extern void APIENTRY glGenVertexArrays(GLsizei n, GLuint* arrays);
+extern GLboolean APIENTRY glIsVertexArray(GLuint array);
 #endif
 #ifndef GL_VERSION_3_1
 #define GL_VERSION_3_1 1
@@ -1003,6 +1308,21 @@ typedef void (APIENTRY* PFNGLUNIFORMBLOCKBINDINGPROC)(GLuint program, GLuint uni
 typedef void (APIENTRY* PFNGLBINDBUFFERRANGEPROC)(GLenum target, GLuint index, GLuint buffer, GLintptr offset, GLsizeiptr size);
 typedef void (APIENTRY* PFNGLBINDBUFFERBASEPROC)(GLenum target, GLuint index, GLuint buffer);
 typedef void (APIENTRY* PFNGLGETINTEGERI_VPROC)(GLenum target, GLuint index, GLint* data);
+extern void APIENTRY glDrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instancecount);
+extern void APIENTRY glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instancecount);
+extern void APIENTRY glTexBuffer(GLenum target, GLenum internalformat, GLuint buffer);
+extern void APIENTRY glPrimitiveRestartIndex(GLuint index);
+extern void APIENTRY glCopyBufferSubData(GLenum readTarget, GLenum writeTarget, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size);
+extern void APIENTRY glGetUniformIndices(GLuint program, GLsizei uniformCount, const GLchar* const* uniformNames, GLuint* uniformIndices);
+extern void APIENTRY glGetActiveUniformsiv(GLuint program, GLsizei uniformCount, const GLuint* uniformIndices, GLenum pname, GLint* params);
+extern void APIENTRY glGetActiveUniformName(GLuint program, GLuint uniformIndex, GLsizei bufSize, GLsizei* length, GLchar* uniformName);
+extern GLuint APIENTRY glGetUniformBlockIndex(GLuint program, const GLchar* uniformBlockName);
+extern void APIENTRY glGetActiveUniformBlockiv(GLuint program, GLuint uniformBlockIndex, GLenum pname, GLint* params);
+extern void APIENTRY glGetActiveUniformBlockName(GLuint program, GLuint uniformBlockIndex, GLsizei bufSize, GLsizei* length, GLchar* uniformBlockName);
+extern void APIENTRY glUniformBlockBinding(GLuint program, GLuint uniformBlockIndex, GLuint uniformBlockBinding);
+extern void APIENTRY glBindBufferRange(GLenum target, GLuint index, GLuint buffer, GLintptr offset, GLsizeiptr size);
+extern void APIENTRY glBindBufferBase(GLenum target, GLuint index, GLuint buffer);
+extern void APIENTRY glGetIntegeri_v(GLenum target, GLuint index, GLint* data);
 #endif
 #ifndef GL_VERSION_3_2
 #define GL_VERSION_3_2 1
@@ -1092,6 +1412,25 @@ typedef void (APIENTRY* PFNGLTEXIMAGE2DMULTISAMPLEPROC)(GLenum target, GLsizei s
 typedef void (APIENTRY* PFNGLTEXIMAGE3DMULTISAMPLEPROC)(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLboolean fixedsamplelocations);
 typedef void (APIENTRY* PFNGLGETMULTISAMPLEFVPROC)(GLenum pname, GLuint index, GLfloat* val);
 typedef void (APIENTRY* PFNGLSAMPLEMASKIPROC)(GLuint maskNumber, GLbitfield mask);
+extern void APIENTRY glDrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex);
+extern void APIENTRY glDrawRangeElementsBaseVertex(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices, GLint basevertex);
+extern void APIENTRY glDrawElementsInstancedBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instancecount, GLint basevertex);
+extern void APIENTRY glMultiDrawElementsBaseVertex(GLenum mode, const GLsizei* count, GLenum type, const void* const* indices, GLsizei drawcount, const GLint* basevertex);
+extern void APIENTRY glProvokingVertex(GLenum mode);
+extern GLsync APIENTRY glFenceSync(GLenum condition, GLbitfield flags);
+extern GLboolean APIENTRY glIsSync(GLsync sync);
+extern void APIENTRY glDeleteSync(GLsync sync);
+extern GLenum APIENTRY glClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout);
+extern void APIENTRY glWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout);
+extern void APIENTRY glGetInteger64v(GLenum pname, GLint64* data);
+extern void APIENTRY glGetSynciv(GLsync sync, GLenum pname, GLsizei count, GLsizei* length, GLint* values);
+extern void APIENTRY glGetInteger64i_v(GLenum target, GLuint index, GLint64* data);
+extern void APIENTRY glGetBufferParameteri64v(GLenum target, GLenum pname, GLint64* params);
+extern void APIENTRY glFramebufferTexture(GLenum target, GLenum attachment, GLuint texture, GLint level);
+extern void APIENTRY glTexImage2DMultisample(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLboolean fixedsamplelocations);
+extern void APIENTRY glTexImage3DMultisample(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLboolean fixedsamplelocations);
+extern void APIENTRY glGetMultisamplefv(GLenum pname, GLuint index, GLfloat* val);
+extern void APIENTRY glSampleMaski(GLuint maskNumber, GLbitfield mask);
 #endif
 #ifndef GL_VERSION_3_3
 #define GL_VERSION_3_3 1
@@ -1169,6 +1508,64 @@ typedef void (APIENTRY* PFNGLCOLORP4UIPROC)(GLenum type, GLuint color);
 typedef void (APIENTRY* PFNGLCOLORP4UIVPROC)(GLenum type, const GLuint* color);
 typedef void (APIENTRY* PFNGLSECONDARYCOLORP3UIPROC)(GLenum type, GLuint color);
 typedef void (APIENTRY* PFNGLSECONDARYCOLORP3UIVPROC)(GLenum type, const GLuint* color);
+extern void APIENTRY glBindFragDataLocationIndexed(GLuint program, GLuint colorNumber, GLuint index, const GLchar* name);
+extern GLint APIENTRY glGetFragDataIndex(GLuint program, const GLchar* name);
+extern void APIENTRY glGenSamplers(GLsizei count, GLuint* samplers);
+extern void APIENTRY glDeleteSamplers(GLsizei count, const GLuint* samplers);
+extern GLboolean APIENTRY glIsSampler(GLuint sampler);
+extern void APIENTRY glBindSampler(GLuint unit, GLuint sampler);
+extern void APIENTRY glSamplerParameteri(GLuint sampler, GLenum pname, GLint param);
+extern void APIENTRY glSamplerParameteriv(GLuint sampler, GLenum pname, const GLint* param);
+extern void APIENTRY glSamplerParameterf(GLuint sampler, GLenum pname, GLfloat param);
+extern void APIENTRY glSamplerParameterfv(GLuint sampler, GLenum pname, const GLfloat* param);
+extern void APIENTRY glSamplerParameterIiv(GLuint sampler, GLenum pname, const GLint* param);
+extern void APIENTRY glSamplerParameterIuiv(GLuint sampler, GLenum pname, const GLuint* param);
+extern void APIENTRY glGetSamplerParameteriv(GLuint sampler, GLenum pname, GLint* params);
+extern void APIENTRY glGetSamplerParameterIiv(GLuint sampler, GLenum pname, GLint* params);
+extern void APIENTRY glGetSamplerParameterfv(GLuint sampler, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetSamplerParameterIuiv(GLuint sampler, GLenum pname, GLuint* params);
+extern void APIENTRY glQueryCounter(GLuint id, GLenum target);
+extern void APIENTRY glGetQueryObjecti64v(GLuint id, GLenum pname, GLint64* params);
+extern void APIENTRY glGetQueryObjectui64v(GLuint id, GLenum pname, GLuint64* params);
+extern void APIENTRY glVertexAttribDivisor(GLuint index, GLuint divisor);
+extern void APIENTRY glVertexAttribP1ui(GLuint index, GLenum type, GLboolean normalized, GLuint value);
+extern void APIENTRY glVertexAttribP1uiv(GLuint index, GLenum type, GLboolean normalized, const GLuint* value);
+extern void APIENTRY glVertexAttribP2ui(GLuint index, GLenum type, GLboolean normalized, GLuint value);
+extern void APIENTRY glVertexAttribP2uiv(GLuint index, GLenum type, GLboolean normalized, const GLuint* value);
+extern void APIENTRY glVertexAttribP3ui(GLuint index, GLenum type, GLboolean normalized, GLuint value);
+extern void APIENTRY glVertexAttribP3uiv(GLuint index, GLenum type, GLboolean normalized, const GLuint* value);
+extern void APIENTRY glVertexAttribP4ui(GLuint index, GLenum type, GLboolean normalized, GLuint value);
+extern void APIENTRY glVertexAttribP4uiv(GLuint index, GLenum type, GLboolean normalized, const GLuint* value);
+extern void APIENTRY glVertexP2ui(GLenum type, GLuint value);
+extern void APIENTRY glVertexP2uiv(GLenum type, const GLuint* value);
+extern void APIENTRY glVertexP3ui(GLenum type, GLuint value);
+extern void APIENTRY glVertexP3uiv(GLenum type, const GLuint* value);
+extern void APIENTRY glVertexP4ui(GLenum type, GLuint value);
+extern void APIENTRY glVertexP4uiv(GLenum type, const GLuint* value);
+extern void APIENTRY glTexCoordP1ui(GLenum type, GLuint coords);
+extern void APIENTRY glTexCoordP1uiv(GLenum type, const GLuint* coords);
+extern void APIENTRY glTexCoordP2ui(GLenum type, GLuint coords);
+extern void APIENTRY glTexCoordP2uiv(GLenum type, const GLuint* coords);
+extern void APIENTRY glTexCoordP3ui(GLenum type, GLuint coords);
+extern void APIENTRY glTexCoordP3uiv(GLenum type, const GLuint* coords);
+extern void APIENTRY glTexCoordP4ui(GLenum type, GLuint coords);
+extern void APIENTRY glTexCoordP4uiv(GLenum type, const GLuint* coords);
+extern void APIENTRY glMultiTexCoordP1ui(GLenum texture, GLenum type, GLuint coords);
+extern void APIENTRY glMultiTexCoordP1uiv(GLenum texture, GLenum type, const GLuint* coords);
+extern void APIENTRY glMultiTexCoordP2ui(GLenum texture, GLenum type, GLuint coords);
+extern void APIENTRY glMultiTexCoordP2uiv(GLenum texture, GLenum type, const GLuint* coords);
+extern void APIENTRY glMultiTexCoordP3ui(GLenum texture, GLenum type, GLuint coords);
+extern void APIENTRY glMultiTexCoordP3uiv(GLenum texture, GLenum type, const GLuint* coords);
+extern void APIENTRY glMultiTexCoordP4ui(GLenum texture, GLenum type, GLuint coords);
+extern void APIENTRY glMultiTexCoordP4uiv(GLenum texture, GLenum type, const GLuint* coords);
+extern void APIENTRY glNormalP3ui(GLenum type, GLuint coords);
+extern void APIENTRY glNormalP3uiv(GLenum type, const GLuint* coords);
+extern void APIENTRY glColorP3ui(GLenum type, GLuint color);
+extern void APIENTRY glColorP3uiv(GLenum type, const GLuint* color);
+extern void APIENTRY glColorP4ui(GLenum type, GLuint color);
+extern void APIENTRY glColorP4uiv(GLenum type, const GLuint* color);
+extern void APIENTRY glSecondaryColorP3ui(GLenum type, GLuint color);
+extern void APIENTRY glSecondaryColorP3uiv(GLenum type, const GLuint* color);
 #endif
 #ifndef GL_VERSION_4_0
 #define GL_VERSION_4_0 1
@@ -1296,6 +1693,52 @@ typedef void (APIENTRY* PFNGLDRAWTRANSFORMFEEDBACKSTREAMPROC)(GLenum mode, GLuin
 typedef void (APIENTRY* PFNGLBEGINQUERYINDEXEDPROC)(GLenum target, GLuint index, GLuint id);
 typedef void (APIENTRY* PFNGLENDQUERYINDEXEDPROC)(GLenum target, GLuint index);
 typedef void (APIENTRY* PFNGLGETQUERYINDEXEDIVPROC)(GLenum target, GLuint index, GLenum pname, GLint* params);
+extern void APIENTRY glMinSampleShading(GLfloat value);
+extern void APIENTRY glBlendEquationi(GLuint buf, GLenum mode);
+extern void APIENTRY glBlendEquationSeparatei(GLuint buf, GLenum modeRGB, GLenum modeAlpha);
+extern void APIENTRY glBlendFunci(GLuint buf, GLenum src, GLenum dst);
+extern void APIENTRY glBlendFuncSeparatei(GLuint buf, GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha);
+extern void APIENTRY glDrawArraysIndirect(GLenum mode, const void* indirect);
+extern void APIENTRY glDrawElementsIndirect(GLenum mode, GLenum type, const void* indirect);
+extern void APIENTRY glUniform1d(GLint location, GLdouble x);
+extern void APIENTRY glUniform2d(GLint location, GLdouble x, GLdouble y);
+extern void APIENTRY glUniform3d(GLint location, GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glUniform4d(GLint location, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glUniform1dv(GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glUniform2dv(GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glUniform3dv(GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glUniform4dv(GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glUniformMatrix2dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix3dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix4dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix2x3dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix2x4dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix3x2dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix3x4dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix4x2dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix4x3dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glGetUniformdv(GLuint program, GLint location, GLdouble* params);
+extern GLint APIENTRY glGetSubroutineUniformLocation(GLuint program, GLenum shadertype, const GLchar* name);
+extern GLuint APIENTRY glGetSubroutineIndex(GLuint program, GLenum shadertype, const GLchar* name);
+extern void APIENTRY glGetActiveSubroutineUniformiv(GLuint program, GLenum shadertype, GLuint index, GLenum pname, GLint* values);
+extern void APIENTRY glGetActiveSubroutineUniformName(GLuint program, GLenum shadertype, GLuint index, GLsizei bufSize, GLsizei* length, GLchar* name);
+extern void APIENTRY glGetActiveSubroutineName(GLuint program, GLenum shadertype, GLuint index, GLsizei bufSize, GLsizei* length, GLchar* name);
+extern void APIENTRY glUniformSubroutinesuiv(GLenum shadertype, GLsizei count, const GLuint* indices);
+extern void APIENTRY glGetUniformSubroutineuiv(GLenum shadertype, GLint location, GLuint* params);
+extern void APIENTRY glGetProgramStageiv(GLuint program, GLenum shadertype, GLenum pname, GLint* values);
+extern void APIENTRY glPatchParameteri(GLenum pname, GLint value);
+extern void APIENTRY glPatchParameterfv(GLenum pname, const GLfloat* values);
+extern void APIENTRY glBindTransformFeedback(GLenum target, GLuint id);
+extern void APIENTRY glDeleteTransformFeedbacks(GLsizei n, const GLuint* ids);
+extern void APIENTRY glGenTransformFeedbacks(GLsizei n, GLuint* ids);
+extern GLboolean APIENTRY glIsTransformFeedback(GLuint id);
+extern void APIENTRY glPauseTransformFeedback(void);
+extern void APIENTRY glResumeTransformFeedback(void);
+extern void APIENTRY glDrawTransformFeedback(GLenum mode, GLuint id);
+extern void APIENTRY glDrawTransformFeedbackStream(GLenum mode, GLuint id, GLuint stream);
+extern void APIENTRY glBeginQueryIndexed(GLenum target, GLuint index, GLuint id);
+extern void APIENTRY glEndQueryIndexed(GLenum target, GLuint index);
+extern void APIENTRY glGetQueryIndexediv(GLenum target, GLuint index, GLenum pname, GLint* params);
 #endif
 #ifndef GL_VERSION_4_1
 #define GL_VERSION_4_1 1
@@ -1422,6 +1865,94 @@ typedef void (APIENTRY* PFNGLDEPTHRANGEARRAYVPROC)(GLuint first, GLsizei count, 
 typedef void (APIENTRY* PFNGLDEPTHRANGEINDEXEDPROC)(GLuint index, GLdouble n, GLdouble f);
 typedef void (APIENTRY* PFNGLGETFLOATI_VPROC)(GLenum target, GLuint index, GLfloat* data);
 typedef void (APIENTRY* PFNGLGETDOUBLEI_VPROC)(GLenum target, GLuint index, GLdouble* data);
+extern void APIENTRY glReleaseShaderCompiler(void);
+extern void APIENTRY glShaderBinary(GLsizei count, const GLuint* shaders, GLenum binaryFormat, const void* binary, GLsizei length);
+extern void APIENTRY glGetShaderPrecisionFormat(GLenum shadertype, GLenum precisiontype, GLint* range, GLint* precision);
+extern void APIENTRY glDepthRangef(GLfloat n, GLfloat f);
+extern void APIENTRY glClearDepthf(GLfloat d);
+extern void APIENTRY glGetProgramBinary(GLuint program, GLsizei bufSize, GLsizei* length, GLenum* binaryFormat, void* binary);
+extern void APIENTRY glProgramBinary(GLuint program, GLenum binaryFormat, const void* binary, GLsizei length);
+extern void APIENTRY glProgramParameteri(GLuint program, GLenum pname, GLint value);
+extern void APIENTRY glUseProgramStages(GLuint pipeline, GLbitfield stages, GLuint program);
+extern void APIENTRY glActiveShaderProgram(GLuint pipeline, GLuint program);
+extern GLuint APIENTRY glCreateShaderProgramv(GLenum type, GLsizei count, const GLchar* const* strings);
+extern void APIENTRY glBindProgramPipeline(GLuint pipeline);
+extern void APIENTRY glDeleteProgramPipelines(GLsizei n, const GLuint* pipelines);
+extern void APIENTRY glGenProgramPipelines(GLsizei n, GLuint* pipelines);
+extern GLboolean APIENTRY glIsProgramPipeline(GLuint pipeline);
+extern void APIENTRY glGetProgramPipelineiv(GLuint pipeline, GLenum pname, GLint* params);
+extern void APIENTRY glProgramUniform1i(GLuint program, GLint location, GLint v0);
+extern void APIENTRY glProgramUniform1iv(GLuint program, GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glProgramUniform1f(GLuint program, GLint location, GLfloat v0);
+extern void APIENTRY glProgramUniform1fv(GLuint program, GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glProgramUniform1d(GLuint program, GLint location, GLdouble v0);
+extern void APIENTRY glProgramUniform1dv(GLuint program, GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glProgramUniform1ui(GLuint program, GLint location, GLuint v0);
+extern void APIENTRY glProgramUniform1uiv(GLuint program, GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glProgramUniform2i(GLuint program, GLint location, GLint v0, GLint v1);
+extern void APIENTRY glProgramUniform2iv(GLuint program, GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glProgramUniform2f(GLuint program, GLint location, GLfloat v0, GLfloat v1);
+extern void APIENTRY glProgramUniform2fv(GLuint program, GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glProgramUniform2d(GLuint program, GLint location, GLdouble v0, GLdouble v1);
+extern void APIENTRY glProgramUniform2dv(GLuint program, GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glProgramUniform2ui(GLuint program, GLint location, GLuint v0, GLuint v1);
+extern void APIENTRY glProgramUniform2uiv(GLuint program, GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glProgramUniform3i(GLuint program, GLint location, GLint v0, GLint v1, GLint v2);
+extern void APIENTRY glProgramUniform3iv(GLuint program, GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glProgramUniform3f(GLuint program, GLint location, GLfloat v0, GLfloat v1, GLfloat v2);
+extern void APIENTRY glProgramUniform3fv(GLuint program, GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glProgramUniform3d(GLuint program, GLint location, GLdouble v0, GLdouble v1, GLdouble v2);
+extern void APIENTRY glProgramUniform3dv(GLuint program, GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glProgramUniform3ui(GLuint program, GLint location, GLuint v0, GLuint v1, GLuint v2);
+extern void APIENTRY glProgramUniform3uiv(GLuint program, GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glProgramUniform4i(GLuint program, GLint location, GLint v0, GLint v1, GLint v2, GLint v3);
+extern void APIENTRY glProgramUniform4iv(GLuint program, GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glProgramUniform4f(GLuint program, GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3);
+extern void APIENTRY glProgramUniform4fv(GLuint program, GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glProgramUniform4d(GLuint program, GLint location, GLdouble v0, GLdouble v1, GLdouble v2, GLdouble v3);
+extern void APIENTRY glProgramUniform4dv(GLuint program, GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glProgramUniform4ui(GLuint program, GLint location, GLuint v0, GLuint v1, GLuint v2, GLuint v3);
+extern void APIENTRY glProgramUniform4uiv(GLuint program, GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glProgramUniformMatrix2fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix3fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix4fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix2dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix3dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix4dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix2x3fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix3x2fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix2x4fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix4x2fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix3x4fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix4x3fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix2x3dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix3x2dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix2x4dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix4x2dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix3x4dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix4x3dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glValidateProgramPipeline(GLuint pipeline);
+extern void APIENTRY glGetProgramPipelineInfoLog(GLuint pipeline, GLsizei bufSize, GLsizei* length, GLchar* infoLog);
+extern void APIENTRY glVertexAttribL1d(GLuint index, GLdouble x);
+extern void APIENTRY glVertexAttribL2d(GLuint index, GLdouble x, GLdouble y);
+extern void APIENTRY glVertexAttribL3d(GLuint index, GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glVertexAttribL4d(GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glVertexAttribL1dv(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttribL2dv(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttribL3dv(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttribL4dv(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttribLPointer(GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glGetVertexAttribLdv(GLuint index, GLenum pname, GLdouble* params);
+extern void APIENTRY glViewportArrayv(GLuint first, GLsizei count, const GLfloat* v);
+extern void APIENTRY glViewportIndexedf(GLuint index, GLfloat x, GLfloat y, GLfloat w, GLfloat h);
+extern void APIENTRY glViewportIndexedfv(GLuint index, const GLfloat* v);
+extern void APIENTRY glScissorArrayv(GLuint first, GLsizei count, const GLint* v);
+extern void APIENTRY glScissorIndexed(GLuint index, GLint left, GLint bottom, GLsizei width, GLsizei height);
+extern void APIENTRY glScissorIndexedv(GLuint index, const GLint* v);
+extern void APIENTRY glDepthRangeArrayv(GLuint first, GLsizei count, const GLdouble* v);
+extern void APIENTRY glDepthRangeIndexed(GLuint index, GLdouble n, GLdouble f);
+extern void APIENTRY glGetFloati_v(GLenum target, GLuint index, GLfloat* data);
+extern void APIENTRY glGetDoublei_v(GLenum target, GLuint index, GLdouble* data);
 #endif
 #ifndef GL_VERSION_4_2
 #define GL_VERSION_4_2 1
@@ -1549,6 +2080,18 @@ typedef void (APIENTRY* PFNGLTEXSTORAGE2DPROC)(GLenum target, GLsizei levels, GL
 typedef void (APIENTRY* PFNGLTEXSTORAGE3DPROC)(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth);
 typedef void (APIENTRY* PFNGLDRAWTRANSFORMFEEDBACKINSTANCEDPROC)(GLenum mode, GLuint id, GLsizei instancecount);
 typedef void (APIENTRY* PFNGLDRAWTRANSFORMFEEDBACKSTREAMINSTANCEDPROC)(GLenum mode, GLuint id, GLuint stream, GLsizei instancecount);
+extern void APIENTRY glDrawArraysInstancedBaseInstance(GLenum mode, GLint first, GLsizei count, GLsizei instancecount, GLuint baseinstance);
+extern void APIENTRY glDrawElementsInstancedBaseInstance(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instancecount, GLuint baseinstance);
+extern void APIENTRY glDrawElementsInstancedBaseVertexBaseInstance(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instancecount, GLint basevertex, GLuint baseinstance);
+extern void APIENTRY glGetInternalformativ(GLenum target, GLenum internalformat, GLenum pname, GLsizei count, GLint* params);
+extern void APIENTRY glGetActiveAtomicCounterBufferiv(GLuint program, GLuint bufferIndex, GLenum pname, GLint* params);
+extern void APIENTRY glBindImageTexture(GLuint unit, GLuint texture, GLint level, GLboolean layered, GLint layer, GLenum access, GLenum format);
+extern void APIENTRY glMemoryBarrier(GLbitfield barriers);
+extern void APIENTRY glTexStorage1D(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width);
+extern void APIENTRY glTexStorage2D(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glTexStorage3D(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth);
+extern void APIENTRY glDrawTransformFeedbackInstanced(GLenum mode, GLuint id, GLsizei instancecount);
+extern void APIENTRY glDrawTransformFeedbackStreamInstanced(GLenum mode, GLuint id, GLuint stream, GLsizei instancecount);
 #endif
 #ifndef GL_VERSION_4_3
 #define GL_VERSION_4_3 1
@@ -1859,6 +2402,49 @@ typedef void (APIENTRY* PFNGLGETOBJECTLABELPROC)(GLenum identifier, GLuint name,
 typedef void (APIENTRY* PFNGLOBJECTPTRLABELPROC)(const void* ptr, GLsizei length, const GLchar* label);
 typedef void (APIENTRY* PFNGLGETOBJECTPTRLABELPROC)(const void* ptr, GLsizei bufSize, GLsizei* length, GLchar* label);
 typedef void (APIENTRY* PFNGLGETPOINTERVPROC)(GLenum pname, void* * params);
+extern void APIENTRY glClearBufferData(GLenum target, GLenum internalformat, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glClearBufferSubData(GLenum target, GLenum internalformat, GLintptr offset, GLsizeiptr size, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glDispatchCompute(GLuint num_groups_x, GLuint num_groups_y, GLuint num_groups_z);
+extern void APIENTRY glDispatchComputeIndirect(GLintptr indirect);
+extern void APIENTRY glCopyImageSubData(GLuint srcName, GLenum srcTarget, GLint srcLevel, GLint srcX, GLint srcY, GLint srcZ, GLuint dstName, GLenum dstTarget, GLint dstLevel, GLint dstX, GLint dstY, GLint dstZ, GLsizei srcWidth, GLsizei srcHeight, GLsizei srcDepth);
+extern void APIENTRY glFramebufferParameteri(GLenum target, GLenum pname, GLint param);
+extern void APIENTRY glGetFramebufferParameteriv(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetInternalformati64v(GLenum target, GLenum internalformat, GLenum pname, GLsizei count, GLint64* params);
+extern void APIENTRY glInvalidateTexSubImage(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth);
+extern void APIENTRY glInvalidateTexImage(GLuint texture, GLint level);
+extern void APIENTRY glInvalidateBufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr length);
+extern void APIENTRY glInvalidateBufferData(GLuint buffer);
+extern void APIENTRY glInvalidateFramebuffer(GLenum target, GLsizei numAttachments, const GLenum* attachments);
+extern void APIENTRY glInvalidateSubFramebuffer(GLenum target, GLsizei numAttachments, const GLenum* attachments, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glMultiDrawArraysIndirect(GLenum mode, const void* indirect, GLsizei drawcount, GLsizei stride);
+extern void APIENTRY glMultiDrawElementsIndirect(GLenum mode, GLenum type, const void* indirect, GLsizei drawcount, GLsizei stride);
+extern void APIENTRY glGetProgramInterfaceiv(GLuint program, GLenum programInterface, GLenum pname, GLint* params);
+extern GLuint APIENTRY glGetProgramResourceIndex(GLuint program, GLenum programInterface, const GLchar* name);
+extern void APIENTRY glGetProgramResourceName(GLuint program, GLenum programInterface, GLuint index, GLsizei bufSize, GLsizei* length, GLchar* name);
+extern void APIENTRY glGetProgramResourceiv(GLuint program, GLenum programInterface, GLuint index, GLsizei propCount, const GLenum* props, GLsizei count, GLsizei* length, GLint* params);
+extern GLint APIENTRY glGetProgramResourceLocation(GLuint program, GLenum programInterface, const GLchar* name);
+extern GLint APIENTRY glGetProgramResourceLocationIndex(GLuint program, GLenum programInterface, const GLchar* name);
+extern void APIENTRY glShaderStorageBlockBinding(GLuint program, GLuint storageBlockIndex, GLuint storageBlockBinding);
+extern void APIENTRY glTexBufferRange(GLenum target, GLenum internalformat, GLuint buffer, GLintptr offset, GLsizeiptr size);
+extern void APIENTRY glTexStorage2DMultisample(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLboolean fixedsamplelocations);
+extern void APIENTRY glTexStorage3DMultisample(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLboolean fixedsamplelocations);
+extern void APIENTRY glTextureView(GLuint texture, GLenum target, GLuint origtexture, GLenum internalformat, GLuint minlevel, GLuint numlevels, GLuint minlayer, GLuint numlayers);
+extern void APIENTRY glBindVertexBuffer(GLuint bindingindex, GLuint buffer, GLintptr offset, GLsizei stride);
+extern void APIENTRY glVertexAttribFormat(GLuint attribindex, GLint size, GLenum type, GLboolean normalized, GLuint relativeoffset);
+extern void APIENTRY glVertexAttribIFormat(GLuint attribindex, GLint size, GLenum type, GLuint relativeoffset);
+extern void APIENTRY glVertexAttribLFormat(GLuint attribindex, GLint size, GLenum type, GLuint relativeoffset);
+extern void APIENTRY glVertexAttribBinding(GLuint attribindex, GLuint bindingindex);
+extern void APIENTRY glVertexBindingDivisor(GLuint bindingindex, GLuint divisor);
+extern void APIENTRY glDebugMessageControl(GLenum source, GLenum type, GLenum severity, GLsizei count, const GLuint* ids, GLboolean enabled);
+extern void APIENTRY glDebugMessageInsert(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length, const GLchar* buf);
+extern void APIENTRY glDebugMessageCallback(GLDEBUGPROC callback, const void* userParam);
+extern GLuint APIENTRY glGetDebugMessageLog(GLuint count, GLsizei bufSize, GLenum* sources, GLenum* types, GLuint* ids, GLenum* severities, GLsizei* lengths, GLchar* messageLog);
+extern void APIENTRY glPushDebugGroup(GLenum source, GLuint id, GLsizei length, const GLchar* message);
+extern void APIENTRY glPopDebugGroup(void);
+extern void APIENTRY glObjectLabel(GLenum identifier, GLuint name, GLsizei length, const GLchar* label);
+extern void APIENTRY glGetObjectLabel(GLenum identifier, GLuint name, GLsizei bufSize, GLsizei* length, GLchar* label);
+extern void APIENTRY glObjectPtrLabel(const void* ptr, GLsizei length, const GLchar* label);
+extern void APIENTRY glGetObjectPtrLabel(const void* ptr, GLsizei bufSize, GLsizei* length, GLchar* label);
 #endif
 #ifndef GL_VERSION_4_4
 #define GL_VERSION_4_4 1
@@ -1896,6 +2482,15 @@ typedef void (APIENTRY* PFNGLBINDTEXTURESPROC)(GLuint first, GLsizei count, cons
 typedef void (APIENTRY* PFNGLBINDSAMPLERSPROC)(GLuint first, GLsizei count, const GLuint* samplers);
 typedef void (APIENTRY* PFNGLBINDIMAGETEXTURESPROC)(GLuint first, GLsizei count, const GLuint* textures);
 typedef void (APIENTRY* PFNGLBINDVERTEXBUFFERSPROC)(GLuint first, GLsizei count, const GLuint* buffers, const GLintptr* offsets, const GLsizei* strides);
+extern void APIENTRY glBufferStorage(GLenum target, GLsizeiptr size, const void* data, GLbitfield flags);
+extern void APIENTRY glClearTexImage(GLuint texture, GLint level, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glClearTexSubImage(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glBindBuffersBase(GLenum target, GLuint first, GLsizei count, const GLuint* buffers);
+extern void APIENTRY glBindBuffersRange(GLenum target, GLuint first, GLsizei count, const GLuint* buffers, const GLintptr* offsets, const GLsizeiptr* sizes);
+extern void APIENTRY glBindTextures(GLuint first, GLsizei count, const GLuint* textures);
+extern void APIENTRY glBindSamplers(GLuint first, GLsizei count, const GLuint* samplers);
+extern void APIENTRY glBindImageTextures(GLuint first, GLsizei count, const GLuint* textures);
+extern void APIENTRY glBindVertexBuffers(GLuint first, GLsizei count, const GLuint* buffers, const GLintptr* offsets, const GLsizei* strides);
 #endif
 #ifndef GL_VERSION_4_5
 #define GL_VERSION_4_5 1
@@ -2071,6 +2666,128 @@ typedef void (APIENTRY* PFNGLGETNSEPARABLEFILTERPROC)(GLenum target, GLenum form
 typedef void (APIENTRY* PFNGLGETNHISTOGRAMPROC)(GLenum target, GLboolean reset, GLenum format, GLenum type, GLsizei bufSize, void* values);
 typedef void (APIENTRY* PFNGLGETNMINMAXPROC)(GLenum target, GLboolean reset, GLenum format, GLenum type, GLsizei bufSize, void* values);
 typedef void (APIENTRY* PFNGLTEXTUREBARRIERPROC)(void);
+extern void APIENTRY glClipControl(GLenum origin, GLenum depth);
+extern void APIENTRY glCreateTransformFeedbacks(GLsizei n, GLuint* ids);
+extern void APIENTRY glTransformFeedbackBufferBase(GLuint xfb, GLuint index, GLuint buffer);
+extern void APIENTRY glTransformFeedbackBufferRange(GLuint xfb, GLuint index, GLuint buffer, GLintptr offset, GLsizeiptr size);
+extern void APIENTRY glGetTransformFeedbackiv(GLuint xfb, GLenum pname, GLint* param);
+extern void APIENTRY glGetTransformFeedbacki_v(GLuint xfb, GLenum pname, GLuint index, GLint* param);
+extern void APIENTRY glGetTransformFeedbacki64_v(GLuint xfb, GLenum pname, GLuint index, GLint64* param);
+extern void APIENTRY glCreateBuffers(GLsizei n, GLuint* buffers);
+extern void APIENTRY glNamedBufferStorage(GLuint buffer, GLsizeiptr size, const void* data, GLbitfield flags);
+extern void APIENTRY glNamedBufferData(GLuint buffer, GLsizeiptr size, const void* data, GLenum usage);
+extern void APIENTRY glNamedBufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr size, const void* data);
+extern void APIENTRY glCopyNamedBufferSubData(GLuint readBuffer, GLuint writeBuffer, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size);
+extern void APIENTRY glClearNamedBufferData(GLuint buffer, GLenum internalformat, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glClearNamedBufferSubData(GLuint buffer, GLenum internalformat, GLintptr offset, GLsizeiptr size, GLenum format, GLenum type, const void* data);
+extern void*APIENTRY glMapNamedBuffer(GLuint buffer, GLenum access);
+extern void*APIENTRY glMapNamedBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr length, GLbitfield access);
+extern GLboolean APIENTRY glUnmapNamedBuffer(GLuint buffer);
+extern void APIENTRY glFlushMappedNamedBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr length);
+extern void APIENTRY glGetNamedBufferParameteriv(GLuint buffer, GLenum pname, GLint* params);
+extern void APIENTRY glGetNamedBufferParameteri64v(GLuint buffer, GLenum pname, GLint64* params);
+extern void APIENTRY glGetNamedBufferPointerv(GLuint buffer, GLenum pname, void* * params);
+extern void APIENTRY glGetNamedBufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr size, void* data);
+extern void APIENTRY glCreateFramebuffers(GLsizei n, GLuint* framebuffers);
+extern void APIENTRY glNamedFramebufferRenderbuffer(GLuint framebuffer, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer);
+extern void APIENTRY glNamedFramebufferParameteri(GLuint framebuffer, GLenum pname, GLint param);
+extern void APIENTRY glNamedFramebufferTexture(GLuint framebuffer, GLenum attachment, GLuint texture, GLint level);
+extern void APIENTRY glNamedFramebufferTextureLayer(GLuint framebuffer, GLenum attachment, GLuint texture, GLint level, GLint layer);
+extern void APIENTRY glNamedFramebufferDrawBuffer(GLuint framebuffer, GLenum buf);
+extern void APIENTRY glNamedFramebufferDrawBuffers(GLuint framebuffer, GLsizei n, const GLenum* bufs);
+extern void APIENTRY glNamedFramebufferReadBuffer(GLuint framebuffer, GLenum src);
+extern void APIENTRY glInvalidateNamedFramebufferData(GLuint framebuffer, GLsizei numAttachments, const GLenum* attachments);
+extern void APIENTRY glInvalidateNamedFramebufferSubData(GLuint framebuffer, GLsizei numAttachments, const GLenum* attachments, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glClearNamedFramebufferiv(GLuint framebuffer, GLenum buffer, GLint drawbuffer, const GLint* value);
+extern void APIENTRY glClearNamedFramebufferuiv(GLuint framebuffer, GLenum buffer, GLint drawbuffer, const GLuint* value);
+extern void APIENTRY glClearNamedFramebufferfv(GLuint framebuffer, GLenum buffer, GLint drawbuffer, const GLfloat* value);
+extern void APIENTRY glClearNamedFramebufferfi(GLuint framebuffer, GLenum buffer, GLint drawbuffer, GLfloat depth, GLint stencil);
+extern void APIENTRY glBlitNamedFramebuffer(GLuint readFramebuffer, GLuint drawFramebuffer, GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
+extern GLenum APIENTRY glCheckNamedFramebufferStatus(GLuint framebuffer, GLenum target);
+extern void APIENTRY glGetNamedFramebufferParameteriv(GLuint framebuffer, GLenum pname, GLint* param);
+extern void APIENTRY glGetNamedFramebufferAttachmentParameteriv(GLuint framebuffer, GLenum attachment, GLenum pname, GLint* params);
+extern void APIENTRY glCreateRenderbuffers(GLsizei n, GLuint* renderbuffers);
+extern void APIENTRY glNamedRenderbufferStorage(GLuint renderbuffer, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glNamedRenderbufferStorageMultisample(GLuint renderbuffer, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glGetNamedRenderbufferParameteriv(GLuint renderbuffer, GLenum pname, GLint* params);
+extern void APIENTRY glCreateTextures(GLenum target, GLsizei n, GLuint* textures);
+extern void APIENTRY glTextureBuffer(GLuint texture, GLenum internalformat, GLuint buffer);
+extern void APIENTRY glTextureBufferRange(GLuint texture, GLenum internalformat, GLuint buffer, GLintptr offset, GLsizeiptr size);
+extern void APIENTRY glTextureStorage1D(GLuint texture, GLsizei levels, GLenum internalformat, GLsizei width);
+extern void APIENTRY glTextureStorage2D(GLuint texture, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glTextureStorage3D(GLuint texture, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth);
+extern void APIENTRY glTextureStorage2DMultisample(GLuint texture, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLboolean fixedsamplelocations);
+extern void APIENTRY glTextureStorage3DMultisample(GLuint texture, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLboolean fixedsamplelocations);
+extern void APIENTRY glTextureSubImage1D(GLuint texture, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTextureSubImage2D(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTextureSubImage3D(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glCompressedTextureSubImage1D(GLuint texture, GLint level, GLint xoffset, GLsizei width, GLenum format, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTextureSubImage2D(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTextureSubImage3D(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLsizei imageSize, const void* data);
+extern void APIENTRY glCopyTextureSubImage1D(GLuint texture, GLint level, GLint xoffset, GLint x, GLint y, GLsizei width);
+extern void APIENTRY glCopyTextureSubImage2D(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glCopyTextureSubImage3D(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glTextureParameterf(GLuint texture, GLenum pname, GLfloat param);
+extern void APIENTRY glTextureParameterfv(GLuint texture, GLenum pname, const GLfloat* param);
+extern void APIENTRY glTextureParameteri(GLuint texture, GLenum pname, GLint param);
+extern void APIENTRY glTextureParameterIiv(GLuint texture, GLenum pname, const GLint* params);
+extern void APIENTRY glTextureParameterIuiv(GLuint texture, GLenum pname, const GLuint* params);
+extern void APIENTRY glTextureParameteriv(GLuint texture, GLenum pname, const GLint* param);
+extern void APIENTRY glGenerateTextureMipmap(GLuint texture);
+extern void APIENTRY glBindTextureUnit(GLuint unit, GLuint texture);
+extern void APIENTRY glGetTextureImage(GLuint texture, GLint level, GLenum format, GLenum type, GLsizei bufSize, void* pixels);
+extern void APIENTRY glGetCompressedTextureImage(GLuint texture, GLint level, GLsizei bufSize, void* pixels);
+extern void APIENTRY glGetTextureLevelParameterfv(GLuint texture, GLint level, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetTextureLevelParameteriv(GLuint texture, GLint level, GLenum pname, GLint* params);
+extern void APIENTRY glGetTextureParameterfv(GLuint texture, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetTextureParameterIiv(GLuint texture, GLenum pname, GLint* params);
+extern void APIENTRY glGetTextureParameterIuiv(GLuint texture, GLenum pname, GLuint* params);
+extern void APIENTRY glGetTextureParameteriv(GLuint texture, GLenum pname, GLint* params);
+extern void APIENTRY glCreateVertexArrays(GLsizei n, GLuint* arrays);
+extern void APIENTRY glDisableVertexArrayAttrib(GLuint vaobj, GLuint index);
+extern void APIENTRY glEnableVertexArrayAttrib(GLuint vaobj, GLuint index);
+extern void APIENTRY glVertexArrayElementBuffer(GLuint vaobj, GLuint buffer);
+extern void APIENTRY glVertexArrayVertexBuffer(GLuint vaobj, GLuint bindingindex, GLuint buffer, GLintptr offset, GLsizei stride);
+extern void APIENTRY glVertexArrayVertexBuffers(GLuint vaobj, GLuint first, GLsizei count, const GLuint* buffers, const GLintptr* offsets, const GLsizei* strides);
+extern void APIENTRY glVertexArrayAttribBinding(GLuint vaobj, GLuint attribindex, GLuint bindingindex);
+extern void APIENTRY glVertexArrayAttribFormat(GLuint vaobj, GLuint attribindex, GLint size, GLenum type, GLboolean normalized, GLuint relativeoffset);
+extern void APIENTRY glVertexArrayAttribIFormat(GLuint vaobj, GLuint attribindex, GLint size, GLenum type, GLuint relativeoffset);
+extern void APIENTRY glVertexArrayAttribLFormat(GLuint vaobj, GLuint attribindex, GLint size, GLenum type, GLuint relativeoffset);
+extern void APIENTRY glVertexArrayBindingDivisor(GLuint vaobj, GLuint bindingindex, GLuint divisor);
+extern void APIENTRY glGetVertexArrayiv(GLuint vaobj, GLenum pname, GLint* param);
+extern void APIENTRY glGetVertexArrayIndexediv(GLuint vaobj, GLuint index, GLenum pname, GLint* param);
+extern void APIENTRY glGetVertexArrayIndexed64iv(GLuint vaobj, GLuint index, GLenum pname, GLint64* param);
+extern void APIENTRY glCreateSamplers(GLsizei n, GLuint* samplers);
+extern void APIENTRY glCreateProgramPipelines(GLsizei n, GLuint* pipelines);
+extern void APIENTRY glCreateQueries(GLenum target, GLsizei n, GLuint* ids);
+extern void APIENTRY glGetQueryBufferObjecti64v(GLuint id, GLuint buffer, GLenum pname, GLintptr offset);
+extern void APIENTRY glGetQueryBufferObjectiv(GLuint id, GLuint buffer, GLenum pname, GLintptr offset);
+extern void APIENTRY glGetQueryBufferObjectui64v(GLuint id, GLuint buffer, GLenum pname, GLintptr offset);
+extern void APIENTRY glGetQueryBufferObjectuiv(GLuint id, GLuint buffer, GLenum pname, GLintptr offset);
+extern void APIENTRY glMemoryBarrierByRegion(GLbitfield barriers);
+extern void APIENTRY glGetTextureSubImage(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, GLsizei bufSize, void* pixels);
+extern void APIENTRY glGetCompressedTextureSubImage(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLsizei bufSize, void* pixels);
+extern GLenum APIENTRY glGetGraphicsResetStatus(void);
+extern void APIENTRY glGetnCompressedTexImage(GLenum target, GLint lod, GLsizei bufSize, void* pixels);
+extern void APIENTRY glGetnTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLsizei bufSize, void* pixels);
+extern void APIENTRY glGetnUniformdv(GLuint program, GLint location, GLsizei bufSize, GLdouble* params);
+extern void APIENTRY glGetnUniformfv(GLuint program, GLint location, GLsizei bufSize, GLfloat* params);
+extern void APIENTRY glGetnUniformiv(GLuint program, GLint location, GLsizei bufSize, GLint* params);
+extern void APIENTRY glGetnUniformuiv(GLuint program, GLint location, GLsizei bufSize, GLuint* params);
+extern void APIENTRY glReadnPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLsizei bufSize, void* data);
+extern void APIENTRY glGetnMapdv(GLenum target, GLenum query, GLsizei bufSize, GLdouble* v);
+extern void APIENTRY glGetnMapfv(GLenum target, GLenum query, GLsizei bufSize, GLfloat* v);
+extern void APIENTRY glGetnMapiv(GLenum target, GLenum query, GLsizei bufSize, GLint* v);
+extern void APIENTRY glGetnPixelMapfv(GLenum map, GLsizei bufSize, GLfloat* values);
+extern void APIENTRY glGetnPixelMapuiv(GLenum map, GLsizei bufSize, GLuint* values);
+extern void APIENTRY glGetnPixelMapusv(GLenum map, GLsizei bufSize, GLushort* values);
+extern void APIENTRY glGetnPolygonStipple(GLsizei bufSize, GLubyte* pattern);
+extern void APIENTRY glGetnColorTable(GLenum target, GLenum format, GLenum type, GLsizei bufSize, void* table);
+extern void APIENTRY glGetnConvolutionFilter(GLenum target, GLenum format, GLenum type, GLsizei bufSize, void* image);
+extern void APIENTRY glGetnSeparableFilter(GLenum target, GLenum format, GLenum type, GLsizei rowBufSize, void* row, GLsizei columnBufSize, void* column, void* span);
+extern void APIENTRY glGetnHistogram(GLenum target, GLboolean reset, GLenum format, GLenum type, GLsizei bufSize, void* values);
+extern void APIENTRY glGetnMinmax(GLenum target, GLboolean reset, GLenum format, GLenum type, GLsizei bufSize, void* values);
+extern void APIENTRY glTextureBarrier(void);
 #endif
 #ifndef GL_VERSION_4_6
 #define GL_VERSION_4_6 1
@@ -2104,6 +2821,10 @@ typedef void (APIENTRY* PFNGLSPECIALIZESHADERPROC)(GLuint shader, const GLchar* 
 typedef void (APIENTRY* PFNGLMULTIDRAWARRAYSINDIRECTCOUNTPROC)(GLenum mode, const void* indirect, GLintptr drawcount, GLsizei maxdrawcount, GLsizei stride);
 typedef void (APIENTRY* PFNGLMULTIDRAWELEMENTSINDIRECTCOUNTPROC)(GLenum mode, GLenum type, const void* indirect, GLintptr drawcount, GLsizei maxdrawcount, GLsizei stride);
 typedef void (APIENTRY* PFNGLPOLYGONOFFSETCLAMPPROC)(GLfloat factor, GLfloat units, GLfloat clamp);
+extern void APIENTRY glSpecializeShader(GLuint shader, const GLchar* pEntryPoint, GLuint numSpecializationConstants, const GLuint* pConstantIndex, const GLuint* pConstantValue);
+extern void APIENTRY glMultiDrawArraysIndirectCount(GLenum mode, const void* indirect, GLintptr drawcount, GLsizei maxdrawcount, GLsizei stride);
+extern void APIENTRY glMultiDrawElementsIndirectCount(GLenum mode, GLenum type, const void* indirect, GLintptr drawcount, GLsizei maxdrawcount, GLsizei stride);
+extern void APIENTRY glPolygonOffsetClamp(GLfloat factor, GLfloat units, GLfloat clamp);
 #endif
 #ifndef GL_3DFX_multisample
 #define GL_3DFX_multisample 1
@@ -2596,11 +3317,17 @@ typedef void (APIENTRY* PFNGLSHADERBINARYPROC)(GLsizei count, const GLuint* shad
 typedef void (APIENTRY* PFNGLGETSHADERPRECISIONFORMATPROC)(GLenum shadertype, GLenum precisiontype, GLint* range, GLint* precision);
 typedef void (APIENTRY* PFNGLDEPTHRANGEFPROC)(GLfloat n, GLfloat f);
 typedef void (APIENTRY* PFNGLCLEARDEPTHFPROC)(GLfloat d);
+extern void APIENTRY glReleaseShaderCompiler(void);
+extern void APIENTRY glShaderBinary(GLsizei count, const GLuint* shaders, GLenum binaryFormat, const void* binary, GLsizei length);
+extern void APIENTRY glGetShaderPrecisionFormat(GLenum shadertype, GLenum precisiontype, GLint* range, GLint* precision);
+extern void APIENTRY glDepthRangef(GLfloat n, GLfloat f);
+extern void APIENTRY glClearDepthf(GLfloat d);
 #endif
 #ifndef GL_ARB_ES3_1_compatibility
 #define GL_ARB_ES3_1_compatibility 1
 #define GL_BACK 0x0405
 typedef void (APIENTRY* PFNGLMEMORYBARRIERBYREGIONPROC)(GLbitfield barriers);
+extern void APIENTRY glMemoryBarrierByRegion(GLbitfield barriers);
 #endif
 #ifndef GL_ARB_ES3_2_compatibility
 #define GL_ARB_ES3_2_compatibility 1
@@ -2608,6 +3335,7 @@ typedef void (APIENTRY* PFNGLMEMORYBARRIERBYREGIONPROC)(GLbitfield barriers);
 #define GL_MULTISAMPLE_LINE_WIDTH_RANGE_ARB 0x9381
 #define GL_MULTISAMPLE_LINE_WIDTH_GRANULARITY_ARB 0x9382
 typedef void (APIENTRY* PFNGLPRIMITIVEBOUNDINGBOXARBPROC)(GLfloat minX, GLfloat minY, GLfloat minZ, GLfloat minW, GLfloat maxX, GLfloat maxY, GLfloat maxZ, GLfloat maxW);
+extern void APIENTRY glPrimitiveBoundingBoxARB(GLfloat minX, GLfloat minY, GLfloat minZ, GLfloat minW, GLfloat maxX, GLfloat maxY, GLfloat maxZ, GLfloat maxW);
 #endif
 #ifndef GL_ARB_ES3_compatibility
 #define GL_ARB_ES3_compatibility 1
@@ -2633,6 +3361,9 @@ typedef void (APIENTRY* PFNGLPRIMITIVEBOUNDINGBOXARBPROC)(GLfloat minX, GLfloat 
 typedef void (APIENTRY* PFNGLDRAWARRAYSINSTANCEDBASEINSTANCEPROC)(GLenum mode, GLint first, GLsizei count, GLsizei instancecount, GLuint baseinstance);
 typedef void (APIENTRY* PFNGLDRAWELEMENTSINSTANCEDBASEINSTANCEPROC)(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instancecount, GLuint baseinstance);
 typedef void (APIENTRY* PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXBASEINSTANCEPROC)(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instancecount, GLint basevertex, GLuint baseinstance);
+extern void APIENTRY glDrawArraysInstancedBaseInstance(GLenum mode, GLint first, GLsizei count, GLsizei instancecount, GLuint baseinstance);
+extern void APIENTRY glDrawElementsInstancedBaseInstance(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instancecount, GLuint baseinstance);
+extern void APIENTRY glDrawElementsInstancedBaseVertexBaseInstance(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instancecount, GLint basevertex, GLuint baseinstance);
 #endif
 #ifndef GL_ARB_bindless_texture
 #define GL_ARB_bindless_texture 1
@@ -2653,6 +3384,22 @@ typedef GLboolean (APIENTRY* PFNGLISIMAGEHANDLERESIDENTARBPROC)(GLuint64 handle)
 typedef void (APIENTRY* PFNGLVERTEXATTRIBL1UI64ARBPROC)(GLuint index, GLuint64EXT x);
 typedef void (APIENTRY* PFNGLVERTEXATTRIBL1UI64VARBPROC)(GLuint index, const GLuint64EXT* v);
 typedef void (APIENTRY* PFNGLGETVERTEXATTRIBLUI64VARBPROC)(GLuint index, GLenum pname, GLuint64EXT* params);
+extern GLuint64 APIENTRY glGetTextureHandleARB(GLuint texture);
+extern GLuint64 APIENTRY glGetTextureSamplerHandleARB(GLuint texture, GLuint sampler);
+extern void APIENTRY glMakeTextureHandleResidentARB(GLuint64 handle);
+extern void APIENTRY glMakeTextureHandleNonResidentARB(GLuint64 handle);
+extern GLuint64 APIENTRY glGetImageHandleARB(GLuint texture, GLint level, GLboolean layered, GLint layer, GLenum format);
+extern void APIENTRY glMakeImageHandleResidentARB(GLuint64 handle, GLenum access);
+extern void APIENTRY glMakeImageHandleNonResidentARB(GLuint64 handle);
+extern void APIENTRY glUniformHandleui64ARB(GLint location, GLuint64 value);
+extern void APIENTRY glUniformHandleui64vARB(GLint location, GLsizei count, const GLuint64* value);
+extern void APIENTRY glProgramUniformHandleui64ARB(GLuint program, GLint location, GLuint64 value);
+extern void APIENTRY glProgramUniformHandleui64vARB(GLuint program, GLint location, GLsizei count, const GLuint64* values);
+extern GLboolean APIENTRY glIsTextureHandleResidentARB(GLuint64 handle);
+extern GLboolean APIENTRY glIsImageHandleResidentARB(GLuint64 handle);
+extern void APIENTRY glVertexAttribL1ui64ARB(GLuint index, GLuint64EXT x);
+extern void APIENTRY glVertexAttribL1ui64vARB(GLuint index, const GLuint64EXT* v);
+extern void APIENTRY glGetVertexAttribLui64vARB(GLuint index, GLenum pname, GLuint64EXT* params);
 #endif
 #ifndef GL_ARB_blend_func_extended
 #define GL_ARB_blend_func_extended 1
@@ -2663,6 +3410,8 @@ typedef void (APIENTRY* PFNGLGETVERTEXATTRIBLUI64VARBPROC)(GLuint index, GLenum 
 #define GL_MAX_DUAL_SOURCE_DRAW_BUFFERS 0x88FC
 typedef void (APIENTRY* PFNGLBINDFRAGDATALOCATIONINDEXEDPROC)(GLuint program, GLuint colorNumber, GLuint index, const GLchar* name);
 typedef GLint (APIENTRY* PFNGLGETFRAGDATAINDEXPROC)(GLuint program, const GLchar* name);
+extern void APIENTRY glBindFragDataLocationIndexed(GLuint program, GLuint colorNumber, GLuint index, const GLchar* name);
+extern GLint APIENTRY glGetFragDataIndex(GLuint program, const GLchar* name);
 #endif
 #ifndef GL_ARB_buffer_storage
 #define GL_ARB_buffer_storage 1
@@ -2676,6 +3425,7 @@ typedef GLint (APIENTRY* PFNGLGETFRAGDATAINDEXPROC)(GLuint program, const GLchar
 #define GL_BUFFER_IMMUTABLE_STORAGE 0x821F
 #define GL_BUFFER_STORAGE_FLAGS 0x8220
 typedef void (APIENTRY* PFNGLBUFFERSTORAGEPROC)(GLenum target, GLsizeiptr size, const void* data, GLbitfield flags);
+extern void APIENTRY glBufferStorage(GLenum target, GLsizeiptr size, const void* data, GLbitfield flags);
 #endif
 #ifndef GL_ARB_cl_event
 #define GL_ARB_cl_event 1
@@ -2684,17 +3434,22 @@ struct _cl_event;
 #define GL_SYNC_CL_EVENT_ARB 0x8240
 #define GL_SYNC_CL_EVENT_COMPLETE_ARB 0x8241
 typedef GLsync (APIENTRY* PFNGLCREATESYNCFROMCLEVENTARBPROC)(struct _cl_context* context, struct _cl_event* event, GLbitfield flags);
+extern GLsync APIENTRY glCreateSyncFromCLeventARB(struct _cl_context* context, struct _cl_event* event, GLbitfield flags);
 #endif
 #ifndef GL_ARB_clear_buffer_object
 #define GL_ARB_clear_buffer_object 1
 typedef void (APIENTRY* PFNGLCLEARBUFFERDATAPROC)(GLenum target, GLenum internalformat, GLenum format, GLenum type, const void* data);
 typedef void (APIENTRY* PFNGLCLEARBUFFERSUBDATAPROC)(GLenum target, GLenum internalformat, GLintptr offset, GLsizeiptr size, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glClearBufferData(GLenum target, GLenum internalformat, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glClearBufferSubData(GLenum target, GLenum internalformat, GLintptr offset, GLsizeiptr size, GLenum format, GLenum type, const void* data);
 #endif
 #ifndef GL_ARB_clear_texture
 #define GL_ARB_clear_texture 1
 #define GL_CLEAR_TEXTURE 0x9365
 typedef void (APIENTRY* PFNGLCLEARTEXIMAGEPROC)(GLuint texture, GLint level, GLenum format, GLenum type, const void* data);
 typedef void (APIENTRY* PFNGLCLEARTEXSUBIMAGEPROC)(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glClearTexImage(GLuint texture, GLint level, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glClearTexSubImage(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* data);
 #endif
 #ifndef GL_ARB_clip_control
 #define GL_ARB_clip_control 1
@@ -2705,6 +3460,7 @@ typedef void (APIENTRY* PFNGLCLEARTEXSUBIMAGEPROC)(GLuint texture, GLint level, 
 #define GL_CLIP_ORIGIN 0x935C
 #define GL_CLIP_DEPTH_MODE 0x935D
 typedef void (APIENTRY* PFNGLCLIPCONTROLPROC)(GLenum origin, GLenum depth);
+extern void APIENTRY glClipControl(GLenum origin, GLenum depth);
 #endif
 #ifndef GL_ARB_color_buffer_float
 #define GL_ARB_color_buffer_float 1
@@ -2714,6 +3470,7 @@ typedef void (APIENTRY* PFNGLCLIPCONTROLPROC)(GLenum origin, GLenum depth);
 #define GL_CLAMP_READ_COLOR_ARB 0x891C
 #define GL_FIXED_ONLY_ARB 0x891D
 typedef void (APIENTRY* PFNGLCLAMPCOLORARBPROC)(GLenum target, GLenum clamp);
+extern void APIENTRY glClampColorARB(GLenum target, GLenum clamp);
 #endif
 #ifndef GL_ARB_compatibility
 #define GL_ARB_compatibility 1
@@ -2751,6 +3508,8 @@ typedef void (APIENTRY* PFNGLCLAMPCOLORARBPROC)(GLenum target, GLenum clamp);
 #define GL_COMPUTE_SHADER_BIT 0x00000020
 typedef void (APIENTRY* PFNGLDISPATCHCOMPUTEPROC)(GLuint num_groups_x, GLuint num_groups_y, GLuint num_groups_z);
 typedef void (APIENTRY* PFNGLDISPATCHCOMPUTEINDIRECTPROC)(GLintptr indirect);
+extern void APIENTRY glDispatchCompute(GLuint num_groups_x, GLuint num_groups_y, GLuint num_groups_z);
+extern void APIENTRY glDispatchComputeIndirect(GLintptr indirect);
 #endif
 #ifndef GL_ARB_compute_variable_group_size
 #define GL_ARB_compute_variable_group_size 1
@@ -2759,6 +3518,7 @@ typedef void (APIENTRY* PFNGLDISPATCHCOMPUTEINDIRECTPROC)(GLintptr indirect);
 #define GL_MAX_COMPUTE_VARIABLE_GROUP_SIZE_ARB 0x9345
 #define GL_MAX_COMPUTE_FIXED_GROUP_SIZE_ARB 0x91BF
 typedef void (APIENTRY* PFNGLDISPATCHCOMPUTEGROUPSIZEARBPROC)(GLuint num_groups_x, GLuint num_groups_y, GLuint num_groups_z, GLuint group_size_x, GLuint group_size_y, GLuint group_size_z);
+extern void APIENTRY glDispatchComputeGroupSizeARB(GLuint num_groups_x, GLuint num_groups_y, GLuint num_groups_z, GLuint group_size_x, GLuint group_size_y, GLuint group_size_z);
 #endif
 #ifndef GL_ARB_conditional_render_inverted
 #define GL_ARB_conditional_render_inverted 1
@@ -2775,10 +3535,12 @@ typedef void (APIENTRY* PFNGLDISPATCHCOMPUTEGROUPSIZEARBPROC)(GLuint num_groups_
 #define GL_COPY_READ_BUFFER 0x8F36
 #define GL_COPY_WRITE_BUFFER 0x8F37
 typedef void (APIENTRY* PFNGLCOPYBUFFERSUBDATAPROC)(GLenum readTarget, GLenum writeTarget, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size);
+extern void APIENTRY glCopyBufferSubData(GLenum readTarget, GLenum writeTarget, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size);
 #endif
 #ifndef GL_ARB_copy_image
 #define GL_ARB_copy_image 1
 typedef void (APIENTRY* PFNGLCOPYIMAGESUBDATAPROC)(GLuint srcName, GLenum srcTarget, GLint srcLevel, GLint srcX, GLint srcY, GLint srcZ, GLuint dstName, GLenum dstTarget, GLint dstLevel, GLint dstX, GLint dstY, GLint dstZ, GLsizei srcWidth, GLsizei srcHeight, GLsizei srcDepth);
+extern void APIENTRY glCopyImageSubData(GLuint srcName, GLenum srcTarget, GLint srcLevel, GLint srcX, GLint srcY, GLint srcZ, GLuint dstName, GLenum dstTarget, GLint dstLevel, GLint dstX, GLint dstY, GLint dstZ, GLsizei srcWidth, GLsizei srcHeight, GLsizei srcDepth);
 #endif
 #ifndef GL_ARB_cull_distance
 #define GL_ARB_cull_distance 1
@@ -2814,6 +3576,10 @@ typedef void (APIENTRY* PFNGLDEBUGMESSAGECONTROLARBPROC)(GLenum source, GLenum t
 typedef void (APIENTRY* PFNGLDEBUGMESSAGEINSERTARBPROC)(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length, const GLchar* buf);
 typedef void (APIENTRY* PFNGLDEBUGMESSAGECALLBACKARBPROC)(GLDEBUGPROCARB callback, const void* userParam);
 typedef GLuint (APIENTRY* PFNGLGETDEBUGMESSAGELOGARBPROC)(GLuint count, GLsizei bufSize, GLenum* sources, GLenum* types, GLuint* ids, GLenum* severities, GLsizei* lengths, GLchar* messageLog);
+extern void APIENTRY glDebugMessageControlARB(GLenum source, GLenum type, GLenum severity, GLsizei count, const GLuint* ids, GLboolean enabled);
+extern void APIENTRY glDebugMessageInsertARB(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length, const GLchar* buf);
+extern void APIENTRY glDebugMessageCallbackARB(GLDEBUGPROCARB callback, const void* userParam);
+extern GLuint APIENTRY glGetDebugMessageLogARB(GLuint count, GLsizei bufSize, GLenum* sources, GLenum* types, GLuint* ids, GLenum* severities, GLsizei* lengths, GLchar* messageLog);
 #endif
 #ifndef GL_ARB_depth_buffer_float
 #define GL_ARB_depth_buffer_float 1
@@ -2948,6 +3714,103 @@ typedef void (APIENTRY* PFNGLGETQUERYBUFFEROBJECTI64VPROC)(GLuint id, GLuint buf
 typedef void (APIENTRY* PFNGLGETQUERYBUFFEROBJECTIVPROC)(GLuint id, GLuint buffer, GLenum pname, GLintptr offset);
 typedef void (APIENTRY* PFNGLGETQUERYBUFFEROBJECTUI64VPROC)(GLuint id, GLuint buffer, GLenum pname, GLintptr offset);
 typedef void (APIENTRY* PFNGLGETQUERYBUFFEROBJECTUIVPROC)(GLuint id, GLuint buffer, GLenum pname, GLintptr offset);
+extern void APIENTRY glCreateTransformFeedbacks(GLsizei n, GLuint* ids);
+extern void APIENTRY glTransformFeedbackBufferBase(GLuint xfb, GLuint index, GLuint buffer);
+extern void APIENTRY glTransformFeedbackBufferRange(GLuint xfb, GLuint index, GLuint buffer, GLintptr offset, GLsizeiptr size);
+extern void APIENTRY glGetTransformFeedbackiv(GLuint xfb, GLenum pname, GLint* param);
+extern void APIENTRY glGetTransformFeedbacki_v(GLuint xfb, GLenum pname, GLuint index, GLint* param);
+extern void APIENTRY glGetTransformFeedbacki64_v(GLuint xfb, GLenum pname, GLuint index, GLint64* param);
+extern void APIENTRY glCreateBuffers(GLsizei n, GLuint* buffers);
+extern void APIENTRY glNamedBufferStorage(GLuint buffer, GLsizeiptr size, const void* data, GLbitfield flags);
+extern void APIENTRY glNamedBufferData(GLuint buffer, GLsizeiptr size, const void* data, GLenum usage);
+extern void APIENTRY glNamedBufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr size, const void* data);
+extern void APIENTRY glCopyNamedBufferSubData(GLuint readBuffer, GLuint writeBuffer, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size);
+extern void APIENTRY glClearNamedBufferData(GLuint buffer, GLenum internalformat, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glClearNamedBufferSubData(GLuint buffer, GLenum internalformat, GLintptr offset, GLsizeiptr size, GLenum format, GLenum type, const void* data);
+extern void*APIENTRY glMapNamedBuffer(GLuint buffer, GLenum access);
+extern void*APIENTRY glMapNamedBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr length, GLbitfield access);
+extern GLboolean APIENTRY glUnmapNamedBuffer(GLuint buffer);
+extern void APIENTRY glFlushMappedNamedBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr length);
+extern void APIENTRY glGetNamedBufferParameteriv(GLuint buffer, GLenum pname, GLint* params);
+extern void APIENTRY glGetNamedBufferParameteri64v(GLuint buffer, GLenum pname, GLint64* params);
+extern void APIENTRY glGetNamedBufferPointerv(GLuint buffer, GLenum pname, void* * params);
+extern void APIENTRY glGetNamedBufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr size, void* data);
+extern void APIENTRY glCreateFramebuffers(GLsizei n, GLuint* framebuffers);
+extern void APIENTRY glNamedFramebufferRenderbuffer(GLuint framebuffer, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer);
+extern void APIENTRY glNamedFramebufferParameteri(GLuint framebuffer, GLenum pname, GLint param);
+extern void APIENTRY glNamedFramebufferTexture(GLuint framebuffer, GLenum attachment, GLuint texture, GLint level);
+extern void APIENTRY glNamedFramebufferTextureLayer(GLuint framebuffer, GLenum attachment, GLuint texture, GLint level, GLint layer);
+extern void APIENTRY glNamedFramebufferDrawBuffer(GLuint framebuffer, GLenum buf);
+extern void APIENTRY glNamedFramebufferDrawBuffers(GLuint framebuffer, GLsizei n, const GLenum* bufs);
+extern void APIENTRY glNamedFramebufferReadBuffer(GLuint framebuffer, GLenum src);
+extern void APIENTRY glInvalidateNamedFramebufferData(GLuint framebuffer, GLsizei numAttachments, const GLenum* attachments);
+extern void APIENTRY glInvalidateNamedFramebufferSubData(GLuint framebuffer, GLsizei numAttachments, const GLenum* attachments, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glClearNamedFramebufferiv(GLuint framebuffer, GLenum buffer, GLint drawbuffer, const GLint* value);
+extern void APIENTRY glClearNamedFramebufferuiv(GLuint framebuffer, GLenum buffer, GLint drawbuffer, const GLuint* value);
+extern void APIENTRY glClearNamedFramebufferfv(GLuint framebuffer, GLenum buffer, GLint drawbuffer, const GLfloat* value);
+extern void APIENTRY glClearNamedFramebufferfi(GLuint framebuffer, GLenum buffer, GLint drawbuffer, GLfloat depth, GLint stencil);
+extern void APIENTRY glBlitNamedFramebuffer(GLuint readFramebuffer, GLuint drawFramebuffer, GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
+extern GLenum APIENTRY glCheckNamedFramebufferStatus(GLuint framebuffer, GLenum target);
+extern void APIENTRY glGetNamedFramebufferParameteriv(GLuint framebuffer, GLenum pname, GLint* param);
+extern void APIENTRY glGetNamedFramebufferAttachmentParameteriv(GLuint framebuffer, GLenum attachment, GLenum pname, GLint* params);
+extern void APIENTRY glCreateRenderbuffers(GLsizei n, GLuint* renderbuffers);
+extern void APIENTRY glNamedRenderbufferStorage(GLuint renderbuffer, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glNamedRenderbufferStorageMultisample(GLuint renderbuffer, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glGetNamedRenderbufferParameteriv(GLuint renderbuffer, GLenum pname, GLint* params);
+extern void APIENTRY glCreateTextures(GLenum target, GLsizei n, GLuint* textures);
+extern void APIENTRY glTextureBuffer(GLuint texture, GLenum internalformat, GLuint buffer);
+extern void APIENTRY glTextureBufferRange(GLuint texture, GLenum internalformat, GLuint buffer, GLintptr offset, GLsizeiptr size);
+extern void APIENTRY glTextureStorage1D(GLuint texture, GLsizei levels, GLenum internalformat, GLsizei width);
+extern void APIENTRY glTextureStorage2D(GLuint texture, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glTextureStorage3D(GLuint texture, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth);
+extern void APIENTRY glTextureStorage2DMultisample(GLuint texture, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLboolean fixedsamplelocations);
+extern void APIENTRY glTextureStorage3DMultisample(GLuint texture, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLboolean fixedsamplelocations);
+extern void APIENTRY glTextureSubImage1D(GLuint texture, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTextureSubImage2D(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTextureSubImage3D(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glCompressedTextureSubImage1D(GLuint texture, GLint level, GLint xoffset, GLsizei width, GLenum format, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTextureSubImage2D(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTextureSubImage3D(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLsizei imageSize, const void* data);
+extern void APIENTRY glCopyTextureSubImage1D(GLuint texture, GLint level, GLint xoffset, GLint x, GLint y, GLsizei width);
+extern void APIENTRY glCopyTextureSubImage2D(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glCopyTextureSubImage3D(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glTextureParameterf(GLuint texture, GLenum pname, GLfloat param);
+extern void APIENTRY glTextureParameterfv(GLuint texture, GLenum pname, const GLfloat* param);
+extern void APIENTRY glTextureParameteri(GLuint texture, GLenum pname, GLint param);
+extern void APIENTRY glTextureParameterIiv(GLuint texture, GLenum pname, const GLint* params);
+extern void APIENTRY glTextureParameterIuiv(GLuint texture, GLenum pname, const GLuint* params);
+extern void APIENTRY glTextureParameteriv(GLuint texture, GLenum pname, const GLint* param);
+extern void APIENTRY glGenerateTextureMipmap(GLuint texture);
+extern void APIENTRY glBindTextureUnit(GLuint unit, GLuint texture);
+extern void APIENTRY glGetTextureImage(GLuint texture, GLint level, GLenum format, GLenum type, GLsizei bufSize, void* pixels);
+extern void APIENTRY glGetCompressedTextureImage(GLuint texture, GLint level, GLsizei bufSize, void* pixels);
+extern void APIENTRY glGetTextureLevelParameterfv(GLuint texture, GLint level, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetTextureLevelParameteriv(GLuint texture, GLint level, GLenum pname, GLint* params);
+extern void APIENTRY glGetTextureParameterfv(GLuint texture, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetTextureParameterIiv(GLuint texture, GLenum pname, GLint* params);
+extern void APIENTRY glGetTextureParameterIuiv(GLuint texture, GLenum pname, GLuint* params);
+extern void APIENTRY glGetTextureParameteriv(GLuint texture, GLenum pname, GLint* params);
+extern void APIENTRY glCreateVertexArrays(GLsizei n, GLuint* arrays);
+extern void APIENTRY glDisableVertexArrayAttrib(GLuint vaobj, GLuint index);
+extern void APIENTRY glEnableVertexArrayAttrib(GLuint vaobj, GLuint index);
+extern void APIENTRY glVertexArrayElementBuffer(GLuint vaobj, GLuint buffer);
+extern void APIENTRY glVertexArrayVertexBuffer(GLuint vaobj, GLuint bindingindex, GLuint buffer, GLintptr offset, GLsizei stride);
+extern void APIENTRY glVertexArrayVertexBuffers(GLuint vaobj, GLuint first, GLsizei count, const GLuint* buffers, const GLintptr* offsets, const GLsizei* strides);
+extern void APIENTRY glVertexArrayAttribBinding(GLuint vaobj, GLuint attribindex, GLuint bindingindex);
+extern void APIENTRY glVertexArrayAttribFormat(GLuint vaobj, GLuint attribindex, GLint size, GLenum type, GLboolean normalized, GLuint relativeoffset);
+extern void APIENTRY glVertexArrayAttribIFormat(GLuint vaobj, GLuint attribindex, GLint size, GLenum type, GLuint relativeoffset);
+extern void APIENTRY glVertexArrayAttribLFormat(GLuint vaobj, GLuint attribindex, GLint size, GLenum type, GLuint relativeoffset);
+extern void APIENTRY glVertexArrayBindingDivisor(GLuint vaobj, GLuint bindingindex, GLuint divisor);
+extern void APIENTRY glGetVertexArrayiv(GLuint vaobj, GLenum pname, GLint* param);
+extern void APIENTRY glGetVertexArrayIndexediv(GLuint vaobj, GLuint index, GLenum pname, GLint* param);
+extern void APIENTRY glGetVertexArrayIndexed64iv(GLuint vaobj, GLuint index, GLenum pname, GLint64* param);
+extern void APIENTRY glCreateSamplers(GLsizei n, GLuint* samplers);
+extern void APIENTRY glCreateProgramPipelines(GLsizei n, GLuint* pipelines);
+extern void APIENTRY glCreateQueries(GLenum target, GLsizei n, GLuint* ids);
+extern void APIENTRY glGetQueryBufferObjecti64v(GLuint id, GLuint buffer, GLenum pname, GLintptr offset);
+extern void APIENTRY glGetQueryBufferObjectiv(GLuint id, GLuint buffer, GLenum pname, GLintptr offset);
+extern void APIENTRY glGetQueryBufferObjectui64v(GLuint id, GLuint buffer, GLenum pname, GLintptr offset);
+extern void APIENTRY glGetQueryBufferObjectuiv(GLuint id, GLuint buffer, GLenum pname, GLintptr offset);
 #endif
 #ifndef GL_ARB_draw_buffers
 #define GL_ARB_draw_buffers 1
@@ -2969,6 +3832,7 @@ typedef void (APIENTRY* PFNGLGETQUERYBUFFEROBJECTUIVPROC)(GLuint id, GLuint buff
 #define GL_DRAW_BUFFER14_ARB 0x8833
 #define GL_DRAW_BUFFER15_ARB 0x8834
 typedef void (APIENTRY* PFNGLDRAWBUFFERSARBPROC)(GLsizei n, const GLenum* bufs);
+extern void APIENTRY glDrawBuffersARB(GLsizei n, const GLenum* bufs);
 #endif
 #ifndef GL_ARB_draw_buffers_blend
 #define GL_ARB_draw_buffers_blend 1
@@ -2976,6 +3840,10 @@ typedef void (APIENTRY* PFNGLBLENDEQUATIONIARBPROC)(GLuint buf, GLenum mode);
 typedef void (APIENTRY* PFNGLBLENDEQUATIONSEPARATEIARBPROC)(GLuint buf, GLenum modeRGB, GLenum modeAlpha);
 typedef void (APIENTRY* PFNGLBLENDFUNCIARBPROC)(GLuint buf, GLenum src, GLenum dst);
 typedef void (APIENTRY* PFNGLBLENDFUNCSEPARATEIARBPROC)(GLuint buf, GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha);
+extern void APIENTRY glBlendEquationiARB(GLuint buf, GLenum mode);
+extern void APIENTRY glBlendEquationSeparateiARB(GLuint buf, GLenum modeRGB, GLenum modeAlpha);
+extern void APIENTRY glBlendFunciARB(GLuint buf, GLenum src, GLenum dst);
+extern void APIENTRY glBlendFuncSeparateiARB(GLuint buf, GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha);
 #endif
 #ifndef GL_ARB_draw_elements_base_vertex
 #define GL_ARB_draw_elements_base_vertex 1
@@ -2983,6 +3851,10 @@ typedef void (APIENTRY* PFNGLDRAWELEMENTSBASEVERTEXPROC)(GLenum mode, GLsizei co
 typedef void (APIENTRY* PFNGLDRAWRANGEELEMENTSBASEVERTEXPROC)(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices, GLint basevertex);
 typedef void (APIENTRY* PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXPROC)(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instancecount, GLint basevertex);
 typedef void (APIENTRY* PFNGLMULTIDRAWELEMENTSBASEVERTEXPROC)(GLenum mode, const GLsizei* count, GLenum type, const void* const* indices, GLsizei drawcount, const GLint* basevertex);
+extern void APIENTRY glDrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex);
+extern void APIENTRY glDrawRangeElementsBaseVertex(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices, GLint basevertex);
+extern void APIENTRY glDrawElementsInstancedBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instancecount, GLint basevertex);
+extern void APIENTRY glMultiDrawElementsBaseVertex(GLenum mode, const GLsizei* count, GLenum type, const void* const* indices, GLsizei drawcount, const GLint* basevertex);
 #endif
 #ifndef GL_ARB_draw_indirect
 #define GL_ARB_draw_indirect 1
@@ -2990,11 +3862,15 @@ typedef void (APIENTRY* PFNGLMULTIDRAWELEMENTSBASEVERTEXPROC)(GLenum mode, const
 #define GL_DRAW_INDIRECT_BUFFER_BINDING 0x8F43
 typedef void (APIENTRY* PFNGLDRAWARRAYSINDIRECTPROC)(GLenum mode, const void* indirect);
 typedef void (APIENTRY* PFNGLDRAWELEMENTSINDIRECTPROC)(GLenum mode, GLenum type, const void* indirect);
+extern void APIENTRY glDrawArraysIndirect(GLenum mode, const void* indirect);
+extern void APIENTRY glDrawElementsIndirect(GLenum mode, GLenum type, const void* indirect);
 #endif
 #ifndef GL_ARB_draw_instanced
 #define GL_ARB_draw_instanced 1
 typedef void (APIENTRY* PFNGLDRAWARRAYSINSTANCEDARBPROC)(GLenum mode, GLint first, GLsizei count, GLsizei primcount);
 typedef void (APIENTRY* PFNGLDRAWELEMENTSINSTANCEDARBPROC)(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei primcount);
+extern void APIENTRY glDrawArraysInstancedARB(GLenum mode, GLint first, GLsizei count, GLsizei primcount);
+extern void APIENTRY glDrawElementsInstancedARB(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei primcount);
 #endif
 #ifndef GL_ARB_enhanced_layouts
 #define GL_ARB_enhanced_layouts 1
@@ -3115,6 +3991,25 @@ typedef void (APIENTRY* PFNGLGETPROGRAMLOCALPARAMETERFVARBPROC)(GLenum target, G
 typedef void (APIENTRY* PFNGLGETPROGRAMIVARBPROC)(GLenum target, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGETPROGRAMSTRINGARBPROC)(GLenum target, GLenum pname, void* string);
 typedef GLboolean (APIENTRY* PFNGLISPROGRAMARBPROC)(GLuint program);
+extern void APIENTRY glProgramStringARB(GLenum target, GLenum format, GLsizei len, const void* string);
+extern void APIENTRY glBindProgramARB(GLenum target, GLuint program);
+extern void APIENTRY glDeleteProgramsARB(GLsizei n, const GLuint* programs);
+extern void APIENTRY glGenProgramsARB(GLsizei n, GLuint* programs);
+extern void APIENTRY glProgramEnvParameter4dARB(GLenum target, GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glProgramEnvParameter4dvARB(GLenum target, GLuint index, const GLdouble* params);
+extern void APIENTRY glProgramEnvParameter4fARB(GLenum target, GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
+extern void APIENTRY glProgramEnvParameter4fvARB(GLenum target, GLuint index, const GLfloat* params);
+extern void APIENTRY glProgramLocalParameter4dARB(GLenum target, GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glProgramLocalParameter4dvARB(GLenum target, GLuint index, const GLdouble* params);
+extern void APIENTRY glProgramLocalParameter4fARB(GLenum target, GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
+extern void APIENTRY glProgramLocalParameter4fvARB(GLenum target, GLuint index, const GLfloat* params);
+extern void APIENTRY glGetProgramEnvParameterdvARB(GLenum target, GLuint index, GLdouble* params);
+extern void APIENTRY glGetProgramEnvParameterfvARB(GLenum target, GLuint index, GLfloat* params);
+extern void APIENTRY glGetProgramLocalParameterdvARB(GLenum target, GLuint index, GLdouble* params);
+extern void APIENTRY glGetProgramLocalParameterfvARB(GLenum target, GLuint index, GLfloat* params);
+extern void APIENTRY glGetProgramivARB(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetProgramStringARB(GLenum target, GLenum pname, void* string);
+extern GLboolean APIENTRY glIsProgramARB(GLuint program);
 #endif
 #ifndef GL_ARB_fragment_program_shadow
 #define GL_ARB_fragment_program_shadow 1
@@ -3141,6 +4036,8 @@ typedef GLboolean (APIENTRY* PFNGLISPROGRAMARBPROC)(GLuint program);
 #define GL_MAX_FRAMEBUFFER_SAMPLES 0x9318
 typedef void (APIENTRY* PFNGLFRAMEBUFFERPARAMETERIPROC)(GLenum target, GLenum pname, GLint param);
 typedef void (APIENTRY* PFNGLGETFRAMEBUFFERPARAMETERIVPROC)(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glFramebufferParameteri(GLenum target, GLenum pname, GLint param);
+extern void APIENTRY glGetFramebufferParameteriv(GLenum target, GLenum pname, GLint* params);
 #endif
 #ifndef GL_ARB_framebuffer_object
 #define GL_ARB_framebuffer_object 1
@@ -3237,6 +4134,26 @@ typedef void (APIENTRY* PFNGLGENERATEMIPMAPPROC)(GLenum target);
 typedef void (APIENTRY* PFNGLBLITFRAMEBUFFERPROC)(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
 typedef void (APIENTRY* PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC)(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height);
 typedef void (APIENTRY* PFNGLFRAMEBUFFERTEXTURELAYERPROC)(GLenum target, GLenum attachment, GLuint texture, GLint level, GLint layer);
+extern GLboolean APIENTRY glIsRenderbuffer(GLuint renderbuffer);
+extern void APIENTRY glBindRenderbuffer(GLenum target, GLuint renderbuffer);
+extern void APIENTRY glDeleteRenderbuffers(GLsizei n, const GLuint* renderbuffers);
+extern void APIENTRY glGenRenderbuffers(GLsizei n, GLuint* renderbuffers);
+extern void APIENTRY glRenderbufferStorage(GLenum target, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glGetRenderbufferParameteriv(GLenum target, GLenum pname, GLint* params);
+extern GLboolean APIENTRY glIsFramebuffer(GLuint framebuffer);
+extern void APIENTRY glBindFramebuffer(GLenum target, GLuint framebuffer);
+extern void APIENTRY glDeleteFramebuffers(GLsizei n, const GLuint* framebuffers);
+extern void APIENTRY glGenFramebuffers(GLsizei n, GLuint* framebuffers);
+extern GLenum APIENTRY glCheckFramebufferStatus(GLenum target);
+extern void APIENTRY glFramebufferTexture1D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level);
+extern void APIENTRY glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level);
+extern void APIENTRY glFramebufferTexture3D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level, GLint zoffset);
+extern void APIENTRY glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer);
+extern void APIENTRY glGetFramebufferAttachmentParameteriv(GLenum target, GLenum attachment, GLenum pname, GLint* params);
+extern void APIENTRY glGenerateMipmap(GLenum target);
+extern void APIENTRY glBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
+extern void APIENTRY glRenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glFramebufferTextureLayer(GLenum target, GLenum attachment, GLuint texture, GLint level, GLint layer);
 #endif
 #ifndef GL_ARB_framebuffer_sRGB
 #define GL_ARB_framebuffer_sRGB 1
@@ -3268,6 +4185,10 @@ typedef void (APIENTRY* PFNGLPROGRAMPARAMETERIARBPROC)(GLuint program, GLenum pn
 typedef void (APIENTRY* PFNGLFRAMEBUFFERTEXTUREARBPROC)(GLenum target, GLenum attachment, GLuint texture, GLint level);
 typedef void (APIENTRY* PFNGLFRAMEBUFFERTEXTURELAYERARBPROC)(GLenum target, GLenum attachment, GLuint texture, GLint level, GLint layer);
 typedef void (APIENTRY* PFNGLFRAMEBUFFERTEXTUREFACEARBPROC)(GLenum target, GLenum attachment, GLuint texture, GLint level, GLenum face);
+extern void APIENTRY glProgramParameteriARB(GLuint program, GLenum pname, GLint value);
+extern void APIENTRY glFramebufferTextureARB(GLenum target, GLenum attachment, GLuint texture, GLint level);
+extern void APIENTRY glFramebufferTextureLayerARB(GLenum target, GLenum attachment, GLuint texture, GLint level, GLint layer);
+extern void APIENTRY glFramebufferTextureFaceARB(GLenum target, GLenum attachment, GLuint texture, GLint level, GLenum face);
 #endif
 #ifndef GL_ARB_get_program_binary
 #define GL_ARB_get_program_binary 1
@@ -3278,17 +4199,23 @@ typedef void (APIENTRY* PFNGLFRAMEBUFFERTEXTUREFACEARBPROC)(GLenum target, GLenu
 typedef void (APIENTRY* PFNGLGETPROGRAMBINARYPROC)(GLuint program, GLsizei bufSize, GLsizei* length, GLenum* binaryFormat, void* binary);
 typedef void (APIENTRY* PFNGLPROGRAMBINARYPROC)(GLuint program, GLenum binaryFormat, const void* binary, GLsizei length);
 typedef void (APIENTRY* PFNGLPROGRAMPARAMETERIPROC)(GLuint program, GLenum pname, GLint value);
+extern void APIENTRY glGetProgramBinary(GLuint program, GLsizei bufSize, GLsizei* length, GLenum* binaryFormat, void* binary);
+extern void APIENTRY glProgramBinary(GLuint program, GLenum binaryFormat, const void* binary, GLsizei length);
+extern void APIENTRY glProgramParameteri(GLuint program, GLenum pname, GLint value);
 #endif
 #ifndef GL_ARB_get_texture_sub_image
 #define GL_ARB_get_texture_sub_image 1
 typedef void (APIENTRY* PFNGLGETTEXTURESUBIMAGEPROC)(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, GLsizei bufSize, void* pixels);
 typedef void (APIENTRY* PFNGLGETCOMPRESSEDTEXTURESUBIMAGEPROC)(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLsizei bufSize, void* pixels);
+extern void APIENTRY glGetTextureSubImage(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, GLsizei bufSize, void* pixels);
+extern void APIENTRY glGetCompressedTextureSubImage(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLsizei bufSize, void* pixels);
 #endif
 #ifndef GL_ARB_gl_spirv
 #define GL_ARB_gl_spirv 1
 #define GL_SHADER_BINARY_FORMAT_SPIR_V_ARB 0x9551
 #define GL_SPIR_V_BINARY_ARB 0x9552
 typedef void (APIENTRY* PFNGLSPECIALIZESHADERARBPROC)(GLuint shader, const GLchar* pEntryPoint, GLuint numSpecializationConstants, const GLuint* pConstantIndex, const GLuint* pConstantValue);
+extern void APIENTRY glSpecializeShaderARB(GLuint shader, const GLchar* pEntryPoint, GLuint numSpecializationConstants, const GLuint* pConstantIndex, const GLuint* pConstantValue);
 #endif
 #ifndef GL_ARB_gpu_shader5
 #define GL_ARB_gpu_shader5 1
@@ -3332,6 +4259,24 @@ typedef void (APIENTRY* PFNGLUNIFORMMATRIX3X4DVPROC)(GLint location, GLsizei cou
 typedef void (APIENTRY* PFNGLUNIFORMMATRIX4X2DVPROC)(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
 typedef void (APIENTRY* PFNGLUNIFORMMATRIX4X3DVPROC)(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
 typedef void (APIENTRY* PFNGLGETUNIFORMDVPROC)(GLuint program, GLint location, GLdouble* params);
+extern void APIENTRY glUniform1d(GLint location, GLdouble x);
+extern void APIENTRY glUniform2d(GLint location, GLdouble x, GLdouble y);
+extern void APIENTRY glUniform3d(GLint location, GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glUniform4d(GLint location, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glUniform1dv(GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glUniform2dv(GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glUniform3dv(GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glUniform4dv(GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glUniformMatrix2dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix3dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix4dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix2x3dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix2x4dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix3x2dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix3x4dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix4x2dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glUniformMatrix4x3dv(GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glGetUniformdv(GLuint program, GLint location, GLdouble* params);
 #endif
 #ifndef GL_ARB_gpu_shader_int64
 #define GL_ARB_gpu_shader_int64 1
@@ -3379,6 +4324,42 @@ typedef void (APIENTRY* PFNGLPROGRAMUNIFORM1UI64VARBPROC)(GLuint program, GLint 
 typedef void (APIENTRY* PFNGLPROGRAMUNIFORM2UI64VARBPROC)(GLuint program, GLint location, GLsizei count, const GLuint64* value);
 typedef void (APIENTRY* PFNGLPROGRAMUNIFORM3UI64VARBPROC)(GLuint program, GLint location, GLsizei count, const GLuint64* value);
 typedef void (APIENTRY* PFNGLPROGRAMUNIFORM4UI64VARBPROC)(GLuint program, GLint location, GLsizei count, const GLuint64* value);
+extern void APIENTRY glUniform1i64ARB(GLint location, GLint64 x);
+extern void APIENTRY glUniform2i64ARB(GLint location, GLint64 x, GLint64 y);
+extern void APIENTRY glUniform3i64ARB(GLint location, GLint64 x, GLint64 y, GLint64 z);
+extern void APIENTRY glUniform4i64ARB(GLint location, GLint64 x, GLint64 y, GLint64 z, GLint64 w);
+extern void APIENTRY glUniform1i64vARB(GLint location, GLsizei count, const GLint64* value);
+extern void APIENTRY glUniform2i64vARB(GLint location, GLsizei count, const GLint64* value);
+extern void APIENTRY glUniform3i64vARB(GLint location, GLsizei count, const GLint64* value);
+extern void APIENTRY glUniform4i64vARB(GLint location, GLsizei count, const GLint64* value);
+extern void APIENTRY glUniform1ui64ARB(GLint location, GLuint64 x);
+extern void APIENTRY glUniform2ui64ARB(GLint location, GLuint64 x, GLuint64 y);
+extern void APIENTRY glUniform3ui64ARB(GLint location, GLuint64 x, GLuint64 y, GLuint64 z);
+extern void APIENTRY glUniform4ui64ARB(GLint location, GLuint64 x, GLuint64 y, GLuint64 z, GLuint64 w);
+extern void APIENTRY glUniform1ui64vARB(GLint location, GLsizei count, const GLuint64* value);
+extern void APIENTRY glUniform2ui64vARB(GLint location, GLsizei count, const GLuint64* value);
+extern void APIENTRY glUniform3ui64vARB(GLint location, GLsizei count, const GLuint64* value);
+extern void APIENTRY glUniform4ui64vARB(GLint location, GLsizei count, const GLuint64* value);
+extern void APIENTRY glGetUniformi64vARB(GLuint program, GLint location, GLint64* params);
+extern void APIENTRY glGetUniformui64vARB(GLuint program, GLint location, GLuint64* params);
+extern void APIENTRY glGetnUniformi64vARB(GLuint program, GLint location, GLsizei bufSize, GLint64* params);
+extern void APIENTRY glGetnUniformui64vARB(GLuint program, GLint location, GLsizei bufSize, GLuint64* params);
+extern void APIENTRY glProgramUniform1i64ARB(GLuint program, GLint location, GLint64 x);
+extern void APIENTRY glProgramUniform2i64ARB(GLuint program, GLint location, GLint64 x, GLint64 y);
+extern void APIENTRY glProgramUniform3i64ARB(GLuint program, GLint location, GLint64 x, GLint64 y, GLint64 z);
+extern void APIENTRY glProgramUniform4i64ARB(GLuint program, GLint location, GLint64 x, GLint64 y, GLint64 z, GLint64 w);
+extern void APIENTRY glProgramUniform1i64vARB(GLuint program, GLint location, GLsizei count, const GLint64* value);
+extern void APIENTRY glProgramUniform2i64vARB(GLuint program, GLint location, GLsizei count, const GLint64* value);
+extern void APIENTRY glProgramUniform3i64vARB(GLuint program, GLint location, GLsizei count, const GLint64* value);
+extern void APIENTRY glProgramUniform4i64vARB(GLuint program, GLint location, GLsizei count, const GLint64* value);
+extern void APIENTRY glProgramUniform1ui64ARB(GLuint program, GLint location, GLuint64 x);
+extern void APIENTRY glProgramUniform2ui64ARB(GLuint program, GLint location, GLuint64 x, GLuint64 y);
+extern void APIENTRY glProgramUniform3ui64ARB(GLuint program, GLint location, GLuint64 x, GLuint64 y, GLuint64 z);
+extern void APIENTRY glProgramUniform4ui64ARB(GLuint program, GLint location, GLuint64 x, GLuint64 y, GLuint64 z, GLuint64 w);
+extern void APIENTRY glProgramUniform1ui64vARB(GLuint program, GLint location, GLsizei count, const GLuint64* value);
+extern void APIENTRY glProgramUniform2ui64vARB(GLuint program, GLint location, GLsizei count, const GLuint64* value);
+extern void APIENTRY glProgramUniform3ui64vARB(GLuint program, GLint location, GLsizei count, const GLuint64* value);
+extern void APIENTRY glProgramUniform4ui64vARB(GLuint program, GLint location, GLsizei count, const GLuint64* value);
 #endif
 #ifndef GL_ARB_half_float_pixel
 #define GL_ARB_half_float_pixel 1
@@ -3500,6 +4481,40 @@ typedef void (APIENTRY* PFNGLHISTOGRAMPROC)(GLenum target, GLsizei width, GLenum
 typedef void (APIENTRY* PFNGLMINMAXPROC)(GLenum target, GLenum internalformat, GLboolean sink);
 typedef void (APIENTRY* PFNGLRESETHISTOGRAMPROC)(GLenum target);
 typedef void (APIENTRY* PFNGLRESETMINMAXPROC)(GLenum target);
+extern void APIENTRY glBlendColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+extern void APIENTRY glBlendEquation(GLenum mode);
+extern void APIENTRY glColorTable(GLenum target, GLenum internalformat, GLsizei width, GLenum format, GLenum type, const void* table);
+extern void APIENTRY glColorTableParameterfv(GLenum target, GLenum pname, const GLfloat* params);
+extern void APIENTRY glColorTableParameteriv(GLenum target, GLenum pname, const GLint* params);
+extern void APIENTRY glCopyColorTable(GLenum target, GLenum internalformat, GLint x, GLint y, GLsizei width);
+extern void APIENTRY glGetColorTable(GLenum target, GLenum format, GLenum type, void* table);
+extern void APIENTRY glGetColorTableParameterfv(GLenum target, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetColorTableParameteriv(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glColorSubTable(GLenum target, GLsizei start, GLsizei count, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glCopyColorSubTable(GLenum target, GLsizei start, GLint x, GLint y, GLsizei width);
+extern void APIENTRY glConvolutionFilter1D(GLenum target, GLenum internalformat, GLsizei width, GLenum format, GLenum type, const void* image);
+extern void APIENTRY glConvolutionFilter2D(GLenum target, GLenum internalformat, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* image);
+extern void APIENTRY glConvolutionParameterf(GLenum target, GLenum pname, GLfloat params);
+extern void APIENTRY glConvolutionParameterfv(GLenum target, GLenum pname, const GLfloat* params);
+extern void APIENTRY glConvolutionParameteri(GLenum target, GLenum pname, GLint params);
+extern void APIENTRY glConvolutionParameteriv(GLenum target, GLenum pname, const GLint* params);
+extern void APIENTRY glCopyConvolutionFilter1D(GLenum target, GLenum internalformat, GLint x, GLint y, GLsizei width);
+extern void APIENTRY glCopyConvolutionFilter2D(GLenum target, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glGetConvolutionFilter(GLenum target, GLenum format, GLenum type, void* image);
+extern void APIENTRY glGetConvolutionParameterfv(GLenum target, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetConvolutionParameteriv(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetSeparableFilter(GLenum target, GLenum format, GLenum type, void* row, void* column, void* span);
+extern void APIENTRY glSeparableFilter2D(GLenum target, GLenum internalformat, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* row, const void* column);
+extern void APIENTRY glGetHistogram(GLenum target, GLboolean reset, GLenum format, GLenum type, void* values);
+extern void APIENTRY glGetHistogramParameterfv(GLenum target, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetHistogramParameteriv(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetMinmax(GLenum target, GLboolean reset, GLenum format, GLenum type, void* values);
+extern void APIENTRY glGetMinmaxParameterfv(GLenum target, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetMinmaxParameteriv(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glHistogram(GLenum target, GLsizei width, GLenum internalformat, GLboolean sink);
+extern void APIENTRY glMinmax(GLenum target, GLenum internalformat, GLboolean sink);
+extern void APIENTRY glResetHistogram(GLenum target);
+extern void APIENTRY glResetMinmax(GLenum target);
 #endif
 #ifndef GL_ARB_indirect_parameters
 #define GL_ARB_indirect_parameters 1
@@ -3507,16 +4522,20 @@ typedef void (APIENTRY* PFNGLRESETMINMAXPROC)(GLenum target);
 #define GL_PARAMETER_BUFFER_BINDING_ARB 0x80EF
 typedef void (APIENTRY* PFNGLMULTIDRAWARRAYSINDIRECTCOUNTARBPROC)(GLenum mode, const void* indirect, GLintptr drawcount, GLsizei maxdrawcount, GLsizei stride);
 typedef void (APIENTRY* PFNGLMULTIDRAWELEMENTSINDIRECTCOUNTARBPROC)(GLenum mode, GLenum type, const void* indirect, GLintptr drawcount, GLsizei maxdrawcount, GLsizei stride);
+extern void APIENTRY glMultiDrawArraysIndirectCountARB(GLenum mode, const void* indirect, GLintptr drawcount, GLsizei maxdrawcount, GLsizei stride);
+extern void APIENTRY glMultiDrawElementsIndirectCountARB(GLenum mode, GLenum type, const void* indirect, GLintptr drawcount, GLsizei maxdrawcount, GLsizei stride);
 #endif
 #ifndef GL_ARB_instanced_arrays
 #define GL_ARB_instanced_arrays 1
 #define GL_VERTEX_ATTRIB_ARRAY_DIVISOR_ARB 0x88FE
 typedef void (APIENTRY* PFNGLVERTEXATTRIBDIVISORARBPROC)(GLuint index, GLuint divisor);
+extern void APIENTRY glVertexAttribDivisorARB(GLuint index, GLuint divisor);
 #endif
 #ifndef GL_ARB_internalformat_query
 #define GL_ARB_internalformat_query 1
 #define GL_NUM_SAMPLE_COUNTS 0x9380
 typedef void (APIENTRY* PFNGLGETINTERNALFORMATIVPROC)(GLenum target, GLenum internalformat, GLenum pname, GLsizei count, GLint* params);
+extern void APIENTRY glGetInternalformativ(GLenum target, GLenum internalformat, GLenum pname, GLsizei count, GLint* params);
 #endif
 #ifndef GL_ARB_internalformat_query2
 #define GL_ARB_internalformat_query2 1
@@ -3655,6 +4674,7 @@ typedef void (APIENTRY* PFNGLGETINTERNALFORMATIVPROC)(GLenum target, GLenum inte
 #define GL_VIEW_CLASS_ASTC_12x10_RGBA 0x9394
 #define GL_VIEW_CLASS_ASTC_12x12_RGBA 0x9395
 typedef void (APIENTRY* PFNGLGETINTERNALFORMATI64VPROC)(GLenum target, GLenum internalformat, GLenum pname, GLsizei count, GLint64* params);
+extern void APIENTRY glGetInternalformati64v(GLenum target, GLenum internalformat, GLenum pname, GLsizei count, GLint64* params);
 #endif
 #ifndef GL_ARB_invalidate_subdata
 #define GL_ARB_invalidate_subdata 1
@@ -3664,6 +4684,12 @@ typedef void (APIENTRY* PFNGLINVALIDATEBUFFERSUBDATAPROC)(GLuint buffer, GLintpt
 typedef void (APIENTRY* PFNGLINVALIDATEBUFFERDATAPROC)(GLuint buffer);
 typedef void (APIENTRY* PFNGLINVALIDATEFRAMEBUFFERPROC)(GLenum target, GLsizei numAttachments, const GLenum* attachments);
 typedef void (APIENTRY* PFNGLINVALIDATESUBFRAMEBUFFERPROC)(GLenum target, GLsizei numAttachments, const GLenum* attachments, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glInvalidateTexSubImage(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth);
+extern void APIENTRY glInvalidateTexImage(GLuint texture, GLint level);
+extern void APIENTRY glInvalidateBufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr length);
+extern void APIENTRY glInvalidateBufferData(GLuint buffer);
+extern void APIENTRY glInvalidateFramebuffer(GLenum target, GLsizei numAttachments, const GLenum* attachments);
+extern void APIENTRY glInvalidateSubFramebuffer(GLenum target, GLsizei numAttachments, const GLenum* attachments, GLint x, GLint y, GLsizei width, GLsizei height);
 #endif
 #ifndef GL_ARB_map_buffer_alignment
 #define GL_ARB_map_buffer_alignment 1
@@ -3679,6 +4705,8 @@ typedef void (APIENTRY* PFNGLINVALIDATESUBFRAMEBUFFERPROC)(GLenum target, GLsize
 #define GL_MAP_UNSYNCHRONIZED_BIT 0x0020
 typedef void*(APIENTRY* PFNGLMAPBUFFERRANGEPROC)(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access);
 typedef void (APIENTRY* PFNGLFLUSHMAPPEDBUFFERRANGEPROC)(GLenum target, GLintptr offset, GLsizeiptr length);
+extern void*APIENTRY glMapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access);
+extern void APIENTRY glFlushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr length);
 #endif
 #ifndef GL_ARB_matrix_palette
 #define GL_ARB_matrix_palette 1
@@ -3697,6 +4725,11 @@ typedef void (APIENTRY* PFNGLMATRIXINDEXUBVARBPROC)(GLint size, const GLubyte* i
 typedef void (APIENTRY* PFNGLMATRIXINDEXUSVARBPROC)(GLint size, const GLushort* indices);
 typedef void (APIENTRY* PFNGLMATRIXINDEXUIVARBPROC)(GLint size, const GLuint* indices);
 typedef void (APIENTRY* PFNGLMATRIXINDEXPOINTERARBPROC)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glCurrentPaletteMatrixARB(GLint index);
+extern void APIENTRY glMatrixIndexubvARB(GLint size, const GLubyte* indices);
+extern void APIENTRY glMatrixIndexusvARB(GLint size, const GLushort* indices);
+extern void APIENTRY glMatrixIndexuivARB(GLint size, const GLuint* indices);
+extern void APIENTRY glMatrixIndexPointerARB(GLint size, GLenum type, GLsizei stride, const void* pointer);
 #endif
 #ifndef GL_ARB_multi_bind
 #define GL_ARB_multi_bind 1
@@ -3706,11 +4739,19 @@ typedef void (APIENTRY* PFNGLBINDTEXTURESPROC)(GLuint first, GLsizei count, cons
 typedef void (APIENTRY* PFNGLBINDSAMPLERSPROC)(GLuint first, GLsizei count, const GLuint* samplers);
 typedef void (APIENTRY* PFNGLBINDIMAGETEXTURESPROC)(GLuint first, GLsizei count, const GLuint* textures);
 typedef void (APIENTRY* PFNGLBINDVERTEXBUFFERSPROC)(GLuint first, GLsizei count, const GLuint* buffers, const GLintptr* offsets, const GLsizei* strides);
+extern void APIENTRY glBindBuffersBase(GLenum target, GLuint first, GLsizei count, const GLuint* buffers);
+extern void APIENTRY glBindBuffersRange(GLenum target, GLuint first, GLsizei count, const GLuint* buffers, const GLintptr* offsets, const GLsizeiptr* sizes);
+extern void APIENTRY glBindTextures(GLuint first, GLsizei count, const GLuint* textures);
+extern void APIENTRY glBindSamplers(GLuint first, GLsizei count, const GLuint* samplers);
+extern void APIENTRY glBindImageTextures(GLuint first, GLsizei count, const GLuint* textures);
+extern void APIENTRY glBindVertexBuffers(GLuint first, GLsizei count, const GLuint* buffers, const GLintptr* offsets, const GLsizei* strides);
 #endif
 #ifndef GL_ARB_multi_draw_indirect
 #define GL_ARB_multi_draw_indirect 1
 typedef void (APIENTRY* PFNGLMULTIDRAWARRAYSINDIRECTPROC)(GLenum mode, const void* indirect, GLsizei drawcount, GLsizei stride);
 typedef void (APIENTRY* PFNGLMULTIDRAWELEMENTSINDIRECTPROC)(GLenum mode, GLenum type, const void* indirect, GLsizei drawcount, GLsizei stride);
+extern void APIENTRY glMultiDrawArraysIndirect(GLenum mode, const void* indirect, GLsizei drawcount, GLsizei stride);
+extern void APIENTRY glMultiDrawElementsIndirect(GLenum mode, GLenum type, const void* indirect, GLsizei drawcount, GLsizei stride);
 #endif
 #ifndef GL_ARB_multisample
 #define GL_ARB_multisample 1
@@ -3724,6 +4765,7 @@ typedef void (APIENTRY* PFNGLMULTIDRAWELEMENTSINDIRECTPROC)(GLenum mode, GLenum 
 #define GL_SAMPLE_COVERAGE_INVERT_ARB 0x80AB
 #define GL_MULTISAMPLE_BIT_ARB 0x20000000
 typedef void (APIENTRY* PFNGLSAMPLECOVERAGEARBPROC)(GLfloat value, GLboolean invert);
+extern void APIENTRY glSampleCoverageARB(GLfloat value, GLboolean invert);
 #endif
 #ifndef GL_ARB_multitexture
 #define GL_ARB_multitexture 1
@@ -3796,6 +4838,40 @@ typedef void (APIENTRY* PFNGLMULTITEXCOORD4IARBPROC)(GLenum target, GLint s, GLi
 typedef void (APIENTRY* PFNGLMULTITEXCOORD4IVARBPROC)(GLenum target, const GLint* v);
 typedef void (APIENTRY* PFNGLMULTITEXCOORD4SARBPROC)(GLenum target, GLshort s, GLshort t, GLshort r, GLshort q);
 typedef void (APIENTRY* PFNGLMULTITEXCOORD4SVARBPROC)(GLenum target, const GLshort* v);
+extern void APIENTRY glActiveTextureARB(GLenum texture);
+extern void APIENTRY glClientActiveTextureARB(GLenum texture);
+extern void APIENTRY glMultiTexCoord1dARB(GLenum target, GLdouble s);
+extern void APIENTRY glMultiTexCoord1dvARB(GLenum target, const GLdouble* v);
+extern void APIENTRY glMultiTexCoord1fARB(GLenum target, GLfloat s);
+extern void APIENTRY glMultiTexCoord1fvARB(GLenum target, const GLfloat* v);
+extern void APIENTRY glMultiTexCoord1iARB(GLenum target, GLint s);
+extern void APIENTRY glMultiTexCoord1ivARB(GLenum target, const GLint* v);
+extern void APIENTRY glMultiTexCoord1sARB(GLenum target, GLshort s);
+extern void APIENTRY glMultiTexCoord1svARB(GLenum target, const GLshort* v);
+extern void APIENTRY glMultiTexCoord2dARB(GLenum target, GLdouble s, GLdouble t);
+extern void APIENTRY glMultiTexCoord2dvARB(GLenum target, const GLdouble* v);
+extern void APIENTRY glMultiTexCoord2fARB(GLenum target, GLfloat s, GLfloat t);
+extern void APIENTRY glMultiTexCoord2fvARB(GLenum target, const GLfloat* v);
+extern void APIENTRY glMultiTexCoord2iARB(GLenum target, GLint s, GLint t);
+extern void APIENTRY glMultiTexCoord2ivARB(GLenum target, const GLint* v);
+extern void APIENTRY glMultiTexCoord2sARB(GLenum target, GLshort s, GLshort t);
+extern void APIENTRY glMultiTexCoord2svARB(GLenum target, const GLshort* v);
+extern void APIENTRY glMultiTexCoord3dARB(GLenum target, GLdouble s, GLdouble t, GLdouble r);
+extern void APIENTRY glMultiTexCoord3dvARB(GLenum target, const GLdouble* v);
+extern void APIENTRY glMultiTexCoord3fARB(GLenum target, GLfloat s, GLfloat t, GLfloat r);
+extern void APIENTRY glMultiTexCoord3fvARB(GLenum target, const GLfloat* v);
+extern void APIENTRY glMultiTexCoord3iARB(GLenum target, GLint s, GLint t, GLint r);
+extern void APIENTRY glMultiTexCoord3ivARB(GLenum target, const GLint* v);
+extern void APIENTRY glMultiTexCoord3sARB(GLenum target, GLshort s, GLshort t, GLshort r);
+extern void APIENTRY glMultiTexCoord3svARB(GLenum target, const GLshort* v);
+extern void APIENTRY glMultiTexCoord4dARB(GLenum target, GLdouble s, GLdouble t, GLdouble r, GLdouble q);
+extern void APIENTRY glMultiTexCoord4dvARB(GLenum target, const GLdouble* v);
+extern void APIENTRY glMultiTexCoord4fARB(GLenum target, GLfloat s, GLfloat t, GLfloat r, GLfloat q);
+extern void APIENTRY glMultiTexCoord4fvARB(GLenum target, const GLfloat* v);
+extern void APIENTRY glMultiTexCoord4iARB(GLenum target, GLint s, GLint t, GLint r, GLint q);
+extern void APIENTRY glMultiTexCoord4ivARB(GLenum target, const GLint* v);
+extern void APIENTRY glMultiTexCoord4sARB(GLenum target, GLshort s, GLshort t, GLshort r, GLshort q);
+extern void APIENTRY glMultiTexCoord4svARB(GLenum target, const GLshort* v);
 #endif
 #ifndef GL_ARB_occlusion_query
 #define GL_ARB_occlusion_query 1
@@ -3812,6 +4888,14 @@ typedef void (APIENTRY* PFNGLENDQUERYARBPROC)(GLenum target);
 typedef void (APIENTRY* PFNGLGETQUERYIVARBPROC)(GLenum target, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGETQUERYOBJECTIVARBPROC)(GLuint id, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGETQUERYOBJECTUIVARBPROC)(GLuint id, GLenum pname, GLuint* params);
+extern void APIENTRY glGenQueriesARB(GLsizei n, GLuint* ids);
+extern void APIENTRY glDeleteQueriesARB(GLsizei n, const GLuint* ids);
+extern GLboolean APIENTRY glIsQueryARB(GLuint id);
+extern void APIENTRY glBeginQueryARB(GLenum target, GLuint id);
+extern void APIENTRY glEndQueryARB(GLenum target);
+extern void APIENTRY glGetQueryivARB(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetQueryObjectivARB(GLuint id, GLenum pname, GLint* params);
+extern void APIENTRY glGetQueryObjectuivARB(GLuint id, GLenum pname, GLuint* params);
 #endif
 #ifndef GL_ARB_occlusion_query2
 #define GL_ARB_occlusion_query2 1
@@ -3822,6 +4906,7 @@ typedef void (APIENTRY* PFNGLGETQUERYOBJECTUIVARBPROC)(GLuint id, GLenum pname, 
 #define GL_MAX_SHADER_COMPILER_THREADS_ARB 0x91B0
 #define GL_COMPLETION_STATUS_ARB 0x91B1
 typedef void (APIENTRY* PFNGLMAXSHADERCOMPILERTHREADSARBPROC)(GLuint count);
+extern void APIENTRY glMaxShaderCompilerThreadsARB(GLuint count);
 #endif
 #ifndef GL_ARB_pipeline_statistics_query
 #define GL_ARB_pipeline_statistics_query 1
@@ -3852,6 +4937,8 @@ typedef void (APIENTRY* PFNGLMAXSHADERCOMPILERTHREADSARBPROC)(GLuint count);
 #define GL_POINT_DISTANCE_ATTENUATION_ARB 0x8129
 typedef void (APIENTRY* PFNGLPOINTPARAMETERFARBPROC)(GLenum pname, GLfloat param);
 typedef void (APIENTRY* PFNGLPOINTPARAMETERFVARBPROC)(GLenum pname, const GLfloat* params);
+extern void APIENTRY glPointParameterfARB(GLenum pname, GLfloat param);
+extern void APIENTRY glPointParameterfvARB(GLenum pname, const GLfloat* params);
 #endif
 #ifndef GL_ARB_point_sprite
 #define GL_ARB_point_sprite 1
@@ -3862,6 +4949,7 @@ typedef void (APIENTRY* PFNGLPOINTPARAMETERFVARBPROC)(GLenum pname, const GLfloa
 #define GL_ARB_polygon_offset_clamp 1
 #define GL_POLYGON_OFFSET_CLAMP 0x8E1B
 typedef void (APIENTRY* PFNGLPOLYGONOFFSETCLAMPPROC)(GLfloat factor, GLfloat units, GLfloat clamp);
+extern void APIENTRY glPolygonOffsetClamp(GLfloat factor, GLfloat units, GLfloat clamp);
 #endif
 #ifndef GL_ARB_post_depth_coverage
 #define GL_ARB_post_depth_coverage 1
@@ -3924,6 +5012,12 @@ typedef void (APIENTRY* PFNGLGETPROGRAMRESOURCENAMEPROC)(GLuint program, GLenum 
 typedef void (APIENTRY* PFNGLGETPROGRAMRESOURCEIVPROC)(GLuint program, GLenum programInterface, GLuint index, GLsizei propCount, const GLenum* props, GLsizei count, GLsizei* length, GLint* params);
 typedef GLint (APIENTRY* PFNGLGETPROGRAMRESOURCELOCATIONPROC)(GLuint program, GLenum programInterface, const GLchar* name);
 typedef GLint (APIENTRY* PFNGLGETPROGRAMRESOURCELOCATIONINDEXPROC)(GLuint program, GLenum programInterface, const GLchar* name);
+extern void APIENTRY glGetProgramInterfaceiv(GLuint program, GLenum programInterface, GLenum pname, GLint* params);
+extern GLuint APIENTRY glGetProgramResourceIndex(GLuint program, GLenum programInterface, const GLchar* name);
+extern void APIENTRY glGetProgramResourceName(GLuint program, GLenum programInterface, GLuint index, GLsizei bufSize, GLsizei* length, GLchar* name);
+extern void APIENTRY glGetProgramResourceiv(GLuint program, GLenum programInterface, GLuint index, GLsizei propCount, const GLenum* props, GLsizei count, GLsizei* length, GLint* params);
+extern GLint APIENTRY glGetProgramResourceLocation(GLuint program, GLenum programInterface, const GLchar* name);
+extern GLint APIENTRY glGetProgramResourceLocationIndex(GLuint program, GLenum programInterface, const GLchar* name);
 #endif
 #ifndef GL_ARB_provoking_vertex
 #define GL_ARB_provoking_vertex 1
@@ -3932,6 +5026,7 @@ typedef GLint (APIENTRY* PFNGLGETPROGRAMRESOURCELOCATIONINDEXPROC)(GLuint progra
 #define GL_LAST_VERTEX_CONVENTION 0x8E4E
 #define GL_PROVOKING_VERTEX 0x8E4F
 typedef void (APIENTRY* PFNGLPROVOKINGVERTEXPROC)(GLenum mode);
+extern void APIENTRY glProvokingVertex(GLenum mode);
 #endif
 #ifndef GL_ARB_query_buffer_object
 #define GL_ARB_query_buffer_object 1
@@ -3973,6 +5068,26 @@ typedef void (APIENTRY* PFNGLGETNCONVOLUTIONFILTERARBPROC)(GLenum target, GLenum
 typedef void (APIENTRY* PFNGLGETNSEPARABLEFILTERARBPROC)(GLenum target, GLenum format, GLenum type, GLsizei rowBufSize, void* row, GLsizei columnBufSize, void* column, void* span);
 typedef void (APIENTRY* PFNGLGETNHISTOGRAMARBPROC)(GLenum target, GLboolean reset, GLenum format, GLenum type, GLsizei bufSize, void* values);
 typedef void (APIENTRY* PFNGLGETNMINMAXARBPROC)(GLenum target, GLboolean reset, GLenum format, GLenum type, GLsizei bufSize, void* values);
+extern GLenum APIENTRY glGetGraphicsResetStatusARB(void);
+extern void APIENTRY glGetnTexImageARB(GLenum target, GLint level, GLenum format, GLenum type, GLsizei bufSize, void* img);
+extern void APIENTRY glReadnPixelsARB(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLsizei bufSize, void* data);
+extern void APIENTRY glGetnCompressedTexImageARB(GLenum target, GLint lod, GLsizei bufSize, void* img);
+extern void APIENTRY glGetnUniformfvARB(GLuint program, GLint location, GLsizei bufSize, GLfloat* params);
+extern void APIENTRY glGetnUniformivARB(GLuint program, GLint location, GLsizei bufSize, GLint* params);
+extern void APIENTRY glGetnUniformuivARB(GLuint program, GLint location, GLsizei bufSize, GLuint* params);
+extern void APIENTRY glGetnUniformdvARB(GLuint program, GLint location, GLsizei bufSize, GLdouble* params);
+extern void APIENTRY glGetnMapdvARB(GLenum target, GLenum query, GLsizei bufSize, GLdouble* v);
+extern void APIENTRY glGetnMapfvARB(GLenum target, GLenum query, GLsizei bufSize, GLfloat* v);
+extern void APIENTRY glGetnMapivARB(GLenum target, GLenum query, GLsizei bufSize, GLint* v);
+extern void APIENTRY glGetnPixelMapfvARB(GLenum map, GLsizei bufSize, GLfloat* values);
+extern void APIENTRY glGetnPixelMapuivARB(GLenum map, GLsizei bufSize, GLuint* values);
+extern void APIENTRY glGetnPixelMapusvARB(GLenum map, GLsizei bufSize, GLushort* values);
+extern void APIENTRY glGetnPolygonStippleARB(GLsizei bufSize, GLubyte* pattern);
+extern void APIENTRY glGetnColorTableARB(GLenum target, GLenum format, GLenum type, GLsizei bufSize, void* table);
+extern void APIENTRY glGetnConvolutionFilterARB(GLenum target, GLenum format, GLenum type, GLsizei bufSize, void* image);
+extern void APIENTRY glGetnSeparableFilterARB(GLenum target, GLenum format, GLenum type, GLsizei rowBufSize, void* row, GLsizei columnBufSize, void* column, void* span);
+extern void APIENTRY glGetnHistogramARB(GLenum target, GLboolean reset, GLenum format, GLenum type, GLsizei bufSize, void* values);
+extern void APIENTRY glGetnMinmaxARB(GLenum target, GLboolean reset, GLenum format, GLenum type, GLsizei bufSize, void* values);
 #endif
 #ifndef GL_ARB_robustness_isolation
 #define GL_ARB_robustness_isolation 1
@@ -3990,12 +5105,16 @@ typedef void (APIENTRY* PFNGLGETNMINMAXARBPROC)(GLenum target, GLboolean reset, 
 typedef void (APIENTRY* PFNGLFRAMEBUFFERSAMPLELOCATIONSFVARBPROC)(GLenum target, GLuint start, GLsizei count, const GLfloat* v);
 typedef void (APIENTRY* PFNGLNAMEDFRAMEBUFFERSAMPLELOCATIONSFVARBPROC)(GLuint framebuffer, GLuint start, GLsizei count, const GLfloat* v);
 typedef void (APIENTRY* PFNGLEVALUATEDEPTHVALUESARBPROC)(void);
+extern void APIENTRY glFramebufferSampleLocationsfvARB(GLenum target, GLuint start, GLsizei count, const GLfloat* v);
+extern void APIENTRY glNamedFramebufferSampleLocationsfvARB(GLuint framebuffer, GLuint start, GLsizei count, const GLfloat* v);
+extern void APIENTRY glEvaluateDepthValuesARB(void);
 #endif
 #ifndef GL_ARB_sample_shading
 #define GL_ARB_sample_shading 1
 #define GL_SAMPLE_SHADING_ARB 0x8C36
 #define GL_MIN_SAMPLE_SHADING_VALUE_ARB 0x8C37
 typedef void (APIENTRY* PFNGLMINSAMPLESHADINGARBPROC)(GLfloat value);
+extern void APIENTRY glMinSampleShadingARB(GLfloat value);
 #endif
 #ifndef GL_ARB_sampler_objects
 #define GL_ARB_sampler_objects 1
@@ -4014,6 +5133,20 @@ typedef void (APIENTRY* PFNGLGETSAMPLERPARAMETERIVPROC)(GLuint sampler, GLenum p
 typedef void (APIENTRY* PFNGLGETSAMPLERPARAMETERIIVPROC)(GLuint sampler, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGETSAMPLERPARAMETERFVPROC)(GLuint sampler, GLenum pname, GLfloat* params);
 typedef void (APIENTRY* PFNGLGETSAMPLERPARAMETERIUIVPROC)(GLuint sampler, GLenum pname, GLuint* params);
+extern void APIENTRY glGenSamplers(GLsizei count, GLuint* samplers);
+extern void APIENTRY glDeleteSamplers(GLsizei count, const GLuint* samplers);
+extern GLboolean APIENTRY glIsSampler(GLuint sampler);
+extern void APIENTRY glBindSampler(GLuint unit, GLuint sampler);
+extern void APIENTRY glSamplerParameteri(GLuint sampler, GLenum pname, GLint param);
+extern void APIENTRY glSamplerParameteriv(GLuint sampler, GLenum pname, const GLint* param);
+extern void APIENTRY glSamplerParameterf(GLuint sampler, GLenum pname, GLfloat param);
+extern void APIENTRY glSamplerParameterfv(GLuint sampler, GLenum pname, const GLfloat* param);
+extern void APIENTRY glSamplerParameterIiv(GLuint sampler, GLenum pname, const GLint* param);
+extern void APIENTRY glSamplerParameterIuiv(GLuint sampler, GLenum pname, const GLuint* param);
+extern void APIENTRY glGetSamplerParameteriv(GLuint sampler, GLenum pname, GLint* params);
+extern void APIENTRY glGetSamplerParameterIiv(GLuint sampler, GLenum pname, GLint* params);
+extern void APIENTRY glGetSamplerParameterfv(GLuint sampler, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetSamplerParameterIuiv(GLuint sampler, GLenum pname, GLuint* params);
 #endif
 #ifndef GL_ARB_seamless_cube_map
 #define GL_ARB_seamless_cube_map 1
@@ -4095,6 +5228,67 @@ typedef void (APIENTRY* PFNGLPROGRAMUNIFORMMATRIX3X4DVPROC)(GLuint program, GLin
 typedef void (APIENTRY* PFNGLPROGRAMUNIFORMMATRIX4X3DVPROC)(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
 typedef void (APIENTRY* PFNGLVALIDATEPROGRAMPIPELINEPROC)(GLuint pipeline);
 typedef void (APIENTRY* PFNGLGETPROGRAMPIPELINEINFOLOGPROC)(GLuint pipeline, GLsizei bufSize, GLsizei* length, GLchar* infoLog);
+extern void APIENTRY glUseProgramStages(GLuint pipeline, GLbitfield stages, GLuint program);
+extern void APIENTRY glActiveShaderProgram(GLuint pipeline, GLuint program);
+extern GLuint APIENTRY glCreateShaderProgramv(GLenum type, GLsizei count, const GLchar* const* strings);
+extern void APIENTRY glBindProgramPipeline(GLuint pipeline);
+extern void APIENTRY glDeleteProgramPipelines(GLsizei n, const GLuint* pipelines);
+extern void APIENTRY glGenProgramPipelines(GLsizei n, GLuint* pipelines);
+extern GLboolean APIENTRY glIsProgramPipeline(GLuint pipeline);
+extern void APIENTRY glGetProgramPipelineiv(GLuint pipeline, GLenum pname, GLint* params);
+extern void APIENTRY glProgramParameteri(GLuint program, GLenum pname, GLint value);
+extern void APIENTRY glProgramUniform1i(GLuint program, GLint location, GLint v0);
+extern void APIENTRY glProgramUniform1iv(GLuint program, GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glProgramUniform1f(GLuint program, GLint location, GLfloat v0);
+extern void APIENTRY glProgramUniform1fv(GLuint program, GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glProgramUniform1d(GLuint program, GLint location, GLdouble v0);
+extern void APIENTRY glProgramUniform1dv(GLuint program, GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glProgramUniform1ui(GLuint program, GLint location, GLuint v0);
+extern void APIENTRY glProgramUniform1uiv(GLuint program, GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glProgramUniform2i(GLuint program, GLint location, GLint v0, GLint v1);
+extern void APIENTRY glProgramUniform2iv(GLuint program, GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glProgramUniform2f(GLuint program, GLint location, GLfloat v0, GLfloat v1);
+extern void APIENTRY glProgramUniform2fv(GLuint program, GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glProgramUniform2d(GLuint program, GLint location, GLdouble v0, GLdouble v1);
+extern void APIENTRY glProgramUniform2dv(GLuint program, GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glProgramUniform2ui(GLuint program, GLint location, GLuint v0, GLuint v1);
+extern void APIENTRY glProgramUniform2uiv(GLuint program, GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glProgramUniform3i(GLuint program, GLint location, GLint v0, GLint v1, GLint v2);
+extern void APIENTRY glProgramUniform3iv(GLuint program, GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glProgramUniform3f(GLuint program, GLint location, GLfloat v0, GLfloat v1, GLfloat v2);
+extern void APIENTRY glProgramUniform3fv(GLuint program, GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glProgramUniform3d(GLuint program, GLint location, GLdouble v0, GLdouble v1, GLdouble v2);
+extern void APIENTRY glProgramUniform3dv(GLuint program, GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glProgramUniform3ui(GLuint program, GLint location, GLuint v0, GLuint v1, GLuint v2);
+extern void APIENTRY glProgramUniform3uiv(GLuint program, GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glProgramUniform4i(GLuint program, GLint location, GLint v0, GLint v1, GLint v2, GLint v3);
+extern void APIENTRY glProgramUniform4iv(GLuint program, GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glProgramUniform4f(GLuint program, GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3);
+extern void APIENTRY glProgramUniform4fv(GLuint program, GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glProgramUniform4d(GLuint program, GLint location, GLdouble v0, GLdouble v1, GLdouble v2, GLdouble v3);
+extern void APIENTRY glProgramUniform4dv(GLuint program, GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glProgramUniform4ui(GLuint program, GLint location, GLuint v0, GLuint v1, GLuint v2, GLuint v3);
+extern void APIENTRY glProgramUniform4uiv(GLuint program, GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glProgramUniformMatrix2fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix3fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix4fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix2dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix3dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix4dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix2x3fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix3x2fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix2x4fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix4x2fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix3x4fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix4x3fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix2x3dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix3x2dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix2x4dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix4x2dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix3x4dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix4x3dv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glValidateProgramPipeline(GLuint pipeline);
+extern void APIENTRY glGetProgramPipelineInfoLog(GLuint pipeline, GLsizei bufSize, GLsizei* length, GLchar* infoLog);
 #endif
 #ifndef GL_ARB_shader_atomic_counter_ops
 #define GL_ARB_shader_atomic_counter_ops 1
@@ -4131,6 +5325,7 @@ typedef void (APIENTRY* PFNGLGETPROGRAMPIPELINEINFOLOGPROC)(GLuint pipeline, GLs
 #define GL_UNIFORM_ATOMIC_COUNTER_BUFFER_INDEX 0x92DA
 #define GL_UNSIGNED_INT_ATOMIC_COUNTER 0x92DB
 typedef void (APIENTRY* PFNGLGETACTIVEATOMICCOUNTERBUFFERIVPROC)(GLuint program, GLuint bufferIndex, GLenum pname, GLint* params);
+extern void APIENTRY glGetActiveAtomicCounterBufferiv(GLuint program, GLuint bufferIndex, GLenum pname, GLint* params);
 #endif
 #ifndef GL_ARB_shader_ballot
 #define GL_ARB_shader_ballot 1
@@ -4215,6 +5410,8 @@ typedef void (APIENTRY* PFNGLGETACTIVEATOMICCOUNTERBUFFERIVPROC)(GLuint program,
 #define GL_MAX_COMBINED_IMAGE_UNIFORMS 0x90CF
 typedef void (APIENTRY* PFNGLBINDIMAGETEXTUREPROC)(GLuint unit, GLuint texture, GLint level, GLboolean layered, GLint layer, GLenum access, GLenum format);
 typedef void (APIENTRY* PFNGLMEMORYBARRIERPROC)(GLbitfield barriers);
+extern void APIENTRY glBindImageTexture(GLuint unit, GLuint texture, GLint level, GLboolean layered, GLint layer, GLenum access, GLenum format);
+extern void APIENTRY glMemoryBarrier(GLbitfield barriers);
 #endif
 #ifndef GL_ARB_shader_image_size
 #define GL_ARB_shader_image_size 1
@@ -4300,6 +5497,45 @@ typedef void (APIENTRY* PFNGLGETACTIVEUNIFORMARBPROC)(GLhandleARB programObj, GL
 typedef void (APIENTRY* PFNGLGETUNIFORMFVARBPROC)(GLhandleARB programObj, GLint location, GLfloat* params);
 typedef void (APIENTRY* PFNGLGETUNIFORMIVARBPROC)(GLhandleARB programObj, GLint location, GLint* params);
 typedef void (APIENTRY* PFNGLGETSHADERSOURCEARBPROC)(GLhandleARB obj, GLsizei maxLength, GLsizei* length, GLcharARB* source);
+extern void APIENTRY glDeleteObjectARB(GLhandleARB obj);
+extern GLhandleARB APIENTRY glGetHandleARB(GLenum pname);
+extern void APIENTRY glDetachObjectARB(GLhandleARB containerObj, GLhandleARB attachedObj);
+extern GLhandleARB APIENTRY glCreateShaderObjectARB(GLenum shaderType);
+extern void APIENTRY glShaderSourceARB(GLhandleARB shaderObj, GLsizei count, const GLcharARB* * string, const GLint* length);
+extern void APIENTRY glCompileShaderARB(GLhandleARB shaderObj);
+extern GLhandleARB APIENTRY glCreateProgramObjectARB(void);
+extern void APIENTRY glAttachObjectARB(GLhandleARB containerObj, GLhandleARB obj);
+extern void APIENTRY glLinkProgramARB(GLhandleARB programObj);
+extern void APIENTRY glUseProgramObjectARB(GLhandleARB programObj);
+extern void APIENTRY glValidateProgramARB(GLhandleARB programObj);
+extern void APIENTRY glUniform1fARB(GLint location, GLfloat v0);
+extern void APIENTRY glUniform2fARB(GLint location, GLfloat v0, GLfloat v1);
+extern void APIENTRY glUniform3fARB(GLint location, GLfloat v0, GLfloat v1, GLfloat v2);
+extern void APIENTRY glUniform4fARB(GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3);
+extern void APIENTRY glUniform1iARB(GLint location, GLint v0);
+extern void APIENTRY glUniform2iARB(GLint location, GLint v0, GLint v1);
+extern void APIENTRY glUniform3iARB(GLint location, GLint v0, GLint v1, GLint v2);
+extern void APIENTRY glUniform4iARB(GLint location, GLint v0, GLint v1, GLint v2, GLint v3);
+extern void APIENTRY glUniform1fvARB(GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glUniform2fvARB(GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glUniform3fvARB(GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glUniform4fvARB(GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glUniform1ivARB(GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glUniform2ivARB(GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glUniform3ivARB(GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glUniform4ivARB(GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glUniformMatrix2fvARB(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glUniformMatrix3fvARB(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glUniformMatrix4fvARB(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glGetObjectParameterfvARB(GLhandleARB obj, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetObjectParameterivARB(GLhandleARB obj, GLenum pname, GLint* params);
+extern void APIENTRY glGetInfoLogARB(GLhandleARB obj, GLsizei maxLength, GLsizei* length, GLcharARB* infoLog);
+extern void APIENTRY glGetAttachedObjectsARB(GLhandleARB containerObj, GLsizei maxCount, GLsizei* count, GLhandleARB* obj);
+extern GLint APIENTRY glGetUniformLocationARB(GLhandleARB programObj, const GLcharARB* name);
+extern void APIENTRY glGetActiveUniformARB(GLhandleARB programObj, GLuint index, GLsizei maxLength, GLsizei* length, GLint* size, GLenum* type, GLcharARB* name);
+extern void APIENTRY glGetUniformfvARB(GLhandleARB programObj, GLint location, GLfloat* params);
+extern void APIENTRY glGetUniformivARB(GLhandleARB programObj, GLint location, GLint* params);
+extern void APIENTRY glGetShaderSourceARB(GLhandleARB obj, GLsizei maxLength, GLsizei* length, GLcharARB* source);
 #endif
 #ifndef GL_ARB_shader_precision
 #define GL_ARB_shader_precision 1
@@ -4327,6 +5563,7 @@ typedef void (APIENTRY* PFNGLGETSHADERSOURCEARBPROC)(GLhandleARB obj, GLsizei ma
 #define GL_MAX_COMBINED_SHADER_OUTPUT_RESOURCES 0x8F39
 #define GL_MAX_COMBINED_IMAGE_UNITS_AND_FRAGMENT_OUTPUTS 0x8F39
 typedef void (APIENTRY* PFNGLSHADERSTORAGEBLOCKBINDINGPROC)(GLuint program, GLuint storageBlockIndex, GLuint storageBlockBinding);
+extern void APIENTRY glShaderStorageBlockBinding(GLuint program, GLuint storageBlockIndex, GLuint storageBlockBinding);
 #endif
 #ifndef GL_ARB_shader_subroutine
 #define GL_ARB_shader_subroutine 1
@@ -4349,6 +5586,14 @@ typedef void (APIENTRY* PFNGLGETACTIVESUBROUTINENAMEPROC)(GLuint program, GLenum
 typedef void (APIENTRY* PFNGLUNIFORMSUBROUTINESUIVPROC)(GLenum shadertype, GLsizei count, const GLuint* indices);
 typedef void (APIENTRY* PFNGLGETUNIFORMSUBROUTINEUIVPROC)(GLenum shadertype, GLint location, GLuint* params);
 typedef void (APIENTRY* PFNGLGETPROGRAMSTAGEIVPROC)(GLuint program, GLenum shadertype, GLenum pname, GLint* values);
+extern GLint APIENTRY glGetSubroutineUniformLocation(GLuint program, GLenum shadertype, const GLchar* name);
+extern GLuint APIENTRY glGetSubroutineIndex(GLuint program, GLenum shadertype, const GLchar* name);
+extern void APIENTRY glGetActiveSubroutineUniformiv(GLuint program, GLenum shadertype, GLuint index, GLenum pname, GLint* values);
+extern void APIENTRY glGetActiveSubroutineUniformName(GLuint program, GLenum shadertype, GLuint index, GLsizei bufSize, GLsizei* length, GLchar* name);
+extern void APIENTRY glGetActiveSubroutineName(GLuint program, GLenum shadertype, GLuint index, GLsizei bufSize, GLsizei* length, GLchar* name);
+extern void APIENTRY glUniformSubroutinesuiv(GLenum shadertype, GLsizei count, const GLuint* indices);
+extern void APIENTRY glGetUniformSubroutineuiv(GLenum shadertype, GLint location, GLuint* params);
+extern void APIENTRY glGetProgramStageiv(GLuint program, GLenum shadertype, GLenum pname, GLint* values);
 #endif
 #ifndef GL_ARB_shader_texture_image_samples
 #define GL_ARB_shader_texture_image_samples 1
@@ -4377,6 +5622,12 @@ typedef void (APIENTRY* PFNGLCOMPILESHADERINCLUDEARBPROC)(GLuint shader, GLsizei
 typedef GLboolean (APIENTRY* PFNGLISNAMEDSTRINGARBPROC)(GLint namelen, const GLchar* name);
 typedef void (APIENTRY* PFNGLGETNAMEDSTRINGARBPROC)(GLint namelen, const GLchar* name, GLsizei bufSize, GLint* stringlen, GLchar* string);
 typedef void (APIENTRY* PFNGLGETNAMEDSTRINGIVARBPROC)(GLint namelen, const GLchar* name, GLenum pname, GLint* params);
+extern void APIENTRY glNamedStringARB(GLenum type, GLint namelen, const GLchar* name, GLint stringlen, const GLchar* string);
+extern void APIENTRY glDeleteNamedStringARB(GLint namelen, const GLchar* name);
+extern void APIENTRY glCompileShaderIncludeARB(GLuint shader, GLsizei count, const GLchar* const* path, const GLint* length);
+extern GLboolean APIENTRY glIsNamedStringARB(GLint namelen, const GLchar* name);
+extern void APIENTRY glGetNamedStringARB(GLint namelen, const GLchar* name, GLsizei bufSize, GLint* stringlen, GLchar* string);
+extern void APIENTRY glGetNamedStringivARB(GLint namelen, const GLchar* name, GLenum pname, GLint* params);
 #endif
 #ifndef GL_ARB_shading_language_packing
 #define GL_ARB_shading_language_packing 1
@@ -4398,6 +5649,9 @@ typedef void (APIENTRY* PFNGLGETNAMEDSTRINGIVARBPROC)(GLint namelen, const GLcha
 typedef void (APIENTRY* PFNGLBUFFERPAGECOMMITMENTARBPROC)(GLenum target, GLintptr offset, GLsizeiptr size, GLboolean commit);
 typedef void (APIENTRY* PFNGLNAMEDBUFFERPAGECOMMITMENTEXTPROC)(GLuint buffer, GLintptr offset, GLsizeiptr size, GLboolean commit);
 typedef void (APIENTRY* PFNGLNAMEDBUFFERPAGECOMMITMENTARBPROC)(GLuint buffer, GLintptr offset, GLsizeiptr size, GLboolean commit);
+extern void APIENTRY glBufferPageCommitmentARB(GLenum target, GLintptr offset, GLsizeiptr size, GLboolean commit);
+extern void APIENTRY glNamedBufferPageCommitmentEXT(GLuint buffer, GLintptr offset, GLsizeiptr size, GLboolean commit);
+extern void APIENTRY glNamedBufferPageCommitmentARB(GLuint buffer, GLintptr offset, GLsizeiptr size, GLboolean commit);
 #endif
 #ifndef GL_ARB_sparse_texture
 #define GL_ARB_sparse_texture 1
@@ -4413,6 +5667,7 @@ typedef void (APIENTRY* PFNGLNAMEDBUFFERPAGECOMMITMENTARBPROC)(GLuint buffer, GL
 #define GL_MAX_SPARSE_ARRAY_TEXTURE_LAYERS_ARB 0x919A
 #define GL_SPARSE_TEXTURE_FULL_ARRAY_CUBE_MIPMAPS_ARB 0x91A9
 typedef void (APIENTRY* PFNGLTEXPAGECOMMITMENTARBPROC)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLboolean commit);
+extern void APIENTRY glTexPageCommitmentARB(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLboolean commit);
 #endif
 #ifndef GL_ARB_sparse_texture2
 #define GL_ARB_sparse_texture2 1
@@ -4453,6 +5708,13 @@ typedef GLenum (APIENTRY* PFNGLCLIENTWAITSYNCPROC)(GLsync sync, GLbitfield flags
 typedef void (APIENTRY* PFNGLWAITSYNCPROC)(GLsync sync, GLbitfield flags, GLuint64 timeout);
 typedef void (APIENTRY* PFNGLGETINTEGER64VPROC)(GLenum pname, GLint64* data);
 typedef void (APIENTRY* PFNGLGETSYNCIVPROC)(GLsync sync, GLenum pname, GLsizei count, GLsizei* length, GLint* values);
+extern GLsync APIENTRY glFenceSync(GLenum condition, GLbitfield flags);
+extern GLboolean APIENTRY glIsSync(GLsync sync);
+extern void APIENTRY glDeleteSync(GLsync sync);
+extern GLenum APIENTRY glClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout);
+extern void APIENTRY glWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout);
+extern void APIENTRY glGetInteger64v(GLenum pname, GLint64* data);
+extern void APIENTRY glGetSynciv(GLsync sync, GLenum pname, GLsizei count, GLsizei* length, GLint* values);
 #endif
 #ifndef GL_ARB_tessellation_shader
 #define GL_ARB_tessellation_shader 1
@@ -4495,10 +5757,13 @@ typedef void (APIENTRY* PFNGLGETSYNCIVPROC)(GLsync sync, GLenum pname, GLsizei c
 #define GL_TESS_CONTROL_SHADER 0x8E88
 typedef void (APIENTRY* PFNGLPATCHPARAMETERIPROC)(GLenum pname, GLint value);
 typedef void (APIENTRY* PFNGLPATCHPARAMETERFVPROC)(GLenum pname, const GLfloat* values);
+extern void APIENTRY glPatchParameteri(GLenum pname, GLint value);
+extern void APIENTRY glPatchParameterfv(GLenum pname, const GLfloat* values);
 #endif
 #ifndef GL_ARB_texture_barrier
 #define GL_ARB_texture_barrier 1
 typedef void (APIENTRY* PFNGLTEXTUREBARRIERPROC)(void);
+extern void APIENTRY glTextureBarrier(void);
 #endif
 #ifndef GL_ARB_texture_border_clamp
 #define GL_ARB_texture_border_clamp 1
@@ -4512,6 +5777,7 @@ typedef void (APIENTRY* PFNGLTEXTUREBARRIERPROC)(void);
 #define GL_TEXTURE_BUFFER_DATA_STORE_BINDING_ARB 0x8C2D
 #define GL_TEXTURE_BUFFER_FORMAT_ARB 0x8C2E
 typedef void (APIENTRY* PFNGLTEXBUFFERARBPROC)(GLenum target, GLenum internalformat, GLuint buffer);
+extern void APIENTRY glTexBufferARB(GLenum target, GLenum internalformat, GLuint buffer);
 #endif
 #ifndef GL_ARB_texture_buffer_object_rgb32
 #define GL_ARB_texture_buffer_object_rgb32 1
@@ -4525,6 +5791,7 @@ typedef void (APIENTRY* PFNGLTEXBUFFERARBPROC)(GLenum target, GLenum internalfor
 #define GL_TEXTURE_BUFFER_SIZE 0x919E
 #define GL_TEXTURE_BUFFER_OFFSET_ALIGNMENT 0x919F
 typedef void (APIENTRY* PFNGLTEXBUFFERRANGEPROC)(GLenum target, GLenum internalformat, GLuint buffer, GLintptr offset, GLsizeiptr size);
+extern void APIENTRY glTexBufferRange(GLenum target, GLenum internalformat, GLuint buffer, GLintptr offset, GLsizeiptr size);
 #endif
 #ifndef GL_ARB_texture_compression
 #define GL_ARB_texture_compression 1
@@ -4546,6 +5813,13 @@ typedef void (APIENTRY* PFNGLCOMPRESSEDTEXSUBIMAGE3DARBPROC)(GLenum target, GLin
 typedef void (APIENTRY* PFNGLCOMPRESSEDTEXSUBIMAGE2DARBPROC)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLsizei imageSize, const void* data);
 typedef void (APIENTRY* PFNGLCOMPRESSEDTEXSUBIMAGE1DARBPROC)(GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLsizei imageSize, const void* data);
 typedef void (APIENTRY* PFNGLGETCOMPRESSEDTEXIMAGEARBPROC)(GLenum target, GLint level, void* img);
+extern void APIENTRY glCompressedTexImage3DARB(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLint border, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTexImage2DARB(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTexImage1DARB(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLint border, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTexSubImage3DARB(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTexSubImage2DARB(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLsizei imageSize, const void* data);
+extern void APIENTRY glCompressedTexSubImage1DARB(GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLsizei imageSize, const void* data);
+extern void APIENTRY glGetCompressedTexImageARB(GLenum target, GLint level, void* img);
 #endif
 #ifndef GL_ARB_texture_compression_bptc
 #define GL_ARB_texture_compression_bptc 1
@@ -4696,6 +5970,10 @@ typedef void (APIENTRY* PFNGLTEXIMAGE2DMULTISAMPLEPROC)(GLenum target, GLsizei s
 typedef void (APIENTRY* PFNGLTEXIMAGE3DMULTISAMPLEPROC)(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLboolean fixedsamplelocations);
 typedef void (APIENTRY* PFNGLGETMULTISAMPLEFVPROC)(GLenum pname, GLuint index, GLfloat* val);
 typedef void (APIENTRY* PFNGLSAMPLEMASKIPROC)(GLuint maskNumber, GLbitfield mask);
+extern void APIENTRY glTexImage2DMultisample(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLboolean fixedsamplelocations);
+extern void APIENTRY glTexImage3DMultisample(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLboolean fixedsamplelocations);
+extern void APIENTRY glGetMultisamplefv(GLenum pname, GLuint index, GLfloat* val);
+extern void APIENTRY glSampleMaski(GLuint maskNumber, GLbitfield mask);
 #endif
 #ifndef GL_ARB_texture_non_power_of_two
 #define GL_ARB_texture_non_power_of_two 1
@@ -4753,11 +6031,16 @@ typedef void (APIENTRY* PFNGLSAMPLEMASKIPROC)(GLuint maskNumber, GLbitfield mask
 typedef void (APIENTRY* PFNGLTEXSTORAGE1DPROC)(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width);
 typedef void (APIENTRY* PFNGLTEXSTORAGE2DPROC)(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height);
 typedef void (APIENTRY* PFNGLTEXSTORAGE3DPROC)(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth);
+extern void APIENTRY glTexStorage1D(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width);
+extern void APIENTRY glTexStorage2D(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glTexStorage3D(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth);
 #endif
 #ifndef GL_ARB_texture_storage_multisample
 #define GL_ARB_texture_storage_multisample 1
 typedef void (APIENTRY* PFNGLTEXSTORAGE2DMULTISAMPLEPROC)(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLboolean fixedsamplelocations);
 typedef void (APIENTRY* PFNGLTEXSTORAGE3DMULTISAMPLEPROC)(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLboolean fixedsamplelocations);
+extern void APIENTRY glTexStorage2DMultisample(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLboolean fixedsamplelocations);
+extern void APIENTRY glTexStorage3DMultisample(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLboolean fixedsamplelocations);
 #endif
 #ifndef GL_ARB_texture_swizzle
 #define GL_ARB_texture_swizzle 1
@@ -4775,6 +6058,7 @@ typedef void (APIENTRY* PFNGLTEXSTORAGE3DMULTISAMPLEPROC)(GLenum target, GLsizei
 #define GL_TEXTURE_VIEW_NUM_LAYERS 0x82DE
 #define GL_TEXTURE_IMMUTABLE_LEVELS 0x82DF
 typedef void (APIENTRY* PFNGLTEXTUREVIEWPROC)(GLuint texture, GLenum target, GLuint origtexture, GLenum internalformat, GLuint minlevel, GLuint numlevels, GLuint minlayer, GLuint numlayers);
+extern void APIENTRY glTextureView(GLuint texture, GLenum target, GLuint origtexture, GLenum internalformat, GLuint minlevel, GLuint numlevels, GLuint minlayer, GLuint numlayers);
 #endif
 #ifndef GL_ARB_timer_query
 #define GL_ARB_timer_query 1
@@ -4783,6 +6067,9 @@ typedef void (APIENTRY* PFNGLTEXTUREVIEWPROC)(GLuint texture, GLenum target, GLu
 typedef void (APIENTRY* PFNGLQUERYCOUNTERPROC)(GLuint id, GLenum target);
 typedef void (APIENTRY* PFNGLGETQUERYOBJECTI64VPROC)(GLuint id, GLenum pname, GLint64* params);
 typedef void (APIENTRY* PFNGLGETQUERYOBJECTUI64VPROC)(GLuint id, GLenum pname, GLuint64* params);
+extern void APIENTRY glQueryCounter(GLuint id, GLenum target);
+extern void APIENTRY glGetQueryObjecti64v(GLuint id, GLenum pname, GLint64* params);
+extern void APIENTRY glGetQueryObjectui64v(GLuint id, GLenum pname, GLuint64* params);
 #endif
 #ifndef GL_ARB_transform_feedback2
 #define GL_ARB_transform_feedback2 1
@@ -4797,6 +6084,13 @@ typedef GLboolean (APIENTRY* PFNGLISTRANSFORMFEEDBACKPROC)(GLuint id);
 typedef void (APIENTRY* PFNGLPAUSETRANSFORMFEEDBACKPROC)(void);
 typedef void (APIENTRY* PFNGLRESUMETRANSFORMFEEDBACKPROC)(void);
 typedef void (APIENTRY* PFNGLDRAWTRANSFORMFEEDBACKPROC)(GLenum mode, GLuint id);
+extern void APIENTRY glBindTransformFeedback(GLenum target, GLuint id);
+extern void APIENTRY glDeleteTransformFeedbacks(GLsizei n, const GLuint* ids);
+extern void APIENTRY glGenTransformFeedbacks(GLsizei n, GLuint* ids);
+extern GLboolean APIENTRY glIsTransformFeedback(GLuint id);
+extern void APIENTRY glPauseTransformFeedback(void);
+extern void APIENTRY glResumeTransformFeedback(void);
+extern void APIENTRY glDrawTransformFeedback(GLenum mode, GLuint id);
 #endif
 #ifndef GL_ARB_transform_feedback3
 #define GL_ARB_transform_feedback3 1
@@ -4806,11 +6100,17 @@ typedef void (APIENTRY* PFNGLDRAWTRANSFORMFEEDBACKSTREAMPROC)(GLenum mode, GLuin
 typedef void (APIENTRY* PFNGLBEGINQUERYINDEXEDPROC)(GLenum target, GLuint index, GLuint id);
 typedef void (APIENTRY* PFNGLENDQUERYINDEXEDPROC)(GLenum target, GLuint index);
 typedef void (APIENTRY* PFNGLGETQUERYINDEXEDIVPROC)(GLenum target, GLuint index, GLenum pname, GLint* params);
+extern void APIENTRY glDrawTransformFeedbackStream(GLenum mode, GLuint id, GLuint stream);
+extern void APIENTRY glBeginQueryIndexed(GLenum target, GLuint index, GLuint id);
+extern void APIENTRY glEndQueryIndexed(GLenum target, GLuint index);
+extern void APIENTRY glGetQueryIndexediv(GLenum target, GLuint index, GLenum pname, GLint* params);
 #endif
 #ifndef GL_ARB_transform_feedback_instanced
 #define GL_ARB_transform_feedback_instanced 1
 typedef void (APIENTRY* PFNGLDRAWTRANSFORMFEEDBACKINSTANCEDPROC)(GLenum mode, GLuint id, GLsizei instancecount);
 typedef void (APIENTRY* PFNGLDRAWTRANSFORMFEEDBACKSTREAMINSTANCEDPROC)(GLenum mode, GLuint id, GLuint stream, GLsizei instancecount);
+extern void APIENTRY glDrawTransformFeedbackInstanced(GLenum mode, GLuint id, GLsizei instancecount);
+extern void APIENTRY glDrawTransformFeedbackStreamInstanced(GLenum mode, GLuint id, GLuint stream, GLsizei instancecount);
 #endif
 #ifndef GL_ARB_transform_feedback_overflow_query
 #define GL_ARB_transform_feedback_overflow_query 1
@@ -4827,6 +6127,10 @@ typedef void (APIENTRY* PFNGLLOADTRANSPOSEMATRIXFARBPROC)(const GLfloat* m);
 typedef void (APIENTRY* PFNGLLOADTRANSPOSEMATRIXDARBPROC)(const GLdouble* m);
 typedef void (APIENTRY* PFNGLMULTTRANSPOSEMATRIXFARBPROC)(const GLfloat* m);
 typedef void (APIENTRY* PFNGLMULTTRANSPOSEMATRIXDARBPROC)(const GLdouble* m);
+extern void APIENTRY glLoadTransposeMatrixfARB(const GLfloat* m);
+extern void APIENTRY glLoadTransposeMatrixdARB(const GLdouble* m);
+extern void APIENTRY glMultTransposeMatrixfARB(const GLfloat* m);
+extern void APIENTRY glMultTransposeMatrixdARB(const GLdouble* m);
 #endif
 #ifndef GL_ARB_uniform_buffer_object
 #define GL_ARB_uniform_buffer_object 1
@@ -4873,6 +6177,16 @@ typedef void (APIENTRY* PFNGLUNIFORMBLOCKBINDINGPROC)(GLuint program, GLuint uni
 typedef void (APIENTRY* PFNGLBINDBUFFERRANGEPROC)(GLenum target, GLuint index, GLuint buffer, GLintptr offset, GLsizeiptr size);
 typedef void (APIENTRY* PFNGLBINDBUFFERBASEPROC)(GLenum target, GLuint index, GLuint buffer);
 typedef void (APIENTRY* PFNGLGETINTEGERI_VPROC)(GLenum target, GLuint index, GLint* data);
+extern void APIENTRY glGetUniformIndices(GLuint program, GLsizei uniformCount, const GLchar* const* uniformNames, GLuint* uniformIndices);
+extern void APIENTRY glGetActiveUniformsiv(GLuint program, GLsizei uniformCount, const GLuint* uniformIndices, GLenum pname, GLint* params);
+extern void APIENTRY glGetActiveUniformName(GLuint program, GLuint uniformIndex, GLsizei bufSize, GLsizei* length, GLchar* uniformName);
+extern GLuint APIENTRY glGetUniformBlockIndex(GLuint program, const GLchar* uniformBlockName);
+extern void APIENTRY glGetActiveUniformBlockiv(GLuint program, GLuint uniformBlockIndex, GLenum pname, GLint* params);
+extern void APIENTRY glGetActiveUniformBlockName(GLuint program, GLuint uniformBlockIndex, GLsizei bufSize, GLsizei* length, GLchar* uniformBlockName);
+extern void APIENTRY glUniformBlockBinding(GLuint program, GLuint uniformBlockIndex, GLuint uniformBlockBinding);
+extern void APIENTRY glBindBufferRange(GLenum target, GLuint index, GLuint buffer, GLintptr offset, GLsizeiptr size);
+extern void APIENTRY glBindBufferBase(GLenum target, GLuint index, GLuint buffer);
+extern void APIENTRY glGetIntegeri_v(GLenum target, GLuint index, GLint* data);
 #endif
 #ifndef GL_ARB_vertex_array_bgra
 #define GL_ARB_vertex_array_bgra 1
@@ -4885,6 +6199,10 @@ typedef void (APIENTRY* PFNGLBINDVERTEXARRAYPROC)(GLuint array);
 typedef void (APIENTRY* PFNGLDELETEVERTEXARRAYSPROC)(GLsizei n, const GLuint* arrays);
 typedef void (APIENTRY* PFNGLGENVERTEXARRAYSPROC)(GLsizei n, GLuint* arrays);
 typedef GLboolean (APIENTRY* PFNGLISVERTEXARRAYPROC)(GLuint array);
+extern void APIENTRY glBindVertexArray(GLuint array);
+extern void APIENTRY glDeleteVertexArrays(GLsizei n, const GLuint* arrays);
+extern void APIENTRY glGenVertexArrays(GLsizei n, GLuint* arrays);
+extern GLboolean APIENTRY glIsVertexArray(GLuint array);
 #endif
 #ifndef GL_ARB_vertex_attrib_64bit
 #define GL_ARB_vertex_attrib_64bit 1
@@ -4911,6 +6229,16 @@ typedef void (APIENTRY* PFNGLVERTEXATTRIBL3DVPROC)(GLuint index, const GLdouble*
 typedef void (APIENTRY* PFNGLVERTEXATTRIBL4DVPROC)(GLuint index, const GLdouble* v);
 typedef void (APIENTRY* PFNGLVERTEXATTRIBLPOINTERPROC)(GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer);
 typedef void (APIENTRY* PFNGLGETVERTEXATTRIBLDVPROC)(GLuint index, GLenum pname, GLdouble* params);
+extern void APIENTRY glVertexAttribL1d(GLuint index, GLdouble x);
+extern void APIENTRY glVertexAttribL2d(GLuint index, GLdouble x, GLdouble y);
+extern void APIENTRY glVertexAttribL3d(GLuint index, GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glVertexAttribL4d(GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glVertexAttribL1dv(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttribL2dv(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttribL3dv(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttribL4dv(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttribLPointer(GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glGetVertexAttribLdv(GLuint index, GLenum pname, GLdouble* params);
 #endif
 #ifndef GL_ARB_vertex_attrib_binding
 #define GL_ARB_vertex_attrib_binding 1
@@ -4927,6 +6255,12 @@ typedef void (APIENTRY* PFNGLVERTEXATTRIBIFORMATPROC)(GLuint attribindex, GLint 
 typedef void (APIENTRY* PFNGLVERTEXATTRIBLFORMATPROC)(GLuint attribindex, GLint size, GLenum type, GLuint relativeoffset);
 typedef void (APIENTRY* PFNGLVERTEXATTRIBBINDINGPROC)(GLuint attribindex, GLuint bindingindex);
 typedef void (APIENTRY* PFNGLVERTEXBINDINGDIVISORPROC)(GLuint bindingindex, GLuint divisor);
+extern void APIENTRY glBindVertexBuffer(GLuint bindingindex, GLuint buffer, GLintptr offset, GLsizei stride);
+extern void APIENTRY glVertexAttribFormat(GLuint attribindex, GLint size, GLenum type, GLboolean normalized, GLuint relativeoffset);
+extern void APIENTRY glVertexAttribIFormat(GLuint attribindex, GLint size, GLenum type, GLuint relativeoffset);
+extern void APIENTRY glVertexAttribLFormat(GLuint attribindex, GLint size, GLenum type, GLuint relativeoffset);
+extern void APIENTRY glVertexAttribBinding(GLuint attribindex, GLuint bindingindex);
+extern void APIENTRY glVertexBindingDivisor(GLuint bindingindex, GLuint divisor);
 #endif
 #ifndef GL_ARB_vertex_blend
 #define GL_ARB_vertex_blend 1
@@ -4982,6 +6316,16 @@ typedef void (APIENTRY* PFNGLWEIGHTUSVARBPROC)(GLint size, const GLushort* weigh
 typedef void (APIENTRY* PFNGLWEIGHTUIVARBPROC)(GLint size, const GLuint* weights);
 typedef void (APIENTRY* PFNGLWEIGHTPOINTERARBPROC)(GLint size, GLenum type, GLsizei stride, const void* pointer);
 typedef void (APIENTRY* PFNGLVERTEXBLENDARBPROC)(GLint count);
+extern void APIENTRY glWeightbvARB(GLint size, const GLbyte* weights);
+extern void APIENTRY glWeightsvARB(GLint size, const GLshort* weights);
+extern void APIENTRY glWeightivARB(GLint size, const GLint* weights);
+extern void APIENTRY glWeightfvARB(GLint size, const GLfloat* weights);
+extern void APIENTRY glWeightdvARB(GLint size, const GLdouble* weights);
+extern void APIENTRY glWeightubvARB(GLint size, const GLubyte* weights);
+extern void APIENTRY glWeightusvARB(GLint size, const GLushort* weights);
+extern void APIENTRY glWeightuivARB(GLint size, const GLuint* weights);
+extern void APIENTRY glWeightPointerARB(GLint size, GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glVertexBlendARB(GLint count);
 #endif
 #ifndef GL_ARB_vertex_buffer_object
 #define GL_ARB_vertex_buffer_object 1
@@ -5029,6 +6373,17 @@ typedef void*(APIENTRY* PFNGLMAPBUFFERARBPROC)(GLenum target, GLenum access);
 typedef GLboolean (APIENTRY* PFNGLUNMAPBUFFERARBPROC)(GLenum target);
 typedef void (APIENTRY* PFNGLGETBUFFERPARAMETERIVARBPROC)(GLenum target, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGETBUFFERPOINTERVARBPROC)(GLenum target, GLenum pname, void* * params);
+extern void APIENTRY glBindBufferARB(GLenum target, GLuint buffer);
+extern void APIENTRY glDeleteBuffersARB(GLsizei n, const GLuint* buffers);
+extern void APIENTRY glGenBuffersARB(GLsizei n, GLuint* buffers);
+extern GLboolean APIENTRY glIsBufferARB(GLuint buffer);
+extern void APIENTRY glBufferDataARB(GLenum target, GLsizeiptrARB size, const void* data, GLenum usage);
+extern void APIENTRY glBufferSubDataARB(GLenum target, GLintptrARB offset, GLsizeiptrARB size, const void* data);
+extern void APIENTRY glGetBufferSubDataARB(GLenum target, GLintptrARB offset, GLsizeiptrARB size, void* data);
+extern void*APIENTRY glMapBufferARB(GLenum target, GLenum access);
+extern GLboolean APIENTRY glUnmapBufferARB(GLenum target);
+extern void APIENTRY glGetBufferParameterivARB(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetBufferPointervARB(GLenum target, GLenum pname, void* * params);
 #endif
 #ifndef GL_ARB_vertex_program
 #define GL_ARB_vertex_program 1
@@ -5173,6 +6528,68 @@ typedef void (APIENTRY* PFNGLGETVERTEXATTRIBFVARBPROC)(GLuint index, GLenum pnam
 typedef void (APIENTRY* PFNGLGETVERTEXATTRIBIVARBPROC)(GLuint index, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGETVERTEXATTRIBPOINTERVARBPROC)(GLuint index, GLenum pname, void* * pointer);
 typedef GLboolean (APIENTRY* PFNGLISPROGRAMARBPROC)(GLuint program);
+extern void APIENTRY glVertexAttrib1dARB(GLuint index, GLdouble x);
+extern void APIENTRY glVertexAttrib1dvARB(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttrib1fARB(GLuint index, GLfloat x);
+extern void APIENTRY glVertexAttrib1fvARB(GLuint index, const GLfloat* v);
+extern void APIENTRY glVertexAttrib1sARB(GLuint index, GLshort x);
+extern void APIENTRY glVertexAttrib1svARB(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib2dARB(GLuint index, GLdouble x, GLdouble y);
+extern void APIENTRY glVertexAttrib2dvARB(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttrib2fARB(GLuint index, GLfloat x, GLfloat y);
+extern void APIENTRY glVertexAttrib2fvARB(GLuint index, const GLfloat* v);
+extern void APIENTRY glVertexAttrib2sARB(GLuint index, GLshort x, GLshort y);
+extern void APIENTRY glVertexAttrib2svARB(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib3dARB(GLuint index, GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glVertexAttrib3dvARB(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttrib3fARB(GLuint index, GLfloat x, GLfloat y, GLfloat z);
+extern void APIENTRY glVertexAttrib3fvARB(GLuint index, const GLfloat* v);
+extern void APIENTRY glVertexAttrib3sARB(GLuint index, GLshort x, GLshort y, GLshort z);
+extern void APIENTRY glVertexAttrib3svARB(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib4NbvARB(GLuint index, const GLbyte* v);
+extern void APIENTRY glVertexAttrib4NivARB(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttrib4NsvARB(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib4NubARB(GLuint index, GLubyte x, GLubyte y, GLubyte z, GLubyte w);
+extern void APIENTRY glVertexAttrib4NubvARB(GLuint index, const GLubyte* v);
+extern void APIENTRY glVertexAttrib4NuivARB(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttrib4NusvARB(GLuint index, const GLushort* v);
+extern void APIENTRY glVertexAttrib4bvARB(GLuint index, const GLbyte* v);
+extern void APIENTRY glVertexAttrib4dARB(GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glVertexAttrib4dvARB(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttrib4fARB(GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
+extern void APIENTRY glVertexAttrib4fvARB(GLuint index, const GLfloat* v);
+extern void APIENTRY glVertexAttrib4ivARB(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttrib4sARB(GLuint index, GLshort x, GLshort y, GLshort z, GLshort w);
+extern void APIENTRY glVertexAttrib4svARB(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib4ubvARB(GLuint index, const GLubyte* v);
+extern void APIENTRY glVertexAttrib4uivARB(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttrib4usvARB(GLuint index, const GLushort* v);
+extern void APIENTRY glVertexAttribPointerARB(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer);
+extern void APIENTRY glEnableVertexAttribArrayARB(GLuint index);
+extern void APIENTRY glDisableVertexAttribArrayARB(GLuint index);
+extern void APIENTRY glProgramStringARB(GLenum target, GLenum format, GLsizei len, const void* string);
+extern void APIENTRY glBindProgramARB(GLenum target, GLuint program);
+extern void APIENTRY glDeleteProgramsARB(GLsizei n, const GLuint* programs);
+extern void APIENTRY glGenProgramsARB(GLsizei n, GLuint* programs);
+extern void APIENTRY glProgramEnvParameter4dARB(GLenum target, GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glProgramEnvParameter4dvARB(GLenum target, GLuint index, const GLdouble* params);
+extern void APIENTRY glProgramEnvParameter4fARB(GLenum target, GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
+extern void APIENTRY glProgramEnvParameter4fvARB(GLenum target, GLuint index, const GLfloat* params);
+extern void APIENTRY glProgramLocalParameter4dARB(GLenum target, GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glProgramLocalParameter4dvARB(GLenum target, GLuint index, const GLdouble* params);
+extern void APIENTRY glProgramLocalParameter4fARB(GLenum target, GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
+extern void APIENTRY glProgramLocalParameter4fvARB(GLenum target, GLuint index, const GLfloat* params);
+extern void APIENTRY glGetProgramEnvParameterdvARB(GLenum target, GLuint index, GLdouble* params);
+extern void APIENTRY glGetProgramEnvParameterfvARB(GLenum target, GLuint index, GLfloat* params);
+extern void APIENTRY glGetProgramLocalParameterdvARB(GLenum target, GLuint index, GLdouble* params);
+extern void APIENTRY glGetProgramLocalParameterfvARB(GLenum target, GLuint index, GLfloat* params);
+extern void APIENTRY glGetProgramivARB(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetProgramStringARB(GLenum target, GLenum pname, void* string);
+extern void APIENTRY glGetVertexAttribdvARB(GLuint index, GLenum pname, GLdouble* params);
+extern void APIENTRY glGetVertexAttribfvARB(GLuint index, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetVertexAttribivARB(GLuint index, GLenum pname, GLint* params);
+extern void APIENTRY glGetVertexAttribPointervARB(GLuint index, GLenum pname, void* * pointer);
+extern GLboolean APIENTRY glIsProgramARB(GLuint program);
 #endif
 #ifndef GL_ARB_vertex_shader
 #define GL_ARB_vertex_shader 1
@@ -5248,6 +6665,52 @@ typedef void (APIENTRY* PFNGLGETVERTEXATTRIBDVARBPROC)(GLuint index, GLenum pnam
 typedef void (APIENTRY* PFNGLGETVERTEXATTRIBFVARBPROC)(GLuint index, GLenum pname, GLfloat* params);
 typedef void (APIENTRY* PFNGLGETVERTEXATTRIBIVARBPROC)(GLuint index, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGETVERTEXATTRIBPOINTERVARBPROC)(GLuint index, GLenum pname, void* * pointer);
+extern void APIENTRY glVertexAttrib1fARB(GLuint index, GLfloat x);
+extern void APIENTRY glVertexAttrib1sARB(GLuint index, GLshort x);
+extern void APIENTRY glVertexAttrib1dARB(GLuint index, GLdouble x);
+extern void APIENTRY glVertexAttrib2fARB(GLuint index, GLfloat x, GLfloat y);
+extern void APIENTRY glVertexAttrib2sARB(GLuint index, GLshort x, GLshort y);
+extern void APIENTRY glVertexAttrib2dARB(GLuint index, GLdouble x, GLdouble y);
+extern void APIENTRY glVertexAttrib3fARB(GLuint index, GLfloat x, GLfloat y, GLfloat z);
+extern void APIENTRY glVertexAttrib3sARB(GLuint index, GLshort x, GLshort y, GLshort z);
+extern void APIENTRY glVertexAttrib3dARB(GLuint index, GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glVertexAttrib4fARB(GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
+extern void APIENTRY glVertexAttrib4sARB(GLuint index, GLshort x, GLshort y, GLshort z, GLshort w);
+extern void APIENTRY glVertexAttrib4dARB(GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glVertexAttrib4NubARB(GLuint index, GLubyte x, GLubyte y, GLubyte z, GLubyte w);
+extern void APIENTRY glVertexAttrib1fvARB(GLuint index, const GLfloat* v);
+extern void APIENTRY glVertexAttrib1svARB(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib1dvARB(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttrib2fvARB(GLuint index, const GLfloat* v);
+extern void APIENTRY glVertexAttrib2svARB(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib2dvARB(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttrib3fvARB(GLuint index, const GLfloat* v);
+extern void APIENTRY glVertexAttrib3svARB(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib3dvARB(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttrib4fvARB(GLuint index, const GLfloat* v);
+extern void APIENTRY glVertexAttrib4svARB(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib4dvARB(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttrib4ivARB(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttrib4bvARB(GLuint index, const GLbyte* v);
+extern void APIENTRY glVertexAttrib4ubvARB(GLuint index, const GLubyte* v);
+extern void APIENTRY glVertexAttrib4usvARB(GLuint index, const GLushort* v);
+extern void APIENTRY glVertexAttrib4uivARB(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttrib4NbvARB(GLuint index, const GLbyte* v);
+extern void APIENTRY glVertexAttrib4NsvARB(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttrib4NivARB(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttrib4NubvARB(GLuint index, const GLubyte* v);
+extern void APIENTRY glVertexAttrib4NusvARB(GLuint index, const GLushort* v);
+extern void APIENTRY glVertexAttrib4NuivARB(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttribPointerARB(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer);
+extern void APIENTRY glEnableVertexAttribArrayARB(GLuint index);
+extern void APIENTRY glDisableVertexAttribArrayARB(GLuint index);
+extern void APIENTRY glBindAttribLocationARB(GLhandleARB programObj, GLuint index, const GLcharARB* name);
+extern void APIENTRY glGetActiveAttribARB(GLhandleARB programObj, GLuint index, GLsizei maxLength, GLsizei* length, GLint* size, GLenum* type, GLcharARB* name);
+extern GLint APIENTRY glGetAttribLocationARB(GLhandleARB programObj, const GLcharARB* name);
+extern void APIENTRY glGetVertexAttribdvARB(GLuint index, GLenum pname, GLdouble* params);
+extern void APIENTRY glGetVertexAttribfvARB(GLuint index, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetVertexAttribivARB(GLuint index, GLenum pname, GLint* params);
+extern void APIENTRY glGetVertexAttribPointervARB(GLuint index, GLenum pname, void* * pointer);
 #endif
 #ifndef GL_ARB_vertex_type_10f_11f_11f_rev
 #define GL_ARB_vertex_type_10f_11f_11f_rev 1
@@ -5295,6 +6758,44 @@ typedef void (APIENTRY* PFNGLCOLORP4UIPROC)(GLenum type, GLuint color);
 typedef void (APIENTRY* PFNGLCOLORP4UIVPROC)(GLenum type, const GLuint* color);
 typedef void (APIENTRY* PFNGLSECONDARYCOLORP3UIPROC)(GLenum type, GLuint color);
 typedef void (APIENTRY* PFNGLSECONDARYCOLORP3UIVPROC)(GLenum type, const GLuint* color);
+extern void APIENTRY glVertexAttribP1ui(GLuint index, GLenum type, GLboolean normalized, GLuint value);
+extern void APIENTRY glVertexAttribP1uiv(GLuint index, GLenum type, GLboolean normalized, const GLuint* value);
+extern void APIENTRY glVertexAttribP2ui(GLuint index, GLenum type, GLboolean normalized, GLuint value);
+extern void APIENTRY glVertexAttribP2uiv(GLuint index, GLenum type, GLboolean normalized, const GLuint* value);
+extern void APIENTRY glVertexAttribP3ui(GLuint index, GLenum type, GLboolean normalized, GLuint value);
+extern void APIENTRY glVertexAttribP3uiv(GLuint index, GLenum type, GLboolean normalized, const GLuint* value);
+extern void APIENTRY glVertexAttribP4ui(GLuint index, GLenum type, GLboolean normalized, GLuint value);
+extern void APIENTRY glVertexAttribP4uiv(GLuint index, GLenum type, GLboolean normalized, const GLuint* value);
+extern void APIENTRY glVertexP2ui(GLenum type, GLuint value);
+extern void APIENTRY glVertexP2uiv(GLenum type, const GLuint* value);
+extern void APIENTRY glVertexP3ui(GLenum type, GLuint value);
+extern void APIENTRY glVertexP3uiv(GLenum type, const GLuint* value);
+extern void APIENTRY glVertexP4ui(GLenum type, GLuint value);
+extern void APIENTRY glVertexP4uiv(GLenum type, const GLuint* value);
+extern void APIENTRY glTexCoordP1ui(GLenum type, GLuint coords);
+extern void APIENTRY glTexCoordP1uiv(GLenum type, const GLuint* coords);
+extern void APIENTRY glTexCoordP2ui(GLenum type, GLuint coords);
+extern void APIENTRY glTexCoordP2uiv(GLenum type, const GLuint* coords);
+extern void APIENTRY glTexCoordP3ui(GLenum type, GLuint coords);
+extern void APIENTRY glTexCoordP3uiv(GLenum type, const GLuint* coords);
+extern void APIENTRY glTexCoordP4ui(GLenum type, GLuint coords);
+extern void APIENTRY glTexCoordP4uiv(GLenum type, const GLuint* coords);
+extern void APIENTRY glMultiTexCoordP1ui(GLenum texture, GLenum type, GLuint coords);
+extern void APIENTRY glMultiTexCoordP1uiv(GLenum texture, GLenum type, const GLuint* coords);
+extern void APIENTRY glMultiTexCoordP2ui(GLenum texture, GLenum type, GLuint coords);
+extern void APIENTRY glMultiTexCoordP2uiv(GLenum texture, GLenum type, const GLuint* coords);
+extern void APIENTRY glMultiTexCoordP3ui(GLenum texture, GLenum type, GLuint coords);
+extern void APIENTRY glMultiTexCoordP3uiv(GLenum texture, GLenum type, const GLuint* coords);
+extern void APIENTRY glMultiTexCoordP4ui(GLenum texture, GLenum type, GLuint coords);
+extern void APIENTRY glMultiTexCoordP4uiv(GLenum texture, GLenum type, const GLuint* coords);
+extern void APIENTRY glNormalP3ui(GLenum type, GLuint coords);
+extern void APIENTRY glNormalP3uiv(GLenum type, const GLuint* coords);
+extern void APIENTRY glColorP3ui(GLenum type, GLuint color);
+extern void APIENTRY glColorP3uiv(GLenum type, const GLuint* color);
+extern void APIENTRY glColorP4ui(GLenum type, GLuint color);
+extern void APIENTRY glColorP4uiv(GLenum type, const GLuint* color);
+extern void APIENTRY glSecondaryColorP3ui(GLenum type, GLuint color);
+extern void APIENTRY glSecondaryColorP3uiv(GLenum type, const GLuint* color);
 #endif
 #ifndef GL_ARB_viewport_array
 #define GL_ARB_viewport_array 1
@@ -5323,6 +6824,18 @@ typedef void (APIENTRY* PFNGLGETFLOATI_VPROC)(GLenum target, GLuint index, GLflo
 typedef void (APIENTRY* PFNGLGETDOUBLEI_VPROC)(GLenum target, GLuint index, GLdouble* data);
 typedef void (APIENTRY* PFNGLDEPTHRANGEARRAYDVNVPROC)(GLuint first, GLsizei count, const GLdouble* v);
 typedef void (APIENTRY* PFNGLDEPTHRANGEINDEXEDDNVPROC)(GLuint index, GLdouble n, GLdouble f);
+extern void APIENTRY glViewportArrayv(GLuint first, GLsizei count, const GLfloat* v);
+extern void APIENTRY glViewportIndexedf(GLuint index, GLfloat x, GLfloat y, GLfloat w, GLfloat h);
+extern void APIENTRY glViewportIndexedfv(GLuint index, const GLfloat* v);
+extern void APIENTRY glScissorArrayv(GLuint first, GLsizei count, const GLint* v);
+extern void APIENTRY glScissorIndexed(GLuint index, GLint left, GLint bottom, GLsizei width, GLsizei height);
+extern void APIENTRY glScissorIndexedv(GLuint index, const GLint* v);
+extern void APIENTRY glDepthRangeArrayv(GLuint first, GLsizei count, const GLdouble* v);
+extern void APIENTRY glDepthRangeIndexed(GLuint index, GLdouble n, GLdouble f);
+extern void APIENTRY glGetFloati_v(GLenum target, GLuint index, GLfloat* data);
+extern void APIENTRY glGetDoublei_v(GLenum target, GLuint index, GLdouble* data);
+extern void APIENTRY glDepthRangeArraydvNV(GLuint first, GLsizei count, const GLdouble* v);
+extern void APIENTRY glDepthRangeIndexeddNV(GLuint index, GLdouble n, GLdouble f);
 #endif
 #ifndef GL_ARB_window_pos
 #define GL_ARB_window_pos 1
@@ -5342,6 +6855,22 @@ typedef void (APIENTRY* PFNGLWINDOWPOS3IARBPROC)(GLint x, GLint y, GLint z);
 typedef void (APIENTRY* PFNGLWINDOWPOS3IVARBPROC)(const GLint* v);
 typedef void (APIENTRY* PFNGLWINDOWPOS3SARBPROC)(GLshort x, GLshort y, GLshort z);
 typedef void (APIENTRY* PFNGLWINDOWPOS3SVARBPROC)(const GLshort* v);
+extern void APIENTRY glWindowPos2dARB(GLdouble x, GLdouble y);
+extern void APIENTRY glWindowPos2dvARB(const GLdouble* v);
+extern void APIENTRY glWindowPos2fARB(GLfloat x, GLfloat y);
+extern void APIENTRY glWindowPos2fvARB(const GLfloat* v);
+extern void APIENTRY glWindowPos2iARB(GLint x, GLint y);
+extern void APIENTRY glWindowPos2ivARB(const GLint* v);
+extern void APIENTRY glWindowPos2sARB(GLshort x, GLshort y);
+extern void APIENTRY glWindowPos2svARB(const GLshort* v);
+extern void APIENTRY glWindowPos3dARB(GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glWindowPos3dvARB(const GLdouble* v);
+extern void APIENTRY glWindowPos3fARB(GLfloat x, GLfloat y, GLfloat z);
+extern void APIENTRY glWindowPos3fvARB(const GLfloat* v);
+extern void APIENTRY glWindowPos3iARB(GLint x, GLint y, GLint z);
+extern void APIENTRY glWindowPos3ivARB(const GLint* v);
+extern void APIENTRY glWindowPos3sARB(GLshort x, GLshort y, GLshort z);
+extern void APIENTRY glWindowPos3svARB(const GLshort* v);
 #endif
 #ifndef GL_ATI_draw_buffers
 #define GL_ATI_draw_buffers 1
@@ -5677,6 +7206,8 @@ typedef void (APIENTRY* PFNGLVERTEXBLENDENVFATIPROC)(GLenum pname, GLfloat param
 typedef void *GLeglImageOES;
 typedef void (APIENTRY* PFNGLEGLIMAGETARGETTEXSTORAGEEXTPROC)(GLenum target, GLeglImageOES image, const GLint* attrib_list);
 typedef void (APIENTRY* PFNGLEGLIMAGETARGETTEXTURESTORAGEEXTPROC)(GLuint texture, GLeglImageOES image, const GLint* attrib_list);
+extern void APIENTRY glEGLImageTargetTexStorageEXT(GLenum target, GLeglImageOES image, const GLint* attrib_list);
+extern void APIENTRY glEGLImageTargetTextureStorageEXT(GLuint texture, GLeglImageOES image, const GLint* attrib_list);
 #endif
 #ifndef GL_EXT_EGL_sync
 #define GL_EXT_EGL_sync 1
@@ -5701,6 +7232,9 @@ typedef void (APIENTRY* PFNGLEGLIMAGETARGETTEXTURESTORAGEEXTPROC)(GLuint texture
 typedef void (APIENTRY* PFNGLUNIFORMBUFFEREXTPROC)(GLuint program, GLint location, GLuint buffer);
 typedef GLint (APIENTRY* PFNGLGETUNIFORMBUFFERSIZEEXTPROC)(GLuint program, GLint location);
 typedef GLintptr (APIENTRY* PFNGLGETUNIFORMOFFSETEXTPROC)(GLuint program, GLint location);
+extern void APIENTRY glUniformBufferEXT(GLuint program, GLint location, GLuint buffer);
+extern GLint APIENTRY glGetUniformBufferSizeEXT(GLuint program, GLint location);
+extern GLintptr APIENTRY glGetUniformOffsetEXT(GLuint program, GLint location);
 #endif
 #ifndef GL_EXT_blend_color
 #define GL_EXT_blend_color 1
@@ -5710,12 +7244,14 @@ typedef GLintptr (APIENTRY* PFNGLGETUNIFORMOFFSETEXTPROC)(GLuint program, GLint 
 #define GL_ONE_MINUS_CONSTANT_ALPHA_EXT 0x8004
 #define GL_BLEND_COLOR_EXT 0x8005
 typedef void (APIENTRY* PFNGLBLENDCOLOREXTPROC)(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+extern void APIENTRY glBlendColorEXT(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
 #endif
 #ifndef GL_EXT_blend_equation_separate
 #define GL_EXT_blend_equation_separate 1
 #define GL_BLEND_EQUATION_RGB_EXT 0x8009
 #define GL_BLEND_EQUATION_ALPHA_EXT 0x883D
 typedef void (APIENTRY* PFNGLBLENDEQUATIONSEPARATEEXTPROC)(GLenum modeRGB, GLenum modeAlpha);
+extern void APIENTRY glBlendEquationSeparateEXT(GLenum modeRGB, GLenum modeAlpha);
 #endif
 #ifndef GL_EXT_blend_func_separate
 #define GL_EXT_blend_func_separate 1
@@ -5724,6 +7260,7 @@ typedef void (APIENTRY* PFNGLBLENDEQUATIONSEPARATEEXTPROC)(GLenum modeRGB, GLenu
 #define GL_BLEND_DST_ALPHA_EXT 0x80CA
 #define GL_BLEND_SRC_ALPHA_EXT 0x80CB
 typedef void (APIENTRY* PFNGLBLENDFUNCSEPARATEEXTPROC)(GLenum sfactorRGB, GLenum dfactorRGB, GLenum sfactorAlpha, GLenum dfactorAlpha);
+extern void APIENTRY glBlendFuncSeparateEXT(GLenum sfactorRGB, GLenum dfactorRGB, GLenum sfactorAlpha, GLenum dfactorAlpha);
 #endif
 #ifndef GL_EXT_blend_logic_op
 #define GL_EXT_blend_logic_op 1
@@ -5735,6 +7272,7 @@ typedef void (APIENTRY* PFNGLBLENDFUNCSEPARATEEXTPROC)(GLenum sfactorRGB, GLenum
 #define GL_FUNC_ADD_EXT 0x8006
 #define GL_BLEND_EQUATION_EXT 0x8009
 typedef void (APIENTRY* PFNGLBLENDEQUATIONEXTPROC)(GLenum mode);
+extern void APIENTRY glBlendEquationEXT(GLenum mode);
 #endif
 #ifndef GL_EXT_blend_subtract
 #define GL_EXT_blend_subtract 1
@@ -5756,6 +7294,8 @@ typedef void (APIENTRY* PFNGLBLENDEQUATIONEXTPROC)(GLenum mode);
 #define GL_EXT_color_subtable 1
 typedef void (APIENTRY* PFNGLCOLORSUBTABLEEXTPROC)(GLenum target, GLsizei start, GLsizei count, GLenum format, GLenum type, const void* data);
 typedef void (APIENTRY* PFNGLCOPYCOLORSUBTABLEEXTPROC)(GLenum target, GLsizei start, GLint x, GLint y, GLsizei width);
+extern void APIENTRY glColorSubTableEXT(GLenum target, GLsizei start, GLsizei count, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glCopyColorSubTableEXT(GLenum target, GLsizei start, GLint x, GLint y, GLsizei width);
 #endif
 #ifndef GL_EXT_compiled_vertex_array
 #define GL_EXT_compiled_vertex_array 1
@@ -5763,6 +7303,8 @@ typedef void (APIENTRY* PFNGLCOPYCOLORSUBTABLEEXTPROC)(GLenum target, GLsizei st
 #define GL_ARRAY_ELEMENT_LOCK_COUNT_EXT 0x81A9
 typedef void (APIENTRY* PFNGLLOCKARRAYSEXTPROC)(GLint first, GLsizei count);
 typedef void (APIENTRY* PFNGLUNLOCKARRAYSEXTPROC)(void);
+extern void APIENTRY glLockArraysEXT(GLint first, GLsizei count);
+extern void APIENTRY glUnlockArraysEXT(void);
 #endif
 #ifndef GL_EXT_convolution
 #define GL_EXT_convolution 1
@@ -5799,6 +7341,19 @@ typedef void (APIENTRY* PFNGLGETCONVOLUTIONPARAMETERFVEXTPROC)(GLenum target, GL
 typedef void (APIENTRY* PFNGLGETCONVOLUTIONPARAMETERIVEXTPROC)(GLenum target, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGETSEPARABLEFILTEREXTPROC)(GLenum target, GLenum format, GLenum type, void* row, void* column, void* span);
 typedef void (APIENTRY* PFNGLSEPARABLEFILTER2DEXTPROC)(GLenum target, GLenum internalformat, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* row, const void* column);
+extern void APIENTRY glConvolutionFilter1DEXT(GLenum target, GLenum internalformat, GLsizei width, GLenum format, GLenum type, const void* image);
+extern void APIENTRY glConvolutionFilter2DEXT(GLenum target, GLenum internalformat, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* image);
+extern void APIENTRY glConvolutionParameterfEXT(GLenum target, GLenum pname, GLfloat params);
+extern void APIENTRY glConvolutionParameterfvEXT(GLenum target, GLenum pname, const GLfloat* params);
+extern void APIENTRY glConvolutionParameteriEXT(GLenum target, GLenum pname, GLint params);
+extern void APIENTRY glConvolutionParameterivEXT(GLenum target, GLenum pname, const GLint* params);
+extern void APIENTRY glCopyConvolutionFilter1DEXT(GLenum target, GLenum internalformat, GLint x, GLint y, GLsizei width);
+extern void APIENTRY glCopyConvolutionFilter2DEXT(GLenum target, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glGetConvolutionFilterEXT(GLenum target, GLenum format, GLenum type, void* image);
+extern void APIENTRY glGetConvolutionParameterfvEXT(GLenum target, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetConvolutionParameterivEXT(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetSeparableFilterEXT(GLenum target, GLenum format, GLenum type, void* row, void* column, void* span);
+extern void APIENTRY glSeparableFilter2DEXT(GLenum target, GLenum internalformat, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* row, const void* column);
 #endif
 #ifndef GL_EXT_coordinate_frame
 #define GL_EXT_coordinate_frame 1
@@ -5838,6 +7393,28 @@ typedef void (APIENTRY* PFNGLBINORMAL3SEXTPROC)(GLshort bx, GLshort by, GLshort 
 typedef void (APIENTRY* PFNGLBINORMAL3SVEXTPROC)(const GLshort* v);
 typedef void (APIENTRY* PFNGLTANGENTPOINTEREXTPROC)(GLenum type, GLsizei stride, const void* pointer);
 typedef void (APIENTRY* PFNGLBINORMALPOINTEREXTPROC)(GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glTangent3bEXT(GLbyte tx, GLbyte ty, GLbyte tz);
+extern void APIENTRY glTangent3bvEXT(const GLbyte* v);
+extern void APIENTRY glTangent3dEXT(GLdouble tx, GLdouble ty, GLdouble tz);
+extern void APIENTRY glTangent3dvEXT(const GLdouble* v);
+extern void APIENTRY glTangent3fEXT(GLfloat tx, GLfloat ty, GLfloat tz);
+extern void APIENTRY glTangent3fvEXT(const GLfloat* v);
+extern void APIENTRY glTangent3iEXT(GLint tx, GLint ty, GLint tz);
+extern void APIENTRY glTangent3ivEXT(const GLint* v);
+extern void APIENTRY glTangent3sEXT(GLshort tx, GLshort ty, GLshort tz);
+extern void APIENTRY glTangent3svEXT(const GLshort* v);
+extern void APIENTRY glBinormal3bEXT(GLbyte bx, GLbyte by, GLbyte bz);
+extern void APIENTRY glBinormal3bvEXT(const GLbyte* v);
+extern void APIENTRY glBinormal3dEXT(GLdouble bx, GLdouble by, GLdouble bz);
+extern void APIENTRY glBinormal3dvEXT(const GLdouble* v);
+extern void APIENTRY glBinormal3fEXT(GLfloat bx, GLfloat by, GLfloat bz);
+extern void APIENTRY glBinormal3fvEXT(const GLfloat* v);
+extern void APIENTRY glBinormal3iEXT(GLint bx, GLint by, GLint bz);
+extern void APIENTRY glBinormal3ivEXT(const GLint* v);
+extern void APIENTRY glBinormal3sEXT(GLshort bx, GLshort by, GLshort bz);
+extern void APIENTRY glBinormal3svEXT(const GLshort* v);
+extern void APIENTRY glTangentPointerEXT(GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glBinormalPointerEXT(GLenum type, GLsizei stride, const void* pointer);
 #endif
 #ifndef GL_EXT_copy_texture
 #define GL_EXT_copy_texture 1
@@ -5846,6 +7423,11 @@ typedef void (APIENTRY* PFNGLCOPYTEXIMAGE2DEXTPROC)(GLenum target, GLint level, 
 typedef void (APIENTRY* PFNGLCOPYTEXSUBIMAGE1DEXTPROC)(GLenum target, GLint level, GLint xoffset, GLint x, GLint y, GLsizei width);
 typedef void (APIENTRY* PFNGLCOPYTEXSUBIMAGE2DEXTPROC)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height);
 typedef void (APIENTRY* PFNGLCOPYTEXSUBIMAGE3DEXTPROC)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glCopyTexImage1DEXT(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLint border);
+extern void APIENTRY glCopyTexImage2DEXT(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height, GLint border);
+extern void APIENTRY glCopyTexSubImage1DEXT(GLenum target, GLint level, GLint xoffset, GLint x, GLint y, GLsizei width);
+extern void APIENTRY glCopyTexSubImage2DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glCopyTexSubImage3DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLint x, GLint y, GLsizei width, GLsizei height);
 #endif
 #ifndef GL_EXT_cull_vertex
 #define GL_EXT_cull_vertex 1
@@ -5854,6 +7436,8 @@ typedef void (APIENTRY* PFNGLCOPYTEXSUBIMAGE3DEXTPROC)(GLenum target, GLint leve
 #define GL_CULL_VERTEX_OBJECT_POSITION_EXT 0x81AC
 typedef void (APIENTRY* PFNGLCULLPARAMETERDVEXTPROC)(GLenum pname, GLdouble* params);
 typedef void (APIENTRY* PFNGLCULLPARAMETERFVEXTPROC)(GLenum pname, GLfloat* params);
+extern void APIENTRY glCullParameterdvEXT(GLenum pname, GLdouble* params);
+extern void APIENTRY glCullParameterfvEXT(GLenum pname, GLfloat* params);
 #endif
 #ifndef GL_EXT_debug_label
 #define GL_EXT_debug_label 1
@@ -5867,18 +7451,24 @@ typedef void (APIENTRY* PFNGLCULLPARAMETERFVEXTPROC)(GLenum pname, GLfloat* para
 #define GL_TRANSFORM_FEEDBACK 0x8E22
 typedef void (APIENTRY* PFNGLLABELOBJECTEXTPROC)(GLenum type, GLuint object, GLsizei length, const GLchar* label);
 typedef void (APIENTRY* PFNGLGETOBJECTLABELEXTPROC)(GLenum type, GLuint object, GLsizei bufSize, GLsizei* length, GLchar* label);
+extern void APIENTRY glLabelObjectEXT(GLenum type, GLuint object, GLsizei length, const GLchar* label);
+extern void APIENTRY glGetObjectLabelEXT(GLenum type, GLuint object, GLsizei bufSize, GLsizei* length, GLchar* label);
 #endif
 #ifndef GL_EXT_debug_marker
 #define GL_EXT_debug_marker 1
 typedef void (APIENTRY* PFNGLINSERTEVENTMARKEREXTPROC)(GLsizei length, const GLchar* marker);
 typedef void (APIENTRY* PFNGLPUSHGROUPMARKEREXTPROC)(GLsizei length, const GLchar* marker);
 typedef void (APIENTRY* PFNGLPOPGROUPMARKEREXTPROC)(void);
+extern void APIENTRY glInsertEventMarkerEXT(GLsizei length, const GLchar* marker);
+extern void APIENTRY glPushGroupMarkerEXT(GLsizei length, const GLchar* marker);
+extern void APIENTRY glPopGroupMarkerEXT(void);
 #endif
 #ifndef GL_EXT_depth_bounds_test
 #define GL_EXT_depth_bounds_test 1
 #define GL_DEPTH_BOUNDS_TEST_EXT 0x8890
 #define GL_DEPTH_BOUNDS_EXT 0x8891
 typedef void (APIENTRY* PFNGLDEPTHBOUNDSEXTPROC)(GLclampd zmin, GLclampd zmax);
+extern void APIENTRY glDepthBoundsEXT(GLclampd zmin, GLclampd zmax);
 #endif
 #ifndef GL_EXT_direct_state_access
 #define GL_EXT_direct_state_access 1
@@ -6140,6 +7730,261 @@ typedef void (APIENTRY* PFNGLVERTEXARRAYVERTEXBINDINGDIVISOREXTPROC)(GLuint vaob
 typedef void (APIENTRY* PFNGLVERTEXARRAYVERTEXATTRIBLOFFSETEXTPROC)(GLuint vaobj, GLuint buffer, GLuint index, GLint size, GLenum type, GLsizei stride, GLintptr offset);
 typedef void (APIENTRY* PFNGLTEXTUREPAGECOMMITMENTEXTPROC)(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLboolean commit);
 typedef void (APIENTRY* PFNGLVERTEXARRAYVERTEXATTRIBDIVISOREXTPROC)(GLuint vaobj, GLuint index, GLuint divisor);
+extern void APIENTRY glMatrixLoadfEXT(GLenum mode, const GLfloat* m);
+extern void APIENTRY glMatrixLoaddEXT(GLenum mode, const GLdouble* m);
+extern void APIENTRY glMatrixMultfEXT(GLenum mode, const GLfloat* m);
+extern void APIENTRY glMatrixMultdEXT(GLenum mode, const GLdouble* m);
+extern void APIENTRY glMatrixLoadIdentityEXT(GLenum mode);
+extern void APIENTRY glMatrixRotatefEXT(GLenum mode, GLfloat angle, GLfloat x, GLfloat y, GLfloat z);
+extern void APIENTRY glMatrixRotatedEXT(GLenum mode, GLdouble angle, GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glMatrixScalefEXT(GLenum mode, GLfloat x, GLfloat y, GLfloat z);
+extern void APIENTRY glMatrixScaledEXT(GLenum mode, GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glMatrixTranslatefEXT(GLenum mode, GLfloat x, GLfloat y, GLfloat z);
+extern void APIENTRY glMatrixTranslatedEXT(GLenum mode, GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glMatrixFrustumEXT(GLenum mode, GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar);
+extern void APIENTRY glMatrixOrthoEXT(GLenum mode, GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar);
+extern void APIENTRY glMatrixPopEXT(GLenum mode);
+extern void APIENTRY glMatrixPushEXT(GLenum mode);
+extern void APIENTRY glClientAttribDefaultEXT(GLbitfield mask);
+extern void APIENTRY glPushClientAttribDefaultEXT(GLbitfield mask);
+extern void APIENTRY glTextureParameterfEXT(GLuint texture, GLenum target, GLenum pname, GLfloat param);
+extern void APIENTRY glTextureParameterfvEXT(GLuint texture, GLenum target, GLenum pname, const GLfloat* params);
+extern void APIENTRY glTextureParameteriEXT(GLuint texture, GLenum target, GLenum pname, GLint param);
+extern void APIENTRY glTextureParameterivEXT(GLuint texture, GLenum target, GLenum pname, const GLint* params);
+extern void APIENTRY glTextureImage1DEXT(GLuint texture, GLenum target, GLint level, GLint internalformat, GLsizei width, GLint border, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTextureImage2DEXT(GLuint texture, GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTextureSubImage1DEXT(GLuint texture, GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTextureSubImage2DEXT(GLuint texture, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glCopyTextureImage1DEXT(GLuint texture, GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLint border);
+extern void APIENTRY glCopyTextureImage2DEXT(GLuint texture, GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height, GLint border);
+extern void APIENTRY glCopyTextureSubImage1DEXT(GLuint texture, GLenum target, GLint level, GLint xoffset, GLint x, GLint y, GLsizei width);
+extern void APIENTRY glCopyTextureSubImage2DEXT(GLuint texture, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glGetTextureImageEXT(GLuint texture, GLenum target, GLint level, GLenum format, GLenum type, void* pixels);
+extern void APIENTRY glGetTextureParameterfvEXT(GLuint texture, GLenum target, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetTextureParameterivEXT(GLuint texture, GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetTextureLevelParameterfvEXT(GLuint texture, GLenum target, GLint level, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetTextureLevelParameterivEXT(GLuint texture, GLenum target, GLint level, GLenum pname, GLint* params);
+extern void APIENTRY glTextureImage3DEXT(GLuint texture, GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLsizei depth, GLint border, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTextureSubImage3DEXT(GLuint texture, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glCopyTextureSubImage3DEXT(GLuint texture, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glBindMultiTextureEXT(GLenum texunit, GLenum target, GLuint texture);
+extern void APIENTRY glMultiTexCoordPointerEXT(GLenum texunit, GLint size, GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glMultiTexEnvfEXT(GLenum texunit, GLenum target, GLenum pname, GLfloat param);
+extern void APIENTRY glMultiTexEnvfvEXT(GLenum texunit, GLenum target, GLenum pname, const GLfloat* params);
+extern void APIENTRY glMultiTexEnviEXT(GLenum texunit, GLenum target, GLenum pname, GLint param);
+extern void APIENTRY glMultiTexEnvivEXT(GLenum texunit, GLenum target, GLenum pname, const GLint* params);
+extern void APIENTRY glMultiTexGendEXT(GLenum texunit, GLenum coord, GLenum pname, GLdouble param);
+extern void APIENTRY glMultiTexGendvEXT(GLenum texunit, GLenum coord, GLenum pname, const GLdouble* params);
+extern void APIENTRY glMultiTexGenfEXT(GLenum texunit, GLenum coord, GLenum pname, GLfloat param);
+extern void APIENTRY glMultiTexGenfvEXT(GLenum texunit, GLenum coord, GLenum pname, const GLfloat* params);
+extern void APIENTRY glMultiTexGeniEXT(GLenum texunit, GLenum coord, GLenum pname, GLint param);
+extern void APIENTRY glMultiTexGenivEXT(GLenum texunit, GLenum coord, GLenum pname, const GLint* params);
+extern void APIENTRY glGetMultiTexEnvfvEXT(GLenum texunit, GLenum target, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetMultiTexEnvivEXT(GLenum texunit, GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetMultiTexGendvEXT(GLenum texunit, GLenum coord, GLenum pname, GLdouble* params);
+extern void APIENTRY glGetMultiTexGenfvEXT(GLenum texunit, GLenum coord, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetMultiTexGenivEXT(GLenum texunit, GLenum coord, GLenum pname, GLint* params);
+extern void APIENTRY glMultiTexParameteriEXT(GLenum texunit, GLenum target, GLenum pname, GLint param);
+extern void APIENTRY glMultiTexParameterivEXT(GLenum texunit, GLenum target, GLenum pname, const GLint* params);
+extern void APIENTRY glMultiTexParameterfEXT(GLenum texunit, GLenum target, GLenum pname, GLfloat param);
+extern void APIENTRY glMultiTexParameterfvEXT(GLenum texunit, GLenum target, GLenum pname, const GLfloat* params);
+extern void APIENTRY glMultiTexImage1DEXT(GLenum texunit, GLenum target, GLint level, GLint internalformat, GLsizei width, GLint border, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glMultiTexImage2DEXT(GLenum texunit, GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glMultiTexSubImage1DEXT(GLenum texunit, GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glMultiTexSubImage2DEXT(GLenum texunit, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glCopyMultiTexImage1DEXT(GLenum texunit, GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLint border);
+extern void APIENTRY glCopyMultiTexImage2DEXT(GLenum texunit, GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height, GLint border);
+extern void APIENTRY glCopyMultiTexSubImage1DEXT(GLenum texunit, GLenum target, GLint level, GLint xoffset, GLint x, GLint y, GLsizei width);
+extern void APIENTRY glCopyMultiTexSubImage2DEXT(GLenum texunit, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glGetMultiTexImageEXT(GLenum texunit, GLenum target, GLint level, GLenum format, GLenum type, void* pixels);
+extern void APIENTRY glGetMultiTexParameterfvEXT(GLenum texunit, GLenum target, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetMultiTexParameterivEXT(GLenum texunit, GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetMultiTexLevelParameterfvEXT(GLenum texunit, GLenum target, GLint level, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetMultiTexLevelParameterivEXT(GLenum texunit, GLenum target, GLint level, GLenum pname, GLint* params);
+extern void APIENTRY glMultiTexImage3DEXT(GLenum texunit, GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLsizei depth, GLint border, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glMultiTexSubImage3DEXT(GLenum texunit, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glCopyMultiTexSubImage3DEXT(GLenum texunit, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLint x, GLint y, GLsizei width, GLsizei height);
+extern void APIENTRY glEnableClientStateIndexedEXT(GLenum array, GLuint index);
+extern void APIENTRY glDisableClientStateIndexedEXT(GLenum array, GLuint index);
+extern void APIENTRY glGetFloatIndexedvEXT(GLenum target, GLuint index, GLfloat* data);
+extern void APIENTRY glGetDoubleIndexedvEXT(GLenum target, GLuint index, GLdouble* data);
+extern void APIENTRY glGetPointerIndexedvEXT(GLenum target, GLuint index, void* * data);
+extern void APIENTRY glEnableIndexedEXT(GLenum target, GLuint index);
+extern void APIENTRY glDisableIndexedEXT(GLenum target, GLuint index);
+extern GLboolean APIENTRY glIsEnabledIndexedEXT(GLenum target, GLuint index);
+extern void APIENTRY glGetIntegerIndexedvEXT(GLenum target, GLuint index, GLint* data);
+extern void APIENTRY glGetBooleanIndexedvEXT(GLenum target, GLuint index, GLboolean* data);
+extern void APIENTRY glCompressedTextureImage3DEXT(GLuint texture, GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLint border, GLsizei imageSize, const void* bits);
+extern void APIENTRY glCompressedTextureImage2DEXT(GLuint texture, GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border, GLsizei imageSize, const void* bits);
+extern void APIENTRY glCompressedTextureImage1DEXT(GLuint texture, GLenum target, GLint level, GLenum internalformat, GLsizei width, GLint border, GLsizei imageSize, const void* bits);
+extern void APIENTRY glCompressedTextureSubImage3DEXT(GLuint texture, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLsizei imageSize, const void* bits);
+extern void APIENTRY glCompressedTextureSubImage2DEXT(GLuint texture, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLsizei imageSize, const void* bits);
+extern void APIENTRY glCompressedTextureSubImage1DEXT(GLuint texture, GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLsizei imageSize, const void* bits);
+extern void APIENTRY glGetCompressedTextureImageEXT(GLuint texture, GLenum target, GLint lod, void* img);
+extern void APIENTRY glCompressedMultiTexImage3DEXT(GLenum texunit, GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLint border, GLsizei imageSize, const void* bits);
+extern void APIENTRY glCompressedMultiTexImage2DEXT(GLenum texunit, GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border, GLsizei imageSize, const void* bits);
+extern void APIENTRY glCompressedMultiTexImage1DEXT(GLenum texunit, GLenum target, GLint level, GLenum internalformat, GLsizei width, GLint border, GLsizei imageSize, const void* bits);
+extern void APIENTRY glCompressedMultiTexSubImage3DEXT(GLenum texunit, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLsizei imageSize, const void* bits);
+extern void APIENTRY glCompressedMultiTexSubImage2DEXT(GLenum texunit, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLsizei imageSize, const void* bits);
+extern void APIENTRY glCompressedMultiTexSubImage1DEXT(GLenum texunit, GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLsizei imageSize, const void* bits);
+extern void APIENTRY glGetCompressedMultiTexImageEXT(GLenum texunit, GLenum target, GLint lod, void* img);
+extern void APIENTRY glMatrixLoadTransposefEXT(GLenum mode, const GLfloat* m);
+extern void APIENTRY glMatrixLoadTransposedEXT(GLenum mode, const GLdouble* m);
+extern void APIENTRY glMatrixMultTransposefEXT(GLenum mode, const GLfloat* m);
+extern void APIENTRY glMatrixMultTransposedEXT(GLenum mode, const GLdouble* m);
+extern void APIENTRY glNamedBufferDataEXT(GLuint buffer, GLsizeiptr size, const void* data, GLenum usage);
+extern void APIENTRY glNamedBufferSubDataEXT(GLuint buffer, GLintptr offset, GLsizeiptr size, const void* data);
+extern void*APIENTRY glMapNamedBufferEXT(GLuint buffer, GLenum access);
+extern GLboolean APIENTRY glUnmapNamedBufferEXT(GLuint buffer);
+extern void APIENTRY glGetNamedBufferParameterivEXT(GLuint buffer, GLenum pname, GLint* params);
+extern void APIENTRY glGetNamedBufferPointervEXT(GLuint buffer, GLenum pname, void* * params);
+extern void APIENTRY glGetNamedBufferSubDataEXT(GLuint buffer, GLintptr offset, GLsizeiptr size, void* data);
+extern void APIENTRY glProgramUniform1fEXT(GLuint program, GLint location, GLfloat v0);
+extern void APIENTRY glProgramUniform2fEXT(GLuint program, GLint location, GLfloat v0, GLfloat v1);
+extern void APIENTRY glProgramUniform3fEXT(GLuint program, GLint location, GLfloat v0, GLfloat v1, GLfloat v2);
+extern void APIENTRY glProgramUniform4fEXT(GLuint program, GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3);
+extern void APIENTRY glProgramUniform1iEXT(GLuint program, GLint location, GLint v0);
+extern void APIENTRY glProgramUniform2iEXT(GLuint program, GLint location, GLint v0, GLint v1);
+extern void APIENTRY glProgramUniform3iEXT(GLuint program, GLint location, GLint v0, GLint v1, GLint v2);
+extern void APIENTRY glProgramUniform4iEXT(GLuint program, GLint location, GLint v0, GLint v1, GLint v2, GLint v3);
+extern void APIENTRY glProgramUniform1fvEXT(GLuint program, GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glProgramUniform2fvEXT(GLuint program, GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glProgramUniform3fvEXT(GLuint program, GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glProgramUniform4fvEXT(GLuint program, GLint location, GLsizei count, const GLfloat* value);
+extern void APIENTRY glProgramUniform1ivEXT(GLuint program, GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glProgramUniform2ivEXT(GLuint program, GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glProgramUniform3ivEXT(GLuint program, GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glProgramUniform4ivEXT(GLuint program, GLint location, GLsizei count, const GLint* value);
+extern void APIENTRY glProgramUniformMatrix2fvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix3fvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix4fvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix2x3fvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix3x2fvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix2x4fvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix4x2fvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix3x4fvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glProgramUniformMatrix4x3fvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value);
+extern void APIENTRY glTextureBufferEXT(GLuint texture, GLenum target, GLenum internalformat, GLuint buffer);
+extern void APIENTRY glMultiTexBufferEXT(GLenum texunit, GLenum target, GLenum internalformat, GLuint buffer);
+extern void APIENTRY glTextureParameterIivEXT(GLuint texture, GLenum target, GLenum pname, const GLint* params);
+extern void APIENTRY glTextureParameterIuivEXT(GLuint texture, GLenum target, GLenum pname, const GLuint* params);
+extern void APIENTRY glGetTextureParameterIivEXT(GLuint texture, GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetTextureParameterIuivEXT(GLuint texture, GLenum target, GLenum pname, GLuint* params);
+extern void APIENTRY glMultiTexParameterIivEXT(GLenum texunit, GLenum target, GLenum pname, const GLint* params);
+extern void APIENTRY glMultiTexParameterIuivEXT(GLenum texunit, GLenum target, GLenum pname, const GLuint* params);
+extern void APIENTRY glGetMultiTexParameterIivEXT(GLenum texunit, GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetMultiTexParameterIuivEXT(GLenum texunit, GLenum target, GLenum pname, GLuint* params);
+extern void APIENTRY glProgramUniform1uiEXT(GLuint program, GLint location, GLuint v0);
+extern void APIENTRY glProgramUniform2uiEXT(GLuint program, GLint location, GLuint v0, GLuint v1);
+extern void APIENTRY glProgramUniform3uiEXT(GLuint program, GLint location, GLuint v0, GLuint v1, GLuint v2);
+extern void APIENTRY glProgramUniform4uiEXT(GLuint program, GLint location, GLuint v0, GLuint v1, GLuint v2, GLuint v3);
+extern void APIENTRY glProgramUniform1uivEXT(GLuint program, GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glProgramUniform2uivEXT(GLuint program, GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glProgramUniform3uivEXT(GLuint program, GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glProgramUniform4uivEXT(GLuint program, GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glNamedProgramLocalParameters4fvEXT(GLuint program, GLenum target, GLuint index, GLsizei count, const GLfloat* params);
+extern void APIENTRY glNamedProgramLocalParameterI4iEXT(GLuint program, GLenum target, GLuint index, GLint x, GLint y, GLint z, GLint w);
+extern void APIENTRY glNamedProgramLocalParameterI4ivEXT(GLuint program, GLenum target, GLuint index, const GLint* params);
+extern void APIENTRY glNamedProgramLocalParametersI4ivEXT(GLuint program, GLenum target, GLuint index, GLsizei count, const GLint* params);
+extern void APIENTRY glNamedProgramLocalParameterI4uiEXT(GLuint program, GLenum target, GLuint index, GLuint x, GLuint y, GLuint z, GLuint w);
+extern void APIENTRY glNamedProgramLocalParameterI4uivEXT(GLuint program, GLenum target, GLuint index, const GLuint* params);
+extern void APIENTRY glNamedProgramLocalParametersI4uivEXT(GLuint program, GLenum target, GLuint index, GLsizei count, const GLuint* params);
+extern void APIENTRY glGetNamedProgramLocalParameterIivEXT(GLuint program, GLenum target, GLuint index, GLint* params);
+extern void APIENTRY glGetNamedProgramLocalParameterIuivEXT(GLuint program, GLenum target, GLuint index, GLuint* params);
+extern void APIENTRY glEnableClientStateiEXT(GLenum array, GLuint index);
+extern void APIENTRY glDisableClientStateiEXT(GLenum array, GLuint index);
+extern void APIENTRY glGetFloati_vEXT(GLenum pname, GLuint index, GLfloat* params);
+extern void APIENTRY glGetDoublei_vEXT(GLenum pname, GLuint index, GLdouble* params);
+extern void APIENTRY glGetPointeri_vEXT(GLenum pname, GLuint index, void* * params);
+extern void APIENTRY glNamedProgramStringEXT(GLuint program, GLenum target, GLenum format, GLsizei len, const void* string);
+extern void APIENTRY glNamedProgramLocalParameter4dEXT(GLuint program, GLenum target, GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glNamedProgramLocalParameter4dvEXT(GLuint program, GLenum target, GLuint index, const GLdouble* params);
+extern void APIENTRY glNamedProgramLocalParameter4fEXT(GLuint program, GLenum target, GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
+extern void APIENTRY glNamedProgramLocalParameter4fvEXT(GLuint program, GLenum target, GLuint index, const GLfloat* params);
+extern void APIENTRY glGetNamedProgramLocalParameterdvEXT(GLuint program, GLenum target, GLuint index, GLdouble* params);
+extern void APIENTRY glGetNamedProgramLocalParameterfvEXT(GLuint program, GLenum target, GLuint index, GLfloat* params);
+extern void APIENTRY glGetNamedProgramivEXT(GLuint program, GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetNamedProgramStringEXT(GLuint program, GLenum target, GLenum pname, void* string);
+extern void APIENTRY glNamedRenderbufferStorageEXT(GLuint renderbuffer, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glGetNamedRenderbufferParameterivEXT(GLuint renderbuffer, GLenum pname, GLint* params);
+extern void APIENTRY glNamedRenderbufferStorageMultisampleEXT(GLuint renderbuffer, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glNamedRenderbufferStorageMultisampleCoverageEXT(GLuint renderbuffer, GLsizei coverageSamples, GLsizei colorSamples, GLenum internalformat, GLsizei width, GLsizei height);
+extern GLenum APIENTRY glCheckNamedFramebufferStatusEXT(GLuint framebuffer, GLenum target);
+extern void APIENTRY glNamedFramebufferTexture1DEXT(GLuint framebuffer, GLenum attachment, GLenum textarget, GLuint texture, GLint level);
+extern void APIENTRY glNamedFramebufferTexture2DEXT(GLuint framebuffer, GLenum attachment, GLenum textarget, GLuint texture, GLint level);
+extern void APIENTRY glNamedFramebufferTexture3DEXT(GLuint framebuffer, GLenum attachment, GLenum textarget, GLuint texture, GLint level, GLint zoffset);
+extern void APIENTRY glNamedFramebufferRenderbufferEXT(GLuint framebuffer, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer);
+extern void APIENTRY glGetNamedFramebufferAttachmentParameterivEXT(GLuint framebuffer, GLenum attachment, GLenum pname, GLint* params);
+extern void APIENTRY glGenerateTextureMipmapEXT(GLuint texture, GLenum target);
+extern void APIENTRY glGenerateMultiTexMipmapEXT(GLenum texunit, GLenum target);
+extern void APIENTRY glFramebufferDrawBufferEXT(GLuint framebuffer, GLenum mode);
+extern void APIENTRY glFramebufferDrawBuffersEXT(GLuint framebuffer, GLsizei n, const GLenum* bufs);
+extern void APIENTRY glFramebufferReadBufferEXT(GLuint framebuffer, GLenum mode);
+extern void APIENTRY glGetFramebufferParameterivEXT(GLuint framebuffer, GLenum pname, GLint* params);
+extern void APIENTRY glNamedCopyBufferSubDataEXT(GLuint readBuffer, GLuint writeBuffer, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size);
+extern void APIENTRY glNamedFramebufferTextureEXT(GLuint framebuffer, GLenum attachment, GLuint texture, GLint level);
+extern void APIENTRY glNamedFramebufferTextureLayerEXT(GLuint framebuffer, GLenum attachment, GLuint texture, GLint level, GLint layer);
+extern void APIENTRY glNamedFramebufferTextureFaceEXT(GLuint framebuffer, GLenum attachment, GLuint texture, GLint level, GLenum face);
+extern void APIENTRY glTextureRenderbufferEXT(GLuint texture, GLenum target, GLuint renderbuffer);
+extern void APIENTRY glMultiTexRenderbufferEXT(GLenum texunit, GLenum target, GLuint renderbuffer);
+extern void APIENTRY glVertexArrayVertexOffsetEXT(GLuint vaobj, GLuint buffer, GLint size, GLenum type, GLsizei stride, GLintptr offset);
+extern void APIENTRY glVertexArrayColorOffsetEXT(GLuint vaobj, GLuint buffer, GLint size, GLenum type, GLsizei stride, GLintptr offset);
+extern void APIENTRY glVertexArrayEdgeFlagOffsetEXT(GLuint vaobj, GLuint buffer, GLsizei stride, GLintptr offset);
+extern void APIENTRY glVertexArrayIndexOffsetEXT(GLuint vaobj, GLuint buffer, GLenum type, GLsizei stride, GLintptr offset);
+extern void APIENTRY glVertexArrayNormalOffsetEXT(GLuint vaobj, GLuint buffer, GLenum type, GLsizei stride, GLintptr offset);
+extern void APIENTRY glVertexArrayTexCoordOffsetEXT(GLuint vaobj, GLuint buffer, GLint size, GLenum type, GLsizei stride, GLintptr offset);
+extern void APIENTRY glVertexArrayMultiTexCoordOffsetEXT(GLuint vaobj, GLuint buffer, GLenum texunit, GLint size, GLenum type, GLsizei stride, GLintptr offset);
+extern void APIENTRY glVertexArrayFogCoordOffsetEXT(GLuint vaobj, GLuint buffer, GLenum type, GLsizei stride, GLintptr offset);
+extern void APIENTRY glVertexArraySecondaryColorOffsetEXT(GLuint vaobj, GLuint buffer, GLint size, GLenum type, GLsizei stride, GLintptr offset);
+extern void APIENTRY glVertexArrayVertexAttribOffsetEXT(GLuint vaobj, GLuint buffer, GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, GLintptr offset);
+extern void APIENTRY glVertexArrayVertexAttribIOffsetEXT(GLuint vaobj, GLuint buffer, GLuint index, GLint size, GLenum type, GLsizei stride, GLintptr offset);
+extern void APIENTRY glEnableVertexArrayEXT(GLuint vaobj, GLenum array);
+extern void APIENTRY glDisableVertexArrayEXT(GLuint vaobj, GLenum array);
+extern void APIENTRY glEnableVertexArrayAttribEXT(GLuint vaobj, GLuint index);
+extern void APIENTRY glDisableVertexArrayAttribEXT(GLuint vaobj, GLuint index);
+extern void APIENTRY glGetVertexArrayIntegervEXT(GLuint vaobj, GLenum pname, GLint* param);
+extern void APIENTRY glGetVertexArrayPointervEXT(GLuint vaobj, GLenum pname, void* * param);
+extern void APIENTRY glGetVertexArrayIntegeri_vEXT(GLuint vaobj, GLuint index, GLenum pname, GLint* param);
+extern void APIENTRY glGetVertexArrayPointeri_vEXT(GLuint vaobj, GLuint index, GLenum pname, void* * param);
+extern void*APIENTRY glMapNamedBufferRangeEXT(GLuint buffer, GLintptr offset, GLsizeiptr length, GLbitfield access);
+extern void APIENTRY glFlushMappedNamedBufferRangeEXT(GLuint buffer, GLintptr offset, GLsizeiptr length);
+extern void APIENTRY glNamedBufferStorageEXT(GLuint buffer, GLsizeiptr size, const void* data, GLbitfield flags);
+extern void APIENTRY glClearNamedBufferDataEXT(GLuint buffer, GLenum internalformat, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glClearNamedBufferSubDataEXT(GLuint buffer, GLenum internalformat, GLsizeiptr offset, GLsizeiptr size, GLenum format, GLenum type, const void* data);
+extern void APIENTRY glNamedFramebufferParameteriEXT(GLuint framebuffer, GLenum pname, GLint param);
+extern void APIENTRY glGetNamedFramebufferParameterivEXT(GLuint framebuffer, GLenum pname, GLint* params);
+extern void APIENTRY glProgramUniform1dEXT(GLuint program, GLint location, GLdouble x);
+extern void APIENTRY glProgramUniform2dEXT(GLuint program, GLint location, GLdouble x, GLdouble y);
+extern void APIENTRY glProgramUniform3dEXT(GLuint program, GLint location, GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glProgramUniform4dEXT(GLuint program, GLint location, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glProgramUniform1dvEXT(GLuint program, GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glProgramUniform2dvEXT(GLuint program, GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glProgramUniform3dvEXT(GLuint program, GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glProgramUniform4dvEXT(GLuint program, GLint location, GLsizei count, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix2dvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix3dvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix4dvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix2x3dvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix2x4dvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix3x2dvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix3x4dvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix4x2dvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glProgramUniformMatrix4x3dvEXT(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLdouble* value);
+extern void APIENTRY glTextureBufferRangeEXT(GLuint texture, GLenum target, GLenum internalformat, GLuint buffer, GLintptr offset, GLsizeiptr size);
+extern void APIENTRY glTextureStorage1DEXT(GLuint texture, GLenum target, GLsizei levels, GLenum internalformat, GLsizei width);
+extern void APIENTRY glTextureStorage2DEXT(GLuint texture, GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glTextureStorage3DEXT(GLuint texture, GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth);
+extern void APIENTRY glTextureStorage2DMultisampleEXT(GLuint texture, GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLboolean fixedsamplelocations);
+extern void APIENTRY glTextureStorage3DMultisampleEXT(GLuint texture, GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLboolean fixedsamplelocations);
+extern void APIENTRY glVertexArrayBindVertexBufferEXT(GLuint vaobj, GLuint bindingindex, GLuint buffer, GLintptr offset, GLsizei stride);
+extern void APIENTRY glVertexArrayVertexAttribFormatEXT(GLuint vaobj, GLuint attribindex, GLint size, GLenum type, GLboolean normalized, GLuint relativeoffset);
+extern void APIENTRY glVertexArrayVertexAttribIFormatEXT(GLuint vaobj, GLuint attribindex, GLint size, GLenum type, GLuint relativeoffset);
+extern void APIENTRY glVertexArrayVertexAttribLFormatEXT(GLuint vaobj, GLuint attribindex, GLint size, GLenum type, GLuint relativeoffset);
+extern void APIENTRY glVertexArrayVertexAttribBindingEXT(GLuint vaobj, GLuint attribindex, GLuint bindingindex);
+extern void APIENTRY glVertexArrayVertexBindingDivisorEXT(GLuint vaobj, GLuint bindingindex, GLuint divisor);
+extern void APIENTRY glVertexArrayVertexAttribLOffsetEXT(GLuint vaobj, GLuint buffer, GLuint index, GLint size, GLenum type, GLsizei stride, GLintptr offset);
+extern void APIENTRY glTexturePageCommitmentEXT(GLuint texture, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLboolean commit);
+extern void APIENTRY glVertexArrayVertexAttribDivisorEXT(GLuint vaobj, GLuint index, GLuint divisor);
 #endif
 #ifndef GL_EXT_draw_buffers2
 #define GL_EXT_draw_buffers2 1
@@ -6149,23 +7994,34 @@ typedef void (APIENTRY* PFNGLGETINTEGERINDEXEDVEXTPROC)(GLenum target, GLuint in
 typedef void (APIENTRY* PFNGLENABLEINDEXEDEXTPROC)(GLenum target, GLuint index);
 typedef void (APIENTRY* PFNGLDISABLEINDEXEDEXTPROC)(GLenum target, GLuint index);
 typedef GLboolean (APIENTRY* PFNGLISENABLEDINDEXEDEXTPROC)(GLenum target, GLuint index);
+extern void APIENTRY glColorMaskIndexedEXT(GLuint index, GLboolean r, GLboolean g, GLboolean b, GLboolean a);
+extern void APIENTRY glGetBooleanIndexedvEXT(GLenum target, GLuint index, GLboolean* data);
+extern void APIENTRY glGetIntegerIndexedvEXT(GLenum target, GLuint index, GLint* data);
+extern void APIENTRY glEnableIndexedEXT(GLenum target, GLuint index);
+extern void APIENTRY glDisableIndexedEXT(GLenum target, GLuint index);
+extern GLboolean APIENTRY glIsEnabledIndexedEXT(GLenum target, GLuint index);
 #endif
 #ifndef GL_EXT_draw_instanced
 #define GL_EXT_draw_instanced 1
 typedef void (APIENTRY* PFNGLDRAWARRAYSINSTANCEDEXTPROC)(GLenum mode, GLint start, GLsizei count, GLsizei primcount);
 typedef void (APIENTRY* PFNGLDRAWELEMENTSINSTANCEDEXTPROC)(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei primcount);
+extern void APIENTRY glDrawArraysInstancedEXT(GLenum mode, GLint start, GLsizei count, GLsizei primcount);
+extern void APIENTRY glDrawElementsInstancedEXT(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei primcount);
 #endif
 #ifndef GL_EXT_draw_range_elements
 #define GL_EXT_draw_range_elements 1
 #define GL_MAX_ELEMENTS_VERTICES_EXT 0x80E8
 #define GL_MAX_ELEMENTS_INDICES_EXT 0x80E9
 typedef void (APIENTRY* PFNGLDRAWRANGEELEMENTSEXTPROC)(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices);
+extern void APIENTRY glDrawRangeElementsEXT(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices);
 #endif
 #ifndef GL_EXT_external_buffer
 #define GL_EXT_external_buffer 1
 typedef void *GLeglClientBufferEXT;
 typedef void (APIENTRY* PFNGLBUFFERSTORAGEEXTERNALEXTPROC)(GLenum target, GLintptr offset, GLsizeiptr size, GLeglClientBufferEXT clientBuffer, GLbitfield flags);
 typedef void (APIENTRY* PFNGLNAMEDBUFFERSTORAGEEXTERNALEXTPROC)(GLuint buffer, GLintptr offset, GLsizeiptr size, GLeglClientBufferEXT clientBuffer, GLbitfield flags);
+extern void APIENTRY glBufferStorageExternalEXT(GLenum target, GLintptr offset, GLsizeiptr size, GLeglClientBufferEXT clientBuffer, GLbitfield flags);
+extern void APIENTRY glNamedBufferStorageExternalEXT(GLuint buffer, GLintptr offset, GLsizeiptr size, GLeglClientBufferEXT clientBuffer, GLbitfield flags);
 #endif
 #ifndef GL_EXT_fog_coord
 #define GL_EXT_fog_coord 1
@@ -6182,6 +8038,11 @@ typedef void (APIENTRY* PFNGLFOGCOORDFVEXTPROC)(const GLfloat* coord);
 typedef void (APIENTRY* PFNGLFOGCOORDDEXTPROC)(GLdouble coord);
 typedef void (APIENTRY* PFNGLFOGCOORDDVEXTPROC)(const GLdouble* coord);
 typedef void (APIENTRY* PFNGLFOGCOORDPOINTEREXTPROC)(GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glFogCoordfEXT(GLfloat coord);
+extern void APIENTRY glFogCoordfvEXT(const GLfloat* coord);
+extern void APIENTRY glFogCoorddEXT(GLdouble coord);
+extern void APIENTRY glFogCoorddvEXT(const GLdouble* coord);
+extern void APIENTRY glFogCoordPointerEXT(GLenum type, GLsizei stride, const void* pointer);
 #endif
 #ifndef GL_EXT_framebuffer_blit
 #define GL_EXT_framebuffer_blit 1
@@ -6190,6 +8051,7 @@ typedef void (APIENTRY* PFNGLFOGCOORDPOINTEREXTPROC)(GLenum type, GLsizei stride
 #define GL_DRAW_FRAMEBUFFER_BINDING_EXT 0x8CA6
 #define GL_READ_FRAMEBUFFER_BINDING_EXT 0x8CAA
 typedef void (APIENTRY* PFNGLBLITFRAMEBUFFEREXTPROC)(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
+extern void APIENTRY glBlitFramebufferEXT(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
 #endif
 #ifndef GL_EXT_framebuffer_multisample
 #define GL_EXT_framebuffer_multisample 1
@@ -6197,6 +8059,7 @@ typedef void (APIENTRY* PFNGLBLITFRAMEBUFFEREXTPROC)(GLint srcX0, GLint srcY0, G
 #define GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE_EXT 0x8D56
 #define GL_MAX_SAMPLES_EXT 0x8D57
 typedef void (APIENTRY* PFNGLRENDERBUFFERSTORAGEMULTISAMPLEEXTPROC)(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glRenderbufferStorageMultisampleEXT(GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height);
 #endif
 #ifndef GL_EXT_framebuffer_multisample_blit_scaled
 #define GL_EXT_framebuffer_multisample_blit_scaled 1
@@ -6273,6 +8136,23 @@ typedef void (APIENTRY* PFNGLFRAMEBUFFERTEXTURE3DEXTPROC)(GLenum target, GLenum 
 typedef void (APIENTRY* PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC)(GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer);
 typedef void (APIENTRY* PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVEXTPROC)(GLenum target, GLenum attachment, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGENERATEMIPMAPEXTPROC)(GLenum target);
+extern GLboolean APIENTRY glIsRenderbufferEXT(GLuint renderbuffer);
+extern void APIENTRY glBindRenderbufferEXT(GLenum target, GLuint renderbuffer);
+extern void APIENTRY glDeleteRenderbuffersEXT(GLsizei n, const GLuint* renderbuffers);
+extern void APIENTRY glGenRenderbuffersEXT(GLsizei n, GLuint* renderbuffers);
+extern void APIENTRY glRenderbufferStorageEXT(GLenum target, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glGetRenderbufferParameterivEXT(GLenum target, GLenum pname, GLint* params);
+extern GLboolean APIENTRY glIsFramebufferEXT(GLuint framebuffer);
+extern void APIENTRY glBindFramebufferEXT(GLenum target, GLuint framebuffer);
+extern void APIENTRY glDeleteFramebuffersEXT(GLsizei n, const GLuint* framebuffers);
+extern void APIENTRY glGenFramebuffersEXT(GLsizei n, GLuint* framebuffers);
+extern GLenum APIENTRY glCheckFramebufferStatusEXT(GLenum target);
+extern void APIENTRY glFramebufferTexture1DEXT(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level);
+extern void APIENTRY glFramebufferTexture2DEXT(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level);
+extern void APIENTRY glFramebufferTexture3DEXT(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level, GLint zoffset);
+extern void APIENTRY glFramebufferRenderbufferEXT(GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer);
+extern void APIENTRY glGetFramebufferAttachmentParameterivEXT(GLenum target, GLenum attachment, GLenum pname, GLint* params);
+extern void APIENTRY glGenerateMipmapEXT(GLenum target);
 #endif
 #ifndef GL_EXT_framebuffer_sRGB
 #define GL_EXT_framebuffer_sRGB 1
@@ -6302,11 +8182,14 @@ typedef void (APIENTRY* PFNGLGENERATEMIPMAPEXTPROC)(GLenum target);
 #define GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LAYER_EXT 0x8CD4
 #define GL_PROGRAM_POINT_SIZE_EXT 0x8642
 typedef void (APIENTRY* PFNGLPROGRAMPARAMETERIEXTPROC)(GLuint program, GLenum pname, GLint value);
+extern void APIENTRY glProgramParameteriEXT(GLuint program, GLenum pname, GLint value);
 #endif
 #ifndef GL_EXT_gpu_program_parameters
 #define GL_EXT_gpu_program_parameters 1
 typedef void (APIENTRY* PFNGLPROGRAMENVPARAMETERS4FVEXTPROC)(GLenum target, GLuint index, GLsizei count, const GLfloat* params);
 typedef void (APIENTRY* PFNGLPROGRAMLOCALPARAMETERS4FVEXTPROC)(GLenum target, GLuint index, GLsizei count, const GLfloat* params);
+extern void APIENTRY glProgramEnvParameters4fvEXT(GLenum target, GLuint index, GLsizei count, const GLfloat* params);
+extern void APIENTRY glProgramLocalParameters4fvEXT(GLenum target, GLuint index, GLsizei count, const GLfloat* params);
 #endif
 #ifndef GL_EXT_gpu_shader4
 #define GL_EXT_gpu_shader4 1
@@ -6372,6 +8255,40 @@ typedef void (APIENTRY* PFNGLVERTEXATTRIBI4USVEXTPROC)(GLuint index, const GLush
 typedef void (APIENTRY* PFNGLVERTEXATTRIBIPOINTEREXTPROC)(GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer);
 typedef void (APIENTRY* PFNGLGETVERTEXATTRIBIIVEXTPROC)(GLuint index, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGETVERTEXATTRIBIUIVEXTPROC)(GLuint index, GLenum pname, GLuint* params);
+extern void APIENTRY glGetUniformuivEXT(GLuint program, GLint location, GLuint* params);
+extern void APIENTRY glBindFragDataLocationEXT(GLuint program, GLuint color, const GLchar* name);
+extern GLint APIENTRY glGetFragDataLocationEXT(GLuint program, const GLchar* name);
+extern void APIENTRY glUniform1uiEXT(GLint location, GLuint v0);
+extern void APIENTRY glUniform2uiEXT(GLint location, GLuint v0, GLuint v1);
+extern void APIENTRY glUniform3uiEXT(GLint location, GLuint v0, GLuint v1, GLuint v2);
+extern void APIENTRY glUniform4uiEXT(GLint location, GLuint v0, GLuint v1, GLuint v2, GLuint v3);
+extern void APIENTRY glUniform1uivEXT(GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glUniform2uivEXT(GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glUniform3uivEXT(GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glUniform4uivEXT(GLint location, GLsizei count, const GLuint* value);
+extern void APIENTRY glVertexAttribI1iEXT(GLuint index, GLint x);
+extern void APIENTRY glVertexAttribI2iEXT(GLuint index, GLint x, GLint y);
+extern void APIENTRY glVertexAttribI3iEXT(GLuint index, GLint x, GLint y, GLint z);
+extern void APIENTRY glVertexAttribI4iEXT(GLuint index, GLint x, GLint y, GLint z, GLint w);
+extern void APIENTRY glVertexAttribI1uiEXT(GLuint index, GLuint x);
+extern void APIENTRY glVertexAttribI2uiEXT(GLuint index, GLuint x, GLuint y);
+extern void APIENTRY glVertexAttribI3uiEXT(GLuint index, GLuint x, GLuint y, GLuint z);
+extern void APIENTRY glVertexAttribI4uiEXT(GLuint index, GLuint x, GLuint y, GLuint z, GLuint w);
+extern void APIENTRY glVertexAttribI1ivEXT(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttribI2ivEXT(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttribI3ivEXT(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttribI4ivEXT(GLuint index, const GLint* v);
+extern void APIENTRY glVertexAttribI1uivEXT(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttribI2uivEXT(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttribI3uivEXT(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttribI4uivEXT(GLuint index, const GLuint* v);
+extern void APIENTRY glVertexAttribI4bvEXT(GLuint index, const GLbyte* v);
+extern void APIENTRY glVertexAttribI4svEXT(GLuint index, const GLshort* v);
+extern void APIENTRY glVertexAttribI4ubvEXT(GLuint index, const GLubyte* v);
+extern void APIENTRY glVertexAttribI4usvEXT(GLuint index, const GLushort* v);
+extern void APIENTRY glVertexAttribIPointerEXT(GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glGetVertexAttribIivEXT(GLuint index, GLenum pname, GLint* params);
+extern void APIENTRY glGetVertexAttribIuivEXT(GLuint index, GLenum pname, GLuint* params);
 #endif
 #ifndef GL_EXT_histogram
 #define GL_EXT_histogram 1
@@ -6399,6 +8316,16 @@ typedef void (APIENTRY* PFNGLHISTOGRAMEXTPROC)(GLenum target, GLsizei width, GLe
 typedef void (APIENTRY* PFNGLMINMAXEXTPROC)(GLenum target, GLenum internalformat, GLboolean sink);
 typedef void (APIENTRY* PFNGLRESETHISTOGRAMEXTPROC)(GLenum target);
 typedef void (APIENTRY* PFNGLRESETMINMAXEXTPROC)(GLenum target);
+extern void APIENTRY glGetHistogramEXT(GLenum target, GLboolean reset, GLenum format, GLenum type, void* values);
+extern void APIENTRY glGetHistogramParameterfvEXT(GLenum target, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetHistogramParameterivEXT(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetMinmaxEXT(GLenum target, GLboolean reset, GLenum format, GLenum type, void* values);
+extern void APIENTRY glGetMinmaxParameterfvEXT(GLenum target, GLenum pname, GLfloat* params);
+extern void APIENTRY glGetMinmaxParameterivEXT(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glHistogramEXT(GLenum target, GLsizei width, GLenum internalformat, GLboolean sink);
+extern void APIENTRY glMinmaxEXT(GLenum target, GLenum internalformat, GLboolean sink);
+extern void APIENTRY glResetHistogramEXT(GLenum target);
+extern void APIENTRY glResetMinmaxEXT(GLenum target);
 #endif
 #ifndef GL_EXT_index_array_formats
 #define GL_EXT_index_array_formats 1
@@ -6417,6 +8344,7 @@ typedef void (APIENTRY* PFNGLRESETMINMAXEXTPROC)(GLenum target);
 #define GL_INDEX_TEST_FUNC_EXT 0x81B6
 #define GL_INDEX_TEST_REF_EXT 0x81B7
 typedef void (APIENTRY* PFNGLINDEXFUNCEXTPROC)(GLenum func, GLclampf ref);
+extern void APIENTRY glIndexFuncEXT(GLenum func, GLclampf ref);
 #endif
 #ifndef GL_EXT_index_material
 #define GL_EXT_index_material 1
@@ -6424,6 +8352,7 @@ typedef void (APIENTRY* PFNGLINDEXFUNCEXTPROC)(GLenum func, GLclampf ref);
 #define GL_INDEX_MATERIAL_PARAMETER_EXT 0x81B9
 #define GL_INDEX_MATERIAL_FACE_EXT 0x81BA
 typedef void (APIENTRY* PFNGLINDEXMATERIALEXTPROC)(GLenum face, GLenum mode);
+extern void APIENTRY glIndexMaterialEXT(GLenum face, GLenum mode);
 #endif
 #ifndef GL_EXT_index_texture
 #define GL_EXT_index_texture 1
@@ -6443,6 +8372,9 @@ typedef void (APIENTRY* PFNGLINDEXMATERIALEXTPROC)(GLenum face, GLenum mode);
 typedef void (APIENTRY* PFNGLAPPLYTEXTUREEXTPROC)(GLenum mode);
 typedef void (APIENTRY* PFNGLTEXTURELIGHTEXTPROC)(GLenum pname);
 typedef void (APIENTRY* PFNGLTEXTUREMATERIALEXTPROC)(GLenum face, GLenum mode);
+extern void APIENTRY glApplyTextureEXT(GLenum mode);
+extern void APIENTRY glTextureLightEXT(GLenum pname);
+extern void APIENTRY glTextureMaterialEXT(GLenum face, GLenum mode);
 #endif
 #ifndef GL_EXT_memory_object
 #define GL_EXT_memory_object 1
@@ -6476,11 +8408,31 @@ typedef void (APIENTRY* PFNGLTEXTURESTORAGEMEM3DMULTISAMPLEEXTPROC)(GLuint textu
 typedef void (APIENTRY* PFNGLNAMEDBUFFERSTORAGEMEMEXTPROC)(GLuint buffer, GLsizeiptr size, GLuint memory, GLuint64 offset);
 typedef void (APIENTRY* PFNGLTEXSTORAGEMEM1DEXTPROC)(GLenum target, GLsizei levels, GLenum internalFormat, GLsizei width, GLuint memory, GLuint64 offset);
 typedef void (APIENTRY* PFNGLTEXTURESTORAGEMEM1DEXTPROC)(GLuint texture, GLsizei levels, GLenum internalFormat, GLsizei width, GLuint memory, GLuint64 offset);
+extern void APIENTRY glGetUnsignedBytevEXT(GLenum pname, GLubyte* data);
+extern void APIENTRY glGetUnsignedBytei_vEXT(GLenum target, GLuint index, GLubyte* data);
+extern void APIENTRY glDeleteMemoryObjectsEXT(GLsizei n, const GLuint* memoryObjects);
+extern GLboolean APIENTRY glIsMemoryObjectEXT(GLuint memoryObject);
+extern void APIENTRY glCreateMemoryObjectsEXT(GLsizei n, GLuint* memoryObjects);
+extern void APIENTRY glMemoryObjectParameterivEXT(GLuint memoryObject, GLenum pname, const GLint* params);
+extern void APIENTRY glGetMemoryObjectParameterivEXT(GLuint memoryObject, GLenum pname, GLint* params);
+extern void APIENTRY glTexStorageMem2DEXT(GLenum target, GLsizei levels, GLenum internalFormat, GLsizei width, GLsizei height, GLuint memory, GLuint64 offset);
+extern void APIENTRY glTexStorageMem2DMultisampleEXT(GLenum target, GLsizei samples, GLenum internalFormat, GLsizei width, GLsizei height, GLboolean fixedSampleLocations, GLuint memory, GLuint64 offset);
+extern void APIENTRY glTexStorageMem3DEXT(GLenum target, GLsizei levels, GLenum internalFormat, GLsizei width, GLsizei height, GLsizei depth, GLuint memory, GLuint64 offset);
+extern void APIENTRY glTexStorageMem3DMultisampleEXT(GLenum target, GLsizei samples, GLenum internalFormat, GLsizei width, GLsizei height, GLsizei depth, GLboolean fixedSampleLocations, GLuint memory, GLuint64 offset);
+extern void APIENTRY glBufferStorageMemEXT(GLenum target, GLsizeiptr size, GLuint memory, GLuint64 offset);
+extern void APIENTRY glTextureStorageMem2DEXT(GLuint texture, GLsizei levels, GLenum internalFormat, GLsizei width, GLsizei height, GLuint memory, GLuint64 offset);
+extern void APIENTRY glTextureStorageMem2DMultisampleEXT(GLuint texture, GLsizei samples, GLenum internalFormat, GLsizei width, GLsizei height, GLboolean fixedSampleLocations, GLuint memory, GLuint64 offset);
+extern void APIENTRY glTextureStorageMem3DEXT(GLuint texture, GLsizei levels, GLenum internalFormat, GLsizei width, GLsizei height, GLsizei depth, GLuint memory, GLuint64 offset);
+extern void APIENTRY glTextureStorageMem3DMultisampleEXT(GLuint texture, GLsizei samples, GLenum internalFormat, GLsizei width, GLsizei height, GLsizei depth, GLboolean fixedSampleLocations, GLuint memory, GLuint64 offset);
+extern void APIENTRY glNamedBufferStorageMemEXT(GLuint buffer, GLsizeiptr size, GLuint memory, GLuint64 offset);
+extern void APIENTRY glTexStorageMem1DEXT(GLenum target, GLsizei levels, GLenum internalFormat, GLsizei width, GLuint memory, GLuint64 offset);
+extern void APIENTRY glTextureStorageMem1DEXT(GLuint texture, GLsizei levels, GLenum internalFormat, GLsizei width, GLuint memory, GLuint64 offset);
 #endif
 #ifndef GL_EXT_memory_object_fd
 #define GL_EXT_memory_object_fd 1
 #define GL_HANDLE_TYPE_OPAQUE_FD_EXT 0x9586
 typedef void (APIENTRY* PFNGLIMPORTMEMORYFDEXTPROC)(GLuint memory, GLuint64 size, GLenum handleType, GLint fd);
+extern void APIENTRY glImportMemoryFdEXT(GLuint memory, GLuint64 size, GLenum handleType, GLint fd);
 #endif
 #ifndef GL_EXT_memory_object_win32
 #define GL_EXT_memory_object_win32 1
@@ -6495,6 +8447,8 @@ typedef void (APIENTRY* PFNGLIMPORTMEMORYFDEXTPROC)(GLuint memory, GLuint64 size
 #define GL_HANDLE_TYPE_D3D11_IMAGE_KMT_EXT 0x958C
 typedef void (APIENTRY* PFNGLIMPORTMEMORYWIN32HANDLEEXTPROC)(GLuint memory, GLuint64 size, GLenum handleType, void* handle);
 typedef void (APIENTRY* PFNGLIMPORTMEMORYWIN32NAMEEXTPROC)(GLuint memory, GLuint64 size, GLenum handleType, const void* name);
+extern void APIENTRY glImportMemoryWin32HandleEXT(GLuint memory, GLuint64 size, GLenum handleType, void* handle);
+extern void APIENTRY glImportMemoryWin32NameEXT(GLuint memory, GLuint64 size, GLenum handleType, const void* name);
 #endif
 #ifndef GL_EXT_misc_attribute
 #define GL_EXT_misc_attribute 1
@@ -6503,6 +8457,8 @@ typedef void (APIENTRY* PFNGLIMPORTMEMORYWIN32NAMEEXTPROC)(GLuint memory, GLuint
 #define GL_EXT_multi_draw_arrays 1
 typedef void (APIENTRY* PFNGLMULTIDRAWARRAYSEXTPROC)(GLenum mode, const GLint* first, const GLsizei* count, GLsizei primcount);
 typedef void (APIENTRY* PFNGLMULTIDRAWELEMENTSEXTPROC)(GLenum mode, const GLsizei* count, GLenum type, const void* const* indices, GLsizei primcount);
+extern void APIENTRY glMultiDrawArraysEXT(GLenum mode, const GLint* first, const GLsizei* count, GLsizei primcount);
+extern void APIENTRY glMultiDrawElementsEXT(GLenum mode, const GLsizei* count, GLenum type, const void* const* indices, GLsizei primcount);
 #endif
 #ifndef GL_EXT_multisample
 #define GL_EXT_multisample 1
@@ -6525,6 +8481,8 @@ typedef void (APIENTRY* PFNGLMULTIDRAWELEMENTSEXTPROC)(GLenum mode, const GLsize
 #define GL_MULTISAMPLE_BIT_EXT 0x20000000
 typedef void (APIENTRY* PFNGLSAMPLEMASKEXTPROC)(GLclampf value, GLboolean invert);
 typedef void (APIENTRY* PFNGLSAMPLEPATTERNEXTPROC)(GLenum pattern);
+extern void APIENTRY glSampleMaskEXT(GLclampf value, GLboolean invert);
+extern void APIENTRY glSamplePatternEXT(GLenum pattern);
 #endif
 #ifndef GL_EXT_multiview_tessellation_geometry_shader
 #define GL_EXT_multiview_tessellation_geometry_shader 1
@@ -6569,6 +8527,10 @@ typedef void (APIENTRY* PFNGLCOLORTABLEEXTPROC)(GLenum target, GLenum internalFo
 typedef void (APIENTRY* PFNGLGETCOLORTABLEEXTPROC)(GLenum target, GLenum format, GLenum type, void* data);
 typedef void (APIENTRY* PFNGLGETCOLORTABLEPARAMETERIVEXTPROC)(GLenum target, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGETCOLORTABLEPARAMETERFVEXTPROC)(GLenum target, GLenum pname, GLfloat* params);
+extern void APIENTRY glColorTableEXT(GLenum target, GLenum internalFormat, GLsizei width, GLenum format, GLenum type, const void* table);
+extern void APIENTRY glGetColorTableEXT(GLenum target, GLenum format, GLenum type, void* data);
+extern void APIENTRY glGetColorTableParameterivEXT(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetColorTableParameterfvEXT(GLenum target, GLenum pname, GLfloat* params);
 #endif
 #ifndef GL_EXT_pixel_buffer_object
 #define GL_EXT_pixel_buffer_object 1
@@ -6594,6 +8556,12 @@ typedef void (APIENTRY* PFNGLPIXELTRANSFORMPARAMETERIVEXTPROC)(GLenum target, GL
 typedef void (APIENTRY* PFNGLPIXELTRANSFORMPARAMETERFVEXTPROC)(GLenum target, GLenum pname, const GLfloat* params);
 typedef void (APIENTRY* PFNGLGETPIXELTRANSFORMPARAMETERIVEXTPROC)(GLenum target, GLenum pname, GLint* params);
 typedef void (APIENTRY* PFNGLGETPIXELTRANSFORMPARAMETERFVEXTPROC)(GLenum target, GLenum pname, GLfloat* params);
+extern void APIENTRY glPixelTransformParameteriEXT(GLenum target, GLenum pname, GLint param);
+extern void APIENTRY glPixelTransformParameterfEXT(GLenum target, GLenum pname, GLfloat param);
+extern void APIENTRY glPixelTransformParameterivEXT(GLenum target, GLenum pname, const GLint* params);
+extern void APIENTRY glPixelTransformParameterfvEXT(GLenum target, GLenum pname, const GLfloat* params);
+extern void APIENTRY glGetPixelTransformParameterivEXT(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetPixelTransformParameterfvEXT(GLenum target, GLenum pname, GLfloat* params);
 #endif
 #ifndef GL_EXT_pixel_transform_color_table
 #define GL_EXT_pixel_transform_color_table 1
@@ -6606,6 +8574,8 @@ typedef void (APIENTRY* PFNGLGETPIXELTRANSFORMPARAMETERFVEXTPROC)(GLenum target,
 #define GL_DISTANCE_ATTENUATION_EXT 0x8129
 typedef void (APIENTRY* PFNGLPOINTPARAMETERFEXTPROC)(GLenum pname, GLfloat param);
 typedef void (APIENTRY* PFNGLPOINTPARAMETERFVEXTPROC)(GLenum pname, const GLfloat* params);
+extern void APIENTRY glPointParameterfEXT(GLenum pname, GLfloat param);
+extern void APIENTRY glPointParameterfvEXT(GLenum pname, const GLfloat* params);
 #endif
 #ifndef GL_EXT_polygon_offset
 #define GL_EXT_polygon_offset 1
@@ -6613,11 +8583,13 @@ typedef void (APIENTRY* PFNGLPOINTPARAMETERFVEXTPROC)(GLenum pname, const GLfloa
 #define GL_POLYGON_OFFSET_FACTOR_EXT 0x8038
 #define GL_POLYGON_OFFSET_BIAS_EXT 0x8039
 typedef void (APIENTRY* PFNGLPOLYGONOFFSETEXTPROC)(GLfloat factor, GLfloat bias);
+extern void APIENTRY glPolygonOffsetEXT(GLfloat factor, GLfloat bias);
 #endif
 #ifndef GL_EXT_polygon_offset_clamp
 #define GL_EXT_polygon_offset_clamp 1
 #define GL_POLYGON_OFFSET_CLAMP_EXT 0x8E1B
 typedef void (APIENTRY* PFNGLPOLYGONOFFSETCLAMPEXTPROC)(GLfloat factor, GLfloat units, GLfloat clamp);
+extern void APIENTRY glPolygonOffsetClampEXT(GLfloat factor, GLfloat units, GLfloat clamp);
 #endif
 #ifndef GL_EXT_post_depth_coverage
 #define GL_EXT_post_depth_coverage 1
@@ -6629,6 +8601,7 @@ typedef void (APIENTRY* PFNGLPOLYGONOFFSETCLAMPEXTPROC)(GLfloat factor, GLfloat 
 #define GL_LAST_VERTEX_CONVENTION_EXT 0x8E4E
 #define GL_PROVOKING_VERTEX_EXT 0x8E4F
 typedef void (APIENTRY* PFNGLPROVOKINGVERTEXEXTPROC)(GLenum mode);
+extern void APIENTRY glProvokingVertexEXT(GLenum mode);
 #endif
 #ifndef GL_EXT_raster_multisample
 #define GL_EXT_raster_multisample 1
@@ -6639,6 +8612,7 @@ typedef void (APIENTRY* PFNGLPROVOKINGVERTEXEXTPROC)(GLenum mode);
 #define GL_MULTISAMPLE_RASTERIZATION_ALLOWED_EXT 0x932B
 #define GL_EFFECTIVE_RASTER_SAMPLES_EXT 0x932C
 typedef void (APIENTRY* PFNGLRASTERSAMPLESEXTPROC)(GLuint samples, GLboolean fixedsamplelocations);
+extern void APIENTRY glRasterSamplesEXT(GLuint samples, GLboolean fixedsamplelocations);
 #endif
 #ifndef GL_EXT_rescale_normal
 #define GL_EXT_rescale_normal 1
@@ -6668,11 +8642,21 @@ typedef void (APIENTRY* PFNGLSEMAPHOREPARAMETERUI64VEXTPROC)(GLuint semaphore, G
 typedef void (APIENTRY* PFNGLGETSEMAPHOREPARAMETERUI64VEXTPROC)(GLuint semaphore, GLenum pname, GLuint64* params);
 typedef void (APIENTRY* PFNGLWAITSEMAPHOREEXTPROC)(GLuint semaphore, GLuint numBufferBarriers, const GLuint* buffers, GLuint numTextureBarriers, const GLuint* textures, const GLenum* srcLayouts);
 typedef void (APIENTRY* PFNGLSIGNALSEMAPHOREEXTPROC)(GLuint semaphore, GLuint numBufferBarriers, const GLuint* buffers, GLuint numTextureBarriers, const GLuint* textures, const GLenum* dstLayouts);
+extern void APIENTRY glGetUnsignedBytevEXT(GLenum pname, GLubyte* data);
+extern void APIENTRY glGetUnsignedBytei_vEXT(GLenum target, GLuint index, GLubyte* data);
+extern void APIENTRY glGenSemaphoresEXT(GLsizei n, GLuint* semaphores);
+extern void APIENTRY glDeleteSemaphoresEXT(GLsizei n, const GLuint* semaphores);
+extern GLboolean APIENTRY glIsSemaphoreEXT(GLuint semaphore);
+extern void APIENTRY glSemaphoreParameterui64vEXT(GLuint semaphore, GLenum pname, const GLuint64* params);
+extern void APIENTRY glGetSemaphoreParameterui64vEXT(GLuint semaphore, GLenum pname, GLuint64* params);
+extern void APIENTRY glWaitSemaphoreEXT(GLuint semaphore, GLuint numBufferBarriers, const GLuint* buffers, GLuint numTextureBarriers, const GLuint* textures, const GLenum* srcLayouts);
+extern void APIENTRY glSignalSemaphoreEXT(GLuint semaphore, GLuint numBufferBarriers, const GLuint* buffers, GLuint numTextureBarriers, const GLuint* textures, const GLenum* dstLayouts);
 #endif
 #ifndef GL_EXT_semaphore_fd
 #define GL_EXT_semaphore_fd 1
 #define GL_HANDLE_TYPE_OPAQUE_FD_EXT 0x9586
 typedef void (APIENTRY* PFNGLIMPORTSEMAPHOREFDEXTPROC)(GLuint semaphore, GLenum handleType, GLint fd);
+extern void APIENTRY glImportSemaphoreFdEXT(GLuint semaphore, GLenum handleType, GLint fd);
 #endif
 #ifndef GL_EXT_semaphore_win32
 #define GL_EXT_semaphore_win32 1
@@ -6685,6 +8669,8 @@ typedef void (APIENTRY* PFNGLIMPORTSEMAPHOREFDEXTPROC)(GLuint semaphore, GLenum 
 #define GL_D3D12_FENCE_VALUE_EXT 0x9595
 typedef void (APIENTRY* PFNGLIMPORTSEMAPHOREWIN32HANDLEEXTPROC)(GLuint semaphore, GLenum handleType, void* handle);
 typedef void (APIENTRY* PFNGLIMPORTSEMAPHOREWIN32NAMEEXTPROC)(GLuint semaphore, GLenum handleType, const void* name);
+extern void APIENTRY glImportSemaphoreWin32HandleEXT(GLuint semaphore, GLenum handleType, void* handle);
+extern void APIENTRY glImportSemaphoreWin32NameEXT(GLuint semaphore, GLenum handleType, const void* name);
 #endif
 #ifndef GL_EXT_secondary_color
 #define GL_EXT_secondary_color 1
@@ -6712,6 +8698,23 @@ typedef void (APIENTRY* PFNGLSECONDARYCOLOR3UIVEXTPROC)(const GLuint* v);
 typedef void (APIENTRY* PFNGLSECONDARYCOLOR3USEXTPROC)(GLushort red, GLushort green, GLushort blue);
 typedef void (APIENTRY* PFNGLSECONDARYCOLOR3USVEXTPROC)(const GLushort* v);
 typedef void (APIENTRY* PFNGLSECONDARYCOLORPOINTEREXTPROC)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glSecondaryColor3bEXT(GLbyte red, GLbyte green, GLbyte blue);
+extern void APIENTRY glSecondaryColor3bvEXT(const GLbyte* v);
+extern void APIENTRY glSecondaryColor3dEXT(GLdouble red, GLdouble green, GLdouble blue);
+extern void APIENTRY glSecondaryColor3dvEXT(const GLdouble* v);
+extern void APIENTRY glSecondaryColor3fEXT(GLfloat red, GLfloat green, GLfloat blue);
+extern void APIENTRY glSecondaryColor3fvEXT(const GLfloat* v);
+extern void APIENTRY glSecondaryColor3iEXT(GLint red, GLint green, GLint blue);
+extern void APIENTRY glSecondaryColor3ivEXT(const GLint* v);
+extern void APIENTRY glSecondaryColor3sEXT(GLshort red, GLshort green, GLshort blue);
+extern void APIENTRY glSecondaryColor3svEXT(const GLshort* v);
+extern void APIENTRY glSecondaryColor3ubEXT(GLubyte red, GLubyte green, GLubyte blue);
+extern void APIENTRY glSecondaryColor3ubvEXT(const GLubyte* v);
+extern void APIENTRY glSecondaryColor3uiEXT(GLuint red, GLuint green, GLuint blue);
+extern void APIENTRY glSecondaryColor3uivEXT(const GLuint* v);
+extern void APIENTRY glSecondaryColor3usEXT(GLushort red, GLushort green, GLushort blue);
+extern void APIENTRY glSecondaryColor3usvEXT(const GLushort* v);
+extern void APIENTRY glSecondaryColorPointerEXT(GLint size, GLenum type, GLsizei stride, const void* pointer);
 #endif
 #ifndef GL_EXT_separate_shader_objects
 #define GL_EXT_separate_shader_objects 1
@@ -6719,6 +8722,9 @@ typedef void (APIENTRY* PFNGLSECONDARYCOLORPOINTEREXTPROC)(GLint size, GLenum ty
 typedef void (APIENTRY* PFNGLUSESHADERPROGRAMEXTPROC)(GLenum type, GLuint program);
 typedef void (APIENTRY* PFNGLACTIVEPROGRAMEXTPROC)(GLuint program);
 typedef GLuint (APIENTRY* PFNGLCREATESHADERPROGRAMEXTPROC)(GLenum type, const GLchar* string);
+extern void APIENTRY glUseShaderProgramEXT(GLenum type, GLuint program);
+extern void APIENTRY glActiveProgramEXT(GLuint program);
+extern GLuint APIENTRY glCreateShaderProgramEXT(GLenum type, const GLchar* string);
 #endif
 #ifndef GL_EXT_separate_specular_color
 #define GL_EXT_separate_specular_color 1
@@ -6734,6 +8740,7 @@ typedef GLuint (APIENTRY* PFNGLCREATESHADERPROGRAMEXTPROC)(GLenum type, const GL
 #define GL_EXT_shader_framebuffer_fetch_non_coherent 1
 #define GL_FRAGMENT_SHADER_DISCARDS_SAMPLES_EXT 0x8A52
 typedef void (APIENTRY* PFNGLFRAMEBUFFERFETCHBARRIEREXTPROC)(void);
+extern void APIENTRY glFramebufferFetchBarrierEXT(void);
 #endif
 #ifndef GL_EXT_shader_image_load_formatted
 #define GL_EXT_shader_image_load_formatted 1
@@ -6797,6 +8804,8 @@ typedef void (APIENTRY* PFNGLFRAMEBUFFERFETCHBARRIEREXTPROC)(void);
 #define GL_ALL_BARRIER_BITS_EXT 0xFFFFFFFF
 typedef void (APIENTRY* PFNGLBINDIMAGETEXTUREEXTPROC)(GLuint index, GLuint texture, GLint level, GLboolean layered, GLint layer, GLenum access, GLint format);
 typedef void (APIENTRY* PFNGLMEMORYBARRIEREXTPROC)(GLbitfield barriers);
+extern void APIENTRY glBindImageTextureEXT(GLuint index, GLuint texture, GLint level, GLboolean layered, GLint layer, GLenum access, GLint format);
+extern void APIENTRY glMemoryBarrierEXT(GLbitfield barriers);
 #endif
 #ifndef GL_EXT_shader_integer_mix
 #define GL_EXT_shader_integer_mix 1
@@ -6816,12 +8825,14 @@ typedef void (APIENTRY* PFNGLMEMORYBARRIEREXTPROC)(GLbitfield barriers);
 #define GL_STENCIL_TAG_BITS_EXT 0x88F2
 #define GL_STENCIL_CLEAR_TAG_VALUE_EXT 0x88F3
 typedef void (APIENTRY* PFNGLSTENCILCLEARTAGEXTPROC)(GLsizei stencilTagBits, GLuint stencilClearTag);
+extern void APIENTRY glStencilClearTagEXT(GLsizei stencilTagBits, GLuint stencilClearTag);
 #endif
 #ifndef GL_EXT_stencil_two_side
 #define GL_EXT_stencil_two_side 1
 #define GL_STENCIL_TEST_TWO_SIDE_EXT 0x8910
 #define GL_ACTIVE_STENCIL_FACE_EXT 0x8911
 typedef void (APIENTRY* PFNGLACTIVESTENCILFACEEXTPROC)(GLenum face);
+extern void APIENTRY glActiveStencilFaceEXT(GLenum face);
 #endif
 #ifndef GL_EXT_stencil_wrap
 #define GL_EXT_stencil_wrap 1
@@ -6832,6 +8843,8 @@ typedef void (APIENTRY* PFNGLACTIVESTENCILFACEEXTPROC)(GLenum face);
 #define GL_EXT_subtexture 1
 typedef void (APIENTRY* PFNGLTEXSUBIMAGE1DEXTPROC)(GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type, const void* pixels);
 typedef void (APIENTRY* PFNGLTEXSUBIMAGE2DEXTPROC)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTexSubImage1DEXT(GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTexSubImage2DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels);
 #endif
 #ifndef GL_EXT_texture
 #define GL_EXT_texture 1
@@ -6892,6 +8905,8 @@ typedef void (APIENTRY* PFNGLTEXSUBIMAGE2DEXTPROC)(GLenum target, GLint level, G
 #define GL_MAX_3D_TEXTURE_SIZE_EXT 0x8073
 typedef void (APIENTRY* PFNGLTEXIMAGE3DEXTPROC)(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLint border, GLenum format, GLenum type, const void* pixels);
 typedef void (APIENTRY* PFNGLTEXSUBIMAGE3DEXTPROC)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTexImage3DEXT(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth, GLint border, GLenum format, GLenum type, const void* pixels);
+extern void APIENTRY glTexSubImage3DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* pixels);
 #endif
 #ifndef GL_EXT_texture_array
 #define GL_EXT_texture_array 1
@@ -6905,6 +8920,7 @@ typedef void (APIENTRY* PFNGLTEXSUBIMAGE3DEXTPROC)(GLenum target, GLint level, G
 #define GL_COMPARE_REF_DEPTH_TO_TEXTURE_EXT 0x884E
 #define GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LAYER_EXT 0x8CD4
 typedef void (APIENTRY* PFNGLFRAMEBUFFERTEXTURELAYEREXTPROC)(GLenum target, GLenum attachment, GLuint texture, GLint level, GLint layer);
+extern void APIENTRY glFramebufferTextureLayerEXT(GLenum target, GLenum attachment, GLuint texture, GLint level, GLint layer);
 #endif
 #ifndef GL_EXT_texture_buffer_object
 #define GL_EXT_texture_buffer_object 1
@@ -6914,6 +8930,7 @@ typedef void (APIENTRY* PFNGLFRAMEBUFFERTEXTURELAYEREXTPROC)(GLenum target, GLen
 #define GL_TEXTURE_BUFFER_DATA_STORE_BINDING_EXT 0x8C2D
 #define GL_TEXTURE_BUFFER_FORMAT_EXT 0x8C2E
 typedef void (APIENTRY* PFNGLTEXBUFFEREXTPROC)(GLenum target, GLenum internalformat, GLuint buffer);
+extern void APIENTRY glTexBufferEXT(GLenum target, GLenum internalformat, GLuint buffer);
 #endif
 #ifndef GL_EXT_texture_compression_latc
 #define GL_EXT_texture_compression_latc 1
@@ -7048,6 +9065,12 @@ typedef void (APIENTRY* PFNGLGETTEXPARAMETERIIVEXTPROC)(GLenum target, GLenum pn
 typedef void (APIENTRY* PFNGLGETTEXPARAMETERIUIVEXTPROC)(GLenum target, GLenum pname, GLuint* params);
 typedef void (APIENTRY* PFNGLCLEARCOLORIIEXTPROC)(GLint red, GLint green, GLint blue, GLint alpha);
 typedef void (APIENTRY* PFNGLCLEARCOLORIUIEXTPROC)(GLuint red, GLuint green, GLuint blue, GLuint alpha);
+extern void APIENTRY glTexParameterIivEXT(GLenum target, GLenum pname, const GLint* params);
+extern void APIENTRY glTexParameterIuivEXT(GLenum target, GLenum pname, const GLuint* params);
+extern void APIENTRY glGetTexParameterIivEXT(GLenum target, GLenum pname, GLint* params);
+extern void APIENTRY glGetTexParameterIuivEXT(GLenum target, GLenum pname, GLuint* params);
+extern void APIENTRY glClearColorIiEXT(GLint red, GLint green, GLint blue, GLint alpha);
+extern void APIENTRY glClearColorIuiEXT(GLuint red, GLuint green, GLuint blue, GLuint alpha);
 #endif
 #ifndef GL_EXT_texture_lod_bias
 #define GL_EXT_texture_lod_bias 1
@@ -7074,12 +9097,19 @@ typedef void (APIENTRY* PFNGLDELETETEXTURESEXTPROC)(GLsizei n, const GLuint* tex
 typedef void (APIENTRY* PFNGLGENTEXTURESEXTPROC)(GLsizei n, GLuint* textures);
 typedef GLboolean (APIENTRY* PFNGLISTEXTUREEXTPROC)(GLuint texture);
 typedef void (APIENTRY* PFNGLPRIORITIZETEXTURESEXTPROC)(GLsizei n, const GLuint* textures, const GLclampf* priorities);
+extern GLboolean APIENTRY glAreTexturesResidentEXT(GLsizei n, const GLuint* textures, GLboolean* residences);
+extern void APIENTRY glBindTextureEXT(GLenum target, GLuint texture);
+extern void APIENTRY glDeleteTexturesEXT(GLsizei n, const GLuint* textures);
+extern void APIENTRY glGenTexturesEXT(GLsizei n, GLuint* textures);
+extern GLboolean APIENTRY glIsTextureEXT(GLuint texture);
+extern void APIENTRY glPrioritizeTexturesEXT(GLsizei n, const GLuint* textures, const GLclampf* priorities);
 #endif
 #ifndef GL_EXT_texture_perturb_normal
 #define GL_EXT_texture_perturb_normal 1
 #define GL_PERTURB_EXT 0x85AE
 #define GL_TEXTURE_NORMAL_EXT 0x85AF
 typedef void (APIENTRY* PFNGLTEXTURENORMALEXTPROC)(GLenum mode);
+extern void APIENTRY glTextureNormalEXT(GLenum mode);
 #endif
 #ifndef GL_EXT_texture_sRGB
 #define GL_EXT_texture_sRGB 1
@@ -7179,6 +9209,12 @@ typedef void (APIENTRY* PFNGLTEXSTORAGE3DEXTPROC)(GLenum target, GLsizei levels,
 typedef void (APIENTRY* PFNGLTEXTURESTORAGE1DEXTPROC)(GLuint texture, GLenum target, GLsizei levels, GLenum internalformat, GLsizei width);
 typedef void (APIENTRY* PFNGLTEXTURESTORAGE2DEXTPROC)(GLuint texture, GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height);
 typedef void (APIENTRY* PFNGLTEXTURESTORAGE3DEXTPROC)(GLuint texture, GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth);
+extern void APIENTRY glTexStorage1DEXT(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width);
+extern void APIENTRY glTexStorage2DEXT(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glTexStorage3DEXT(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth);
+extern void APIENTRY glTextureStorage1DEXT(GLuint texture, GLenum target, GLsizei levels, GLenum internalformat, GLsizei width);
+extern void APIENTRY glTextureStorage2DEXT(GLuint texture, GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height);
+extern void APIENTRY glTextureStorage3DEXT(GLuint texture, GLenum target, GLsizei levels, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth);
 #endif
 #ifndef GL_EXT_texture_swizzle
 #define GL_EXT_texture_swizzle 1
@@ -7204,6 +9240,8 @@ typedef void (APIENTRY* PFNGLGETSEMAPHOREPARAMETERIVNVPROC)(GLuint semaphore, GL
 #define GL_TIME_ELAPSED_EXT 0x88BF
 typedef void (APIENTRY* PFNGLGETQUERYOBJECTI64VEXTPROC)(GLuint id, GLenum pname, GLint64* params);
 typedef void (APIENTRY* PFNGLGETQUERYOBJECTUI64VEXTPROC)(GLuint id, GLenum pname, GLuint64* params);
+extern void APIENTRY glGetQueryObjecti64vEXT(GLuint id, GLenum pname, GLint64* params);
+extern void APIENTRY glGetQueryObjectui64vEXT(GLuint id, GLenum pname, GLuint64* params);
 #endif
 #ifndef GL_EXT_transform_feedback
 #define GL_EXT_transform_feedback 1
@@ -7229,6 +9267,13 @@ typedef void (APIENTRY* PFNGLBINDBUFFEROFFSETEXTPROC)(GLenum target, GLuint inde
 typedef void (APIENTRY* PFNGLBINDBUFFERBASEEXTPROC)(GLenum target, GLuint index, GLuint buffer);
 typedef void (APIENTRY* PFNGLTRANSFORMFEEDBACKVARYINGSEXTPROC)(GLuint program, GLsizei count, const GLchar* const* varyings, GLenum bufferMode);
 typedef void (APIENTRY* PFNGLGETTRANSFORMFEEDBACKVARYINGEXTPROC)(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLsizei* size, GLenum* type, GLchar* name);
+extern void APIENTRY glBeginTransformFeedbackEXT(GLenum primitiveMode);
+extern void APIENTRY glEndTransformFeedbackEXT(void);
+extern void APIENTRY glBindBufferRangeEXT(GLenum target, GLuint index, GLuint buffer, GLintptr offset, GLsizeiptr size);
+extern void APIENTRY glBindBufferOffsetEXT(GLenum target, GLuint index, GLuint buffer, GLintptr offset);
+extern void APIENTRY glBindBufferBaseEXT(GLenum target, GLuint index, GLuint buffer);
+extern void APIENTRY glTransformFeedbackVaryingsEXT(GLuint program, GLsizei count, const GLchar* const* varyings, GLenum bufferMode);
+extern void APIENTRY glGetTransformFeedbackVaryingEXT(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLsizei* size, GLenum* type, GLchar* name);
 #endif
 #ifndef GL_EXT_vertex_array
 #define GL_EXT_vertex_array 1
@@ -7273,6 +9318,15 @@ typedef void (APIENTRY* PFNGLINDEXPOINTEREXTPROC)(GLenum type, GLsizei stride, G
 typedef void (APIENTRY* PFNGLNORMALPOINTEREXTPROC)(GLenum type, GLsizei stride, GLsizei count, const void* pointer);
 typedef void (APIENTRY* PFNGLTEXCOORDPOINTEREXTPROC)(GLint size, GLenum type, GLsizei stride, GLsizei count, const void* pointer);
 typedef void (APIENTRY* PFNGLVERTEXPOINTEREXTPROC)(GLint size, GLenum type, GLsizei stride, GLsizei count, const void* pointer);
+extern void APIENTRY glArrayElementEXT(GLint i);
+extern void APIENTRY glColorPointerEXT(GLint size, GLenum type, GLsizei stride, GLsizei count, const void* pointer);
+extern void APIENTRY glDrawArraysEXT(GLenum mode, GLint first, GLsizei count);
+extern void APIENTRY glEdgeFlagPointerEXT(GLsizei stride, GLsizei count, const GLboolean* pointer);
+extern void APIENTRY glGetPointervEXT(GLenum pname, void* * params);
+extern void APIENTRY glIndexPointerEXT(GLenum type, GLsizei stride, GLsizei count, const void* pointer);
+extern void APIENTRY glNormalPointerEXT(GLenum type, GLsizei stride, GLsizei count, const void* pointer);
+extern void APIENTRY glTexCoordPointerEXT(GLint size, GLenum type, GLsizei stride, GLsizei count, const void* pointer);
+extern void APIENTRY glVertexPointerEXT(GLint size, GLenum type, GLsizei stride, GLsizei count, const void* pointer);
 #endif
 #ifndef GL_EXT_vertex_array_bgra
 #define GL_EXT_vertex_array_bgra 1
@@ -7303,6 +9357,16 @@ typedef void (APIENTRY* PFNGLVERTEXATTRIBL3DVEXTPROC)(GLuint index, const GLdoub
 typedef void (APIENTRY* PFNGLVERTEXATTRIBL4DVEXTPROC)(GLuint index, const GLdouble* v);
 typedef void (APIENTRY* PFNGLVERTEXATTRIBLPOINTEREXTPROC)(GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer);
 typedef void (APIENTRY* PFNGLGETVERTEXATTRIBLDVEXTPROC)(GLuint index, GLenum pname, GLdouble* params);
+extern void APIENTRY glVertexAttribL1dEXT(GLuint index, GLdouble x);
+extern void APIENTRY glVertexAttribL2dEXT(GLuint index, GLdouble x, GLdouble y);
+extern void APIENTRY glVertexAttribL3dEXT(GLuint index, GLdouble x, GLdouble y, GLdouble z);
+extern void APIENTRY glVertexAttribL4dEXT(GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w);
+extern void APIENTRY glVertexAttribL1dvEXT(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttribL2dvEXT(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttribL3dvEXT(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttribL4dvEXT(GLuint index, const GLdouble* v);
+extern void APIENTRY glVertexAttribLPointerEXT(GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glGetVertexAttribLdvEXT(GLuint index, GLenum pname, GLdouble* params);
 #endif
 #ifndef GL_EXT_vertex_shader
 #define GL_EXT_vertex_shader 1
@@ -7458,6 +9522,48 @@ typedef void (APIENTRY* PFNGLGETINVARIANTFLOATVEXTPROC)(GLuint id, GLenum value,
 typedef void (APIENTRY* PFNGLGETLOCALCONSTANTBOOLEANVEXTPROC)(GLuint id, GLenum value, GLboolean* data);
 typedef void (APIENTRY* PFNGLGETLOCALCONSTANTINTEGERVEXTPROC)(GLuint id, GLenum value, GLint* data);
 typedef void (APIENTRY* PFNGLGETLOCALCONSTANTFLOATVEXTPROC)(GLuint id, GLenum value, GLfloat* data);
+extern void APIENTRY glBeginVertexShaderEXT(void);
+extern void APIENTRY glEndVertexShaderEXT(void);
+extern void APIENTRY glBindVertexShaderEXT(GLuint id);
+extern GLuint APIENTRY glGenVertexShadersEXT(GLuint range);
+extern void APIENTRY glDeleteVertexShaderEXT(GLuint id);
+extern void APIENTRY glShaderOp1EXT(GLenum op, GLuint res, GLuint arg1);
+extern void APIENTRY glShaderOp2EXT(GLenum op, GLuint res, GLuint arg1, GLuint arg2);
+extern void APIENTRY glShaderOp3EXT(GLenum op, GLuint res, GLuint arg1, GLuint arg2, GLuint arg3);
+extern void APIENTRY glSwizzleEXT(GLuint res, GLuint in, GLenum outX, GLenum outY, GLenum outZ, GLenum outW);
+extern void APIENTRY glWriteMaskEXT(GLuint res, GLuint in, GLenum outX, GLenum outY, GLenum outZ, GLenum outW);
+extern void APIENTRY glInsertComponentEXT(GLuint res, GLuint src, GLuint num);
+extern void APIENTRY glExtractComponentEXT(GLuint res, GLuint src, GLuint num);
+extern GLuint APIENTRY glGenSymbolsEXT(GLenum datatype, GLenum storagetype, GLenum range, GLuint components);
+extern void APIENTRY glSetInvariantEXT(GLuint id, GLenum type, const void* addr);
+extern void APIENTRY glSetLocalConstantEXT(GLuint id, GLenum type, const void* addr);
+extern void APIENTRY glVariantbvEXT(GLuint id, const GLbyte* addr);
+extern void APIENTRY glVariantsvEXT(GLuint id, const GLshort* addr);
+extern void APIENTRY glVariantivEXT(GLuint id, const GLint* addr);
+extern void APIENTRY glVariantfvEXT(GLuint id, const GLfloat* addr);
+extern void APIENTRY glVariantdvEXT(GLuint id, const GLdouble* addr);
+extern void APIENTRY glVariantubvEXT(GLuint id, const GLubyte* addr);
+extern void APIENTRY glVariantusvEXT(GLuint id, const GLushort* addr);
+extern void APIENTRY glVariantuivEXT(GLuint id, const GLuint* addr);
+extern void APIENTRY glVariantPointerEXT(GLuint id, GLenum type, GLuint stride, const void* addr);
+extern void APIENTRY glEnableVariantClientStateEXT(GLuint id);
+extern void APIENTRY glDisableVariantClientStateEXT(GLuint id);
+extern GLuint APIENTRY glBindLightParameterEXT(GLenum light, GLenum value);
+extern GLuint APIENTRY glBindMaterialParameterEXT(GLenum face, GLenum value);
+extern GLuint APIENTRY glBindTexGenParameterEXT(GLenum unit, GLenum coord, GLenum value);
+extern GLuint APIENTRY glBindTextureUnitParameterEXT(GLenum unit, GLenum value);
+extern GLuint APIENTRY glBindParameterEXT(GLenum value);
+extern GLboolean APIENTRY glIsVariantEnabledEXT(GLuint id, GLenum cap);
+extern void APIENTRY glGetVariantBooleanvEXT(GLuint id, GLenum value, GLboolean* data);
+extern void APIENTRY glGetVariantIntegervEXT(GLuint id, GLenum value, GLint* data);
+extern void APIENTRY glGetVariantFloatvEXT(GLuint id, GLenum value, GLfloat* data);
+extern void APIENTRY glGetVariantPointervEXT(GLuint id, GLenum value, void* * data);
+extern void APIENTRY glGetInvariantBooleanvEXT(GLuint id, GLenum value, GLboolean* data);
+extern void APIENTRY glGetInvariantIntegervEXT(GLuint id, GLenum value, GLint* data);
+extern void APIENTRY glGetInvariantFloatvEXT(GLuint id, GLenum value, GLfloat* data);
+extern void APIENTRY glGetLocalConstantBooleanvEXT(GLuint id, GLenum value, GLboolean* data);
+extern void APIENTRY glGetLocalConstantIntegervEXT(GLuint id, GLenum value, GLint* data);
+extern void APIENTRY glGetLocalConstantFloatvEXT(GLuint id, GLenum value, GLfloat* data);
 #endif
 #ifndef GL_EXT_vertex_weighting
 #define GL_EXT_vertex_weighting 1
@@ -7477,11 +9583,16 @@ typedef void (APIENTRY* PFNGLGETLOCALCONSTANTFLOATVEXTPROC)(GLuint id, GLenum va
 typedef void (APIENTRY* PFNGLVERTEXWEIGHTFEXTPROC)(GLfloat weight);
 typedef void (APIENTRY* PFNGLVERTEXWEIGHTFVEXTPROC)(const GLfloat* weight);
 typedef void (APIENTRY* PFNGLVERTEXWEIGHTPOINTEREXTPROC)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+extern void APIENTRY glVertexWeightfEXT(GLfloat weight);
+extern void APIENTRY glVertexWeightfvEXT(const GLfloat* weight);
+extern void APIENTRY glVertexWeightPointerEXT(GLint size, GLenum type, GLsizei stride, const void* pointer);
 #endif
 #ifndef GL_EXT_win32_keyed_mutex
 #define GL_EXT_win32_keyed_mutex 1
 typedef GLboolean (APIENTRY* PFNGLACQUIREKEYEDMUTEXWIN32EXTPROC)(GLuint memory, GLuint64 key, GLuint timeout);
 typedef GLboolean (APIENTRY* PFNGLRELEASEKEYEDMUTEXWIN32EXTPROC)(GLuint memory, GLuint64 key);
+extern GLboolean APIENTRY glAcquireKeyedMutexWin32EXT(GLuint memory, GLuint64 key, GLuint timeout);
+extern GLboolean APIENTRY glReleaseKeyedMutexWin32EXT(GLuint memory, GLuint64 key);
 #endif
 #ifndef GL_EXT_window_rectangles
 #define GL_EXT_window_rectangles 1
@@ -7492,11 +9603,13 @@ typedef GLboolean (APIENTRY* PFNGLRELEASEKEYEDMUTEXWIN32EXTPROC)(GLuint memory, 
 #define GL_MAX_WINDOW_RECTANGLES_EXT 0x8F14
 #define GL_NUM_WINDOW_RECTANGLES_EXT 0x8F15
 typedef void (APIENTRY* PFNGLWINDOWRECTANGLESEXTPROC)(GLenum mode, GLsizei count, const GLint* box);
+extern void APIENTRY glWindowRectanglesEXT(GLenum mode, GLsizei count, const GLint* box);
 #endif
 #ifndef GL_EXT_x11_sync_object
 #define GL_EXT_x11_sync_object 1
 #define GL_SYNC_X11_FENCE_EXT 0x90E1
 typedef GLsync (APIENTRY* PFNGLIMPORTSYNCEXTPROC)(GLenum external_sync_type, GLintptr external_sync, GLbitfield flags);
+extern GLsync APIENTRY glImportSyncEXT(GLenum external_sync_type, GLintptr external_sync, GLbitfield flags);
 #endif
 #ifndef GL_GREMEDY_frame_terminator
 #define GL_GREMEDY_frame_terminator 1
@@ -7705,6 +9818,7 @@ typedef void (APIENTRY* PFNGLGETPERFQUERYINFOINTELPROC)(GLuint queryId, GLuint q
 #define GL_HSL_COLOR_KHR 0x92AF
 #define GL_HSL_LUMINOSITY_KHR 0x92B0
 typedef void (APIENTRY* PFNGLBLENDBARRIERKHRPROC)(void);
+extern void APIENTRY glBlendBarrierKHR(void);
 #endif
 #ifndef GL_KHR_blend_equation_advanced_coherent
 #define GL_KHR_blend_equation_advanced_coherent 1
@@ -7770,6 +9884,16 @@ typedef void (APIENTRY* PFNGLGETOBJECTLABELPROC)(GLenum identifier, GLuint name,
 typedef void (APIENTRY* PFNGLOBJECTPTRLABELPROC)(const void* ptr, GLsizei length, const GLchar* label);
 typedef void (APIENTRY* PFNGLGETOBJECTPTRLABELPROC)(const void* ptr, GLsizei bufSize, GLsizei* length, GLchar* label);
 typedef void (APIENTRY* PFNGLGETPOINTERVPROC)(GLenum pname, void* * params);
+extern void APIENTRY glDebugMessageControl(GLenum source, GLenum type, GLenum severity, GLsizei count, const GLuint* ids, GLboolean enabled);
+extern void APIENTRY glDebugMessageInsert(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length, const GLchar* buf);
+extern void APIENTRY glDebugMessageCallback(GLDEBUGPROC callback, const void* userParam);
+extern GLuint APIENTRY glGetDebugMessageLog(GLuint count, GLsizei bufSize, GLenum* sources, GLenum* types, GLuint* ids, GLenum* severities, GLsizei* lengths, GLchar* messageLog);
+extern void APIENTRY glPushDebugGroup(GLenum source, GLuint id, GLsizei length, const GLchar* message);
+extern void APIENTRY glPopDebugGroup(void);
+extern void APIENTRY glObjectLabel(GLenum identifier, GLuint name, GLsizei length, const GLchar* label);
+extern void APIENTRY glGetObjectLabel(GLenum identifier, GLuint name, GLsizei bufSize, GLsizei* length, GLchar* label);
+extern void APIENTRY glObjectPtrLabel(const void* ptr, GLsizei length, const GLchar* label);
+extern void APIENTRY glGetObjectPtrLabel(const void* ptr, GLsizei bufSize, GLsizei* length, GLchar* label);
 #endif
 #ifndef GL_KHR_no_error
 #define GL_KHR_no_error 1
@@ -7794,6 +9918,11 @@ typedef void (APIENTRY* PFNGLREADNPIXELSPROC)(GLint x, GLint y, GLsizei width, G
 typedef void (APIENTRY* PFNGLGETNUNIFORMFVPROC)(GLuint program, GLint location, GLsizei bufSize, GLfloat* params);
 typedef void (APIENTRY* PFNGLGETNUNIFORMIVPROC)(GLuint program, GLint location, GLsizei bufSize, GLint* params);
 typedef void (APIENTRY* PFNGLGETNUNIFORMUIVPROC)(GLuint program, GLint location, GLsizei bufSize, GLuint* params);
+extern GLenum APIENTRY glGetGraphicsResetStatus(void);
+extern void APIENTRY glReadnPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLsizei bufSize, void* data);
+extern void APIENTRY glGetnUniformfv(GLuint program, GLint location, GLsizei bufSize, GLfloat* params);
+extern void APIENTRY glGetnUniformiv(GLuint program, GLint location, GLsizei bufSize, GLint* params);
+extern void APIENTRY glGetnUniformuiv(GLuint program, GLint location, GLsizei bufSize, GLuint* params);
 #endif
 #ifndef GL_KHR_shader_subgroup
 #define GL_KHR_shader_subgroup 1
@@ -7880,6 +10009,7 @@ typedef void (APIENTRY* PFNGLGETNUNIFORMUIVPROC)(GLuint program, GLint location,
 #define GL_MAX_SHADER_COMPILER_THREADS_KHR 0x91B0
 #define GL_COMPLETION_STATUS_KHR 0x91B1
 typedef void (APIENTRY* PFNGLMAXSHADERCOMPILERTHREADSKHRPROC)(GLuint count);
+extern void APIENTRY glMaxShaderCompilerThreadsKHR(GLuint count);
 #endif
 #ifndef GL_MESAX_texture_stack
 #define GL_MESAX_texture_stack 1
@@ -11269,6 +13399,10 @@ typedef BOOL (WINAPI* PFNWGLWAITFORSBCOMLPROC)(HDC hdc, INT64 target_sbc, INT64*
 #define WGL_CONTEXT_MULTIGPU_ATTRIB_AFR_NV 0x20AC
 #define WGL_CONTEXT_MULTIGPU_ATTRIB_MULTICAST_NV 0x20AD
 #define WGL_CONTEXT_MULTIGPU_ATTRIB_MULTI_DISPLAY_MULTICAST_NV 0x20AE
+#endif
+
+#ifdef __cplusplus
+}
 #endif
 
 #undef WALKDEMO_KHRONOS_INTPTR
