@@ -16,8 +16,9 @@ and the reference always hold the same set.
                                     small, and the reference is the judge of
                                     what a header declares
 """
-import glob
+import argparse
 import difflib
+import glob
 import os
 import re
 import sys
@@ -26,9 +27,14 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGE = os.path.join(ROOT, "docs", "cheatsheet.md")
 
 
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
 def doxyfile_values(name):
     values, key = [], None
-    for raw in open(os.path.join(ROOT, "docs", "Doxyfile")):
+    for raw in read(os.path.join(ROOT, "docs", "Doxyfile")).splitlines(True):
         line = raw.split("#", 1)[0].rstrip()
         if not line.strip():
             key = None if not raw.startswith(" ") else key
@@ -87,7 +93,7 @@ DECLARATION = re.compile(r"^(?:inline\s+|extern\s+|static\s+)*(?:const\s+)?[A-Za
 
 def parse(path):
     """(calls, records) of a header: calls as (declaration, sentence)."""
-    lines = open(os.path.join(ROOT, path)).read().splitlines()
+    lines = read(os.path.join(ROOT, path)).splitlines()
     calls, records = [], []
     comment, depth, i = [], 0, 0
     while i < len(lines):
@@ -198,30 +204,39 @@ def missing_from(text, xml_folder):
 
 
 def main():
-    text = page()
-    args = sys.argv[1:]
-    if "--headers" in args:
+    global ROOT, PAGE
+    parser = argparse.ArgumentParser(description="Writes or checks docs/cheatsheet.md.")
+    parser.add_argument("--check", action="store_true")
+    parser.add_argument("--xml", metavar="FOLDER")
+    parser.add_argument("--headers", action="store_true")
+    parser.add_argument("--root", metavar="TREE", help="the tree to read (by default this one)")
+    args = parser.parse_args()
+    if args.root:
+        ROOT = os.path.abspath(args.root)
+        PAGE = os.path.join(ROOT, "docs", "cheatsheet.md")
+    if args.headers:
         print("\n".join(public_headers()))
         return 0
-    if "--check" in args:
-        old = open(PAGE).read() if os.path.exists(PAGE) else ""
-        if "--xml" in args:
-            missing = missing_from(text, args[args.index("--xml") + 1])
-            if missing:
-                print("cheatsheet: the reference declares what the page lacks:", file=sys.stderr)
-                print("\n".join("  " + m for m in missing), file=sys.stderr)
-                return 1
-        if old != text:
-            diff = list(difflib.unified_diff(old.splitlines(), text.splitlines(), "docs/cheatsheet.md",
-                                             "from the headers", lineterm="", n=0))
-            print("cheatsheet: docs/cheatsheet.md is not what the public headers say; run scripts/cheatsheet.py",
-                  file=sys.stderr)
-            print("\n".join(diff[:60]), file=sys.stderr)
-            return 1
+    text = page()
+    if not args.check:
+        with open(PAGE, "w", encoding="utf-8") as f:
+            f.write(text)
+        print("cheatsheet: " + os.path.relpath(PAGE, ROOT))
         return 0
-    with open(PAGE, "w") as f:
-        f.write(text)
-    print("cheatsheet: " + os.path.relpath(PAGE, ROOT))
+    if args.xml:
+        missing = missing_from(text, args.xml)
+        if missing:
+            print("cheatsheet: the reference declares what the page lacks:", file=sys.stderr)
+            print("\n".join("  " + m for m in missing), file=sys.stderr)
+            return 1
+    old = read(PAGE) if os.path.exists(PAGE) else ""
+    if old != text:
+        diff = list(difflib.unified_diff(old.splitlines(), text.splitlines(), "docs/cheatsheet.md",
+                                         "from the headers", lineterm="", n=0))
+        print("cheatsheet: docs/cheatsheet.md is not what the public headers say; run scripts/cheatsheet.py",
+              file=sys.stderr)
+        print("\n".join(diff[:60]), file=sys.stderr)
+        return 1
     return 0
 
 

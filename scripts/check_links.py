@@ -17,15 +17,28 @@ FENCE = re.compile(r"^\s*(```|~~~)")
 
 
 def prose_lines(path):
-    """(number, line) of the lines outside fenced blocks, inline code blanked
-    out: a link in an example is text, not a link."""
-    fenced = False
-    for number, line in enumerate(open(path, encoding="utf-8"), 1):
+    """(number, line) of the lines outside code, inline code blanked out: a
+    link in an example is text, not a link. Code is a fenced block, or lines
+    indented by four spaces after a blank line outside a list (inside a list
+    they continue its item)."""
+    fenced = in_list = False
+    previous_blank = True
+    with open(path, encoding="utf-8") as f:
+        lines = f.readlines()
+    for number, line in enumerate(lines, 1):
+        blank = not line.strip()
         if FENCE.match(line):
             fenced = not fenced
             continue
-        if fenced or line.startswith("    "):
+        if fenced:
             continue
+        if re.match(r"^\s*([-*+]|\d+\.)\s", line):
+            in_list = True
+        elif not blank and not line.startswith(" "):
+            in_list = False
+        if previous_blank and not in_list and line.startswith("    "):
+            continue
+        previous_blank = blank
         yield number, re.sub(r"`[^`]*`", "``", line)
 
 
@@ -47,7 +60,9 @@ def anchors(path):
 def heading_text(path, blanked):
     """A heading's words with the inline code put back (prose_lines blanked
     it): GitHub keeps the code's letters in the anchor."""
-    for line in open(path, encoding="utf-8"):
+    with open(path, encoding="utf-8") as f:
+        lines = f.readlines()
+    for line in lines:
         m = re.match(r"^#{1,6}\s+(.*?)\s*#*\s*$", line.rstrip("\n"))
         if m and re.sub(r"`[^`]*`", "``", m.group(1)) == blanked:
             return m.group(1).replace("`", "")
@@ -62,11 +77,11 @@ def broken_links(path):
                 continue
             file_part, _, anchor = target.partition("#")
             resolved = os.path.normpath(os.path.join(os.path.dirname(path), file_part)) if file_part else path
-            where = f"{os.path.relpath(path, ROOT)}:{number}: {target}"
+            where = f"{os.path.relpath(path)}:{number}: {target}"
             if not os.path.exists(resolved):
-                broken.append(f"{where}: no {os.path.relpath(resolved, ROOT)}")
+                broken.append(f"{where}: no {os.path.relpath(resolved)}")
             elif anchor and resolved.endswith(".md") and anchor not in anchors(resolved):
-                broken.append(f"{where}: {os.path.relpath(resolved, ROOT)} has no heading #{anchor}")
+                broken.append(f"{where}: {os.path.relpath(resolved)} has no heading #{anchor}")
     return broken
 
 

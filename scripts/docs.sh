@@ -23,6 +23,11 @@ rm -rf build/docs
 mkdir -p build/docs
 # The XML beside the HTML is what the cheatsheet is checked against.
 { cat docs/Doxyfile; echo "GENERATE_XML = YES"; echo "XML_OUTPUT = xml"; } | doxygen -
+# The two checks below are tested first, each on a tree of its own.
+if ! checks=$(python3 tests/docs/doc_checks_test.py 2>&1); then
+  echo "$checks" >&2
+  exit 1
+fi
 scripts/check_links.py
 scripts/cheatsheet.py --check --xml build/docs/xml
 echo "docs: build/docs/html/index.html"
