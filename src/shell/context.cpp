@@ -239,10 +239,10 @@ static int CreateContextForWindow()
 }
 
 // The cursor is hidden and the display switched once, on the first window.
-// A refused switch (no 800 x 600 at 60 Hz: a remote session, a virtual
-// machine, some monitors) takes the window down and shows the cursor: the
-// box would otherwise come up under the topmost black window, with no
-// pointer to answer it with. The display never left the desktop's mode.
+// A refused switch (no mode of the program's size at 60 Hz: a remote
+// session, a virtual machine, some monitors) takes the window down and shows
+// the cursor: the box would otherwise come up under the topmost black
+// window, with no pointer to answer it with. The display never left the desktop's mode.
 static int OpenMainWindow(int secondPass)
 {
     if (CreateMainWindow() == NULL) {
