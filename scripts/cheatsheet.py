@@ -122,7 +122,8 @@ def parse(path):
                 statement += " " + lines[j].strip()
             m = DECLARATION.match(statement)
             record = re.match(r"^(struct|enum|class|union)\s+(\w+)", statement)
-            typedef = re.match(r"^(?:typedef|using)\b.*?(\w+)\s*(?:=|;)", statement)
+            typedef = re.match(r"^typedef\b[^(]*\(\s*(?:\w+\s*)?\*\s*(\w+)\s*\)", statement) or \
+                re.match(r"^(?:typedef|using)\b.*?(\w+)\s*(?:=|;)", statement)
             const = re.match(r"^(?:extern\s+)?(?:const|constexpr|inline)\s+[\w\s\*]+?\b(k\w+|\w+State|\w+Settings)\b\s*(?:=|;|\[)",
                              statement)
             global_record = re.match(r"^extern\s+(?:const\s+)?\w[\w\s\*]*?\b(\w+)\s*;", statement)

@@ -102,6 +102,9 @@ TOOLS_H = """\
         int size;  ///< in pixels
     };
 
+    /// What sees a tool's use first.
+    typedef int(WINAPI* ToolHook)(Tool* tool);
+
     /// Makes a tool. More words here.
     int CreateTool(Tool* tool,
                    int size);
@@ -150,7 +153,7 @@ class Cheatsheet(unittest.TestCase):
             with open(os.path.join(root, "docs", "cheatsheet.md"), encoding="utf-8") as f:
                 page = f.read()
             for line in ["## `core/tools.h`",
-                         "Records and constants: `Tool`",
+                         "Records and constants: `Tool`, `ToolHook`",
                          "- `int CreateTool(Tool* tool, int size)`: Makes a tool.",
                          "- `float Dot(const float* a, const float* b)`: The dot product a . b, in full.",
                          "- `void ScaleTool(Tool& tool, int factor)`: Scales a tool (e.g. twice), in place.",
