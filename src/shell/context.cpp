@@ -13,10 +13,6 @@
 #include "shell/runtime.h"
 #include "shell/window.h"
 
-const double kFrustumHalfHeight = 0.0049999998882413;
-const double kFrustumNear = 0.01;
-const double kFrustumFar = 500.0;
-
 static const BYTE kDepthFallbacks[2] = {32, 16};
 
 // The text of the error box when the driver cannot give the version asked
@@ -51,7 +47,6 @@ ContextState contextState = {
     {0.0f, 0.0f},
     NULL,
     NULL,
-    0,
     0,
     0,
     0,
@@ -199,7 +194,7 @@ static int MakeRequestedContext()
                            got.major > offered.major ? got.minor : offered.minor);
     // Without the fixed-function matrices the projection is the scene's own,
     // and the extensions are listed one by one.
-    contextState.noFixedFunction = got.core || got.forwardCompatible;
+    viewportState.noFixedFunction = got.core || got.forwardCompatible;
     glContextMade = got;
     if (wanted.debug && wanted.installDebugOutput != NULL)
         wanted.installDebugOutput();
@@ -380,22 +375,4 @@ int SetSwapInterval(int interval)
     if (contextState.swapIntervalProc == NULL)
         return 0;
     return contextState.swapIntervalProc(interval) ? 1 : 0;
-}
-
-// Height must not be 0. The aspect and the frustum edges are computed in
-// double precision; the requested size is used, not the clamped window.
-void ResizeViewport(int width, int height)
-{
-    appState.clientWidth = width;
-    appState.clientHeight = height;
-    glViewport(0, 0, width, height);
-    if (contextState.noFixedFunction)
-        return;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    double top = kFrustumHalfHeight;
-    double right = top * ((double)width / (double)height);
-    glFrustum(-right, right, -top, top, kFrustumNear, kFrustumFar);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
 }

@@ -1,6 +1,7 @@
 /// @file
 /// The pixel format (with depth fallbacks and multisample retries), the
-/// window-and-context stage, the swap interval and the viewport projection.
+/// window-and-context stage and the swap interval. It makes the main window
+/// (shell/window.h) and sets the viewport (shell/viewport.h), both below it.
 ///
 /// Called by AppMain on the one thread; the scene finds their work done when
 /// SceneInit runs.
@@ -10,15 +11,7 @@
 #include <GL/gl.h>
 
 #include "gl/gl_headers.h"
-
-/// The projection's half-height at the near plane: 0.005 rounded to a 32-bit
-/// float, widened, and ten units in the last place above that (bits
-/// 3F747AE14000000A), not 0.005 itself.
-extern const double kFrustumHalfHeight;
-/// The projection's near plane: 0.01.
-extern const double kFrustumNear;
-/// The projection's far plane: 500.
-extern const double kFrustumFar;
+#include "shell/viewport.h"
 
 /// What the pixel format is chosen from, and the optional WGL entry points.
 struct ContextState {
@@ -40,9 +33,6 @@ struct ContextState {
     /// The multisample format's sample count (WGL_SAMPLES_ARB): the settings
     /// dialog stores it, each retry lowers it by 2, and the lowered value stays.
     int sampleCount;
-    /// 1 when the context made has no fixed-function matrices (a core or
-    /// forward-compatible one): ResizeViewport then sets the viewport alone.
-    int noFixedFunction;
 };
 
 /// The one ContextState of the process.
@@ -78,10 +68,3 @@ int ChoosePixelFormatIndex();
 void LoadSwapIntervalProc();
 // SetSwapInterval, which AppMain calls once with the settings' interval, is
 // also the scene's: shell/runtime.h.
-/// Viewport (0, 0, width, height); projection matrix glFrustum with
-/// half-height kFrustumHalfHeight, the aspect width / height, near
-/// kFrustumNear and far kFrustumFar; modelview matrix the identity and the
-/// current mode (in a context without fixed-function matrices, the viewport
-/// alone); width and height are recorded as the size GetClientSize
-/// reports. height must not be 0. Needs the context current.
-void ResizeViewport(int width, int height);

@@ -4,13 +4,13 @@
 // never the window, device context, pixel format or rendering context, so
 // what the scene made in the context lives on. The styles and the windowed
 // geometry are window.cpp's (ComputeWindowGeometry), the display mode too
-// (SetFullscreenMode); the viewport is context.cpp's (ResizeViewport).
+// (SetFullscreenMode); the viewport is viewport.cpp's (ResizeViewport).
 #include "shell/fullscreen.h"
 
 #include <windows.h>
 
 #include "core/app_state.h"
-#include "shell/context.h"
+#include "shell/viewport.h"
 #include "shell/window.h"
 
 struct FullscreenSwitch {

@@ -9,7 +9,7 @@
 #include "gl/entry_points.h"
 #include "input/input.h"
 #include "core/app_state.h"
-#include "shell/context.h"
+#include "shell/viewport.h"
 #include "shell/fullscreen.h"
 #include "shell/runtime_shell.h"
 
