@@ -83,8 +83,21 @@ def first_sentence(comment):
             break
     sentence = text[:end]
     if len(sentence) > 160:
-        sentence = sentence[:157].rsplit(" ", 1)[0] + " ..."
-    return sentence
+        sentence = sentence[:157].rsplit(" ", 1)[0]
+        if sentence.count("`") % 2:
+            sentence = sentence[:sentence.rindex("`")].rstrip()
+        sentence += " ..."
+    return markdown_text(sentence)
+
+
+def markdown_text(text):
+    """text with each backslash, star and angle bracket outside its code spans
+    escaped, so that a path, a pointer's target and a comparison show as
+    written."""
+    parts = text.split("`")
+    for i in range(0, len(parts), 2):
+        parts[i] = re.sub(r"([\\*<])", r"\\\1", parts[i])
+    return "`".join(parts)
 
 
 DECLARATION = re.compile(r"^(?:inline\s+|extern\s+|static\s+)*(?:const\s+)?[A-Za-z_][\w:<>\*&,\s]*?[\s\*&]"

@@ -119,6 +119,12 @@ TOOLS_H = """\
         tool.size *= factor;
     }
 
+    /// Counts *count tools at "\\\\server\\share" where a < b.
+    int CountTools(int* count);
+    /// Fills the tool from a very long list of words that goes on and on and on, past the length a line of the page
+    /// may have, into a span of code `LongCall(tool, with, many, arguments)` that must not be cut in two.
+    void FillTool(Tool* tool);
+
     /// Releases a tool.
     inline void ReleaseTool(Tool& tool);
 
@@ -159,6 +165,9 @@ class Cheatsheet(unittest.TestCase):
                          "- `void ScaleTool(Tool& tool, int factor)`: Scales a tool (e.g. twice), in place.",
                          "- `void ReleaseTool(Tool& tool)`: Releases a tool."]:
                 self.assertIn(line + "\n", page)
+            self.assertIn('- `int CountTools(int* count)`: Counts \\*count tools at "\\\\\\\\server\\\\share" where a \\< b.\n', page)
+            fill = [line for line in page.splitlines() if line.startswith("- `void FillTool")][0]
+            self.assertTrue(fill.endswith("goes on and on and on, past the length a line of the page may have, into a span of code ..."), fill)
             self.assertEqual(page.count("ReleaseTool("), 1, page)
             self.assertNotIn("HiddenCall", page)
             self.assertNotIn("OutsideCall", page)
