@@ -17,13 +17,13 @@
 # pictures and moves those of the run before into previous/.
 #
 # `./scripts/run.sh NAME --script FILE` runs the program by a script of
-# steps instead (tests/e2e/script_run.py, whose top tells the steps; README
-# "Scripted runs"), headless on a private Xvfb display even when a desktop
+# steps instead (tests/e2e/script_run.py, whose top tells the steps;
+# docs/scripts.md), headless on a private Xvfb display even when a desktop
 # answers, its pictures in build/run-screenshots/NAME/script.
 #
 # `--build-dir DIR` takes the program from another build folder, configured
-# already: a project of one's own that took this tree in (README "Using
-# walkdemo from a project of your own"). DIR's walkdemo_programs.txt names
+# already: a project of one's own that took this tree in
+# (docs/outside.md). DIR's walkdemo_programs.txt names
 # its programs; the program, and for a headless run the probe and the
 # keeper, are built there (cmake --build DIR), and the pictures go to
 # DIR/run-screenshots/NAME.
