@@ -223,6 +223,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_NCMOUSEMOVE:
         OnNonClientMouseMove();
         break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // DirectInput reports no typematic repeat; the messages do.
+        TakeKeyMessage(message, lParam, GetMessageTime());
+        break;
     default:
         break;
     }

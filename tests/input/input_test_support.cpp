@@ -160,6 +160,15 @@ HRESULT WINAPI SpyGetDeviceState(IDirectInputDevice8A* self, DWORD size, LPVOID 
     int which = DeviceOf(self);
     if (Record(which, kSpyGetDeviceState))
         return DIERR_NOTACQUIRED;
+    if (which >= 0 && deviceSpy.scriptState[which]) {
+        if (which == kSpyKeyboard && size == sizeof(deviceSpy.keys))
+            memcpy(data, deviceSpy.keys, size);
+        else if (which == kSpyMouse && size == sizeof(DIMOUSESTATE))
+            memcpy(data, &deviceSpy.mouse, size);
+        else
+            return DIERR_INVALIDPARAM;
+        return DI_OK;
+    }
     HRESULT result = Original<GetDeviceStateFn>(self, kGetDeviceStateSlot)(self, size, data);
     if (SUCCEEDED(result) && which == kSpyMouse && deviceSpy.overrideButtons && size == sizeof(DIMOUSESTATE))
         memcpy(static_cast<DIMOUSESTATE*>(data)->rgbButtons, deviceSpy.buttons, 4);
@@ -179,6 +188,21 @@ HRESULT WINAPI SpySetProperty(IDirectInputDevice8A* self, REFGUID property, LPCD
     return result;
 }
 
+HRESULT ServeScriptedEvents(int device, DWORD size, LPDIDEVICEOBJECTDATA data, LPDWORD count)
+{
+    if (size != sizeof(DIDEVICEOBJECTDATA) || data == NULL)
+        return DIERR_INVALIDPARAM;
+    DWORD served = 0;
+    while (served < *count && deviceSpy.eventsServed[device] < deviceSpy.eventCount[device])
+        data[served++] = deviceSpy.events[device][deviceSpy.eventsServed[device]++];
+    *count = served;
+    if (served > 0 && deviceSpy.overflow[device]) {
+        deviceSpy.overflow[device] = 0;
+        return DI_BUFFEROVERFLOW;
+    }
+    return DI_OK;
+}
+
 HRESULT WINAPI SpyGetDeviceData(IDirectInputDevice8A* self, DWORD size, LPDIDEVICEOBJECTDATA data, LPDWORD count,
                                 DWORD flags)
 {
@@ -187,6 +211,8 @@ HRESULT WINAPI SpyGetDeviceData(IDirectInputDevice8A* self, DWORD size, LPDIDEVI
         *count = 0;
         return DIERR_NOTACQUIRED;
     }
+    if (which >= 0 && deviceSpy.scriptEvents[which])
+        return ServeScriptedEvents(which, size, data, count);
     HRESULT result = Original<GetDeviceDataFn>(self, kGetDeviceDataSlot)(self, size, data, count, flags);
     if (which == kSpyMouse && result == DI_BUFFEROVERFLOW)
         ++deviceSpy.overflows;
@@ -194,6 +220,18 @@ HRESULT WINAPI SpyGetDeviceData(IDirectInputDevice8A* self, DWORD size, LPDIDEVI
 }
 
 }  // namespace
+
+void ScriptDeviceEvent(int device, DWORD offset, int down, DWORD time)
+{
+    int& n = deviceSpy.eventCount[device];
+    if (n >= kSpyEventCapacity)
+        return;
+    DIDEVICEOBJECTDATA& event = deviceSpy.events[device][n++];
+    ZeroMemory(&event, sizeof(event));
+    event.dwOfs = offset;
+    event.dwData = down ? 0x80 : 0;
+    event.dwTimeStamp = time;
+}
 
 HWND CreateInputTestWindow(int x, int y, int width, int height, int visible)
 {

@@ -23,6 +23,9 @@ enum SpyMethod {
     kSpyMethodCount
 };
 
+// The most events a case can script for one device's GetDeviceData.
+const int kSpyEventCapacity = 640;
+
 // Calls are counted for the product's devices only (inputState.keyboard and
 // inputState.mouse; CreateDevice by its GUID). A method marked in `fail`
 // returns a DirectInput error for that device without reaching the platform;
@@ -37,7 +40,26 @@ struct DeviceSpy {
     // the mouse's GetDeviceData reported DI_BUFFEROVERFLOW.
     DWORD bufferSize[kSpyDeviceCount];
     int overflows;
+    // With scriptState[device] 1, that device's GetDeviceState succeeds with
+    // keys (256 bytes) or mouse, without reaching the platform, which grants
+    // no device to a hidden window.
+    int scriptState[kSpyDeviceCount];
+    unsigned char keys[256];
+    DIMOUSESTATE mouse;
+    // With scriptEvents[device] 1, that device's GetDeviceData serves
+    // events[device] in order (eventCount of them, eventsServed so far) and
+    // then none; with overflow[device] 1 the first call that serves any
+    // returns DI_BUFFEROVERFLOW, as a buffer that dropped events does.
+    int scriptEvents[kSpyDeviceCount];
+    DIDEVICEOBJECTDATA events[kSpyDeviceCount][kSpyEventCapacity];
+    int eventCount[kSpyDeviceCount];
+    int eventsServed[kSpyDeviceCount];
+    int overflow[kSpyDeviceCount];
 };
+
+// Appends one event for device to the script: offset is the key's code or
+// DIMOFS_BUTTON0..3, down 1 for a press, time in milliseconds.
+void ScriptDeviceEvent(int device, DWORD offset, int down, DWORD time);
 
 extern DeviceSpy deviceSpy;
 

@@ -112,6 +112,9 @@ void UnacquireInput()
     ++rec.unacquireCalls;
 }
 
+// The window procedure hands its key messages on for the keys' repeats.
+void TakeKeyMessage(UINT, LPARAM, LONG) {}
+
 // ---- Recording patches.
 
 struct RealCalls {
