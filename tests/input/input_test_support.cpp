@@ -377,3 +377,66 @@ int WitnessMouse::Reset()
     memset(releases, 0, sizeof(releases));
     return read;
 }
+
+WitnessKeyboard::~WitnessKeyboard()
+{
+    if (keyboard_ != NULL)
+        keyboard_->Release();
+    if (directInput_ != NULL)
+        directInput_->Release();
+}
+
+int WitnessKeyboard::Open(HWND window)
+{
+    if (!LoadDirectInput() ||
+        FAILED(inputState.DirectInput8Create(GetModuleHandleA(NULL), DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                                             reinterpret_cast<void**>(&directInput_), NULL)))
+        return 0;
+    if (FAILED(directInput_->CreateDevice(GUID_SysKeyboard, &keyboard_, NULL)) ||
+        FAILED(keyboard_->SetDataFormat(&c_dfDIKeyboard)) ||
+        FAILED(keyboard_->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
+        return 0;
+    DIPROPDWORD property;
+    ZeroMemory(&property, sizeof(property));
+    property.diph.dwSize = sizeof(DIPROPDWORD);
+    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+    property.diph.dwHow = DIPH_DEVICE;
+    property.dwData = kWitnessBufferSize;
+    if (FAILED(keyboard_->SetProperty(DIPROP_BUFFERSIZE, &property.diph)))
+        return 0;
+    return SUCCEEDED(keyboard_->Acquire()) ? Reset() : 0;
+}
+
+int WitnessKeyboard::Read()
+{
+    if (keyboard_ == NULL)
+        return 0;
+    for (;;) {
+        DIDEVICEOBJECTDATA events[64];
+        DWORD count = 64;
+        HRESULT result = keyboard_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0);
+        if (result != DI_OK) {
+            // Lost with the foreground: taken again, the events meanwhile gone.
+            if (result == DIERR_NOTACQUIRED || result == DIERR_INPUTLOST)
+                return SUCCEEDED(keyboard_->Acquire()) ? 1 : 0;
+            return 0;
+        }
+        for (DWORD i = 0; i < count; ++i) {
+            DWORD key = events[i].dwOfs & 0xFF;
+            if (events[i].dwData & 0x80)
+                ++presses[key];
+            else
+                ++releases[key];
+        }
+        if (count < 64)
+            return 1;
+    }
+}
+
+int WitnessKeyboard::Reset()
+{
+    int read = Read();
+    memset(presses, 0, sizeof(presses));
+    memset(releases, 0, sizeof(releases));
+    return read;
+}

@@ -105,6 +105,25 @@ private:
     IDirectInputDevice8A* mouse_;
 };
 
+// The same for the keyboard: a second system keyboard whose buffer shows
+// the keys' events arriving while the product's keyboard is not polled.
+class WitnessKeyboard {
+public:
+    WitnessKeyboard() : directInput_(NULL), keyboard_(NULL) {}
+    ~WitnessKeyboard();
+    WitnessKeyboard(const WitnessKeyboard&) = delete;
+    WitnessKeyboard& operator=(const WitnessKeyboard&) = delete;
+    int Open(HWND window);
+    int Read();
+    int Reset();
+    int presses[256];
+    int releases[256];
+
+private:
+    IDirectInput8A* directInput_;
+    IDirectInputDevice8A* keyboard_;
+};
+
 // Starts /usr/bin/xdotool with the given arguments; Wine runs the Unix
 // program, but its process handle cannot be waited on, so callers watch for
 // the effect instead.
