@@ -308,6 +308,7 @@ int PollMouse()
 
 int PollKeyboard()
 {
+    BeginTextFrame();
     if (inputState.keyboard == NULL || inputState.keyState == NULL)
         return 0;
     int read = ReadDevice(inputState.keyboard, kKeyCount, inputState.keyState);

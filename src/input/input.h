@@ -3,7 +3,9 @@
 /// InputState with DirectInput8Create from dinput8.dll, the per-frame polls,
 /// acquisition as the window gains or loses the user, key and button queries
 /// and the bounded accumulator used by scenes. Key codes and their names are
-/// in input/keys.h, included here.
+/// in input/keys.h, the pointer's position and the cursor's mode in
+/// input/pointer.h, text typed in input/text.h and the clipboard in
+/// input/clipboard.h, all included here.
 ///
 /// The shell opens, polls and releases the devices; a scene only reads
 /// `inputState.mouseSnapshot`, the keys and the buttons, from SceneUpdate or
@@ -38,7 +40,10 @@
 #include <windows.h>
 #include <dinput.h>
 
+#include "input/clipboard.h"
 #include "input/keys.h"
+#include "input/pointer.h"
+#include "input/text.h"
 
 /// The mouse as the rest of the program reads it: relative motion of the last
 /// read and three buttons, stored left, middle, right.

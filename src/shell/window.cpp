@@ -1,7 +1,8 @@
 // The main window's class "ZAVN", its styles, size and position (mainWindow),
 // the full-screen display mode and the refresh-rate query (displayMode,
 // appState.refreshRate), and WindowProc, which owns appState.active and
-// appState.cursorShown, tells the input module when to acquire and let go
+// tells the input module when to acquire and let go, hands it the cursor's
+// messages (input/pointer.cpp owns appState.cursorShown) and the keys' repeats
 // and keeps a resizable window's viewport on its client area. Creating the
 // rendering context on the window is left to context.cpp.
 #include "shell/window.h"
@@ -81,24 +82,6 @@ static void OnSize(WPARAM wParam, LPARAM lParam)
         AcquireInput();
         appState.active = 1;
         FollowClientArea((int)LOWORD(lParam), (int)HIWORD(lParam));
-    }
-}
-
-// Start-up hid the cursor once; cursorShown lets each side of the frame move
-// the show count by exactly one step, so crossing it never drifts.
-static void OnMouseMove()
-{
-    if (appState.cursorShown == 1) {
-        appState.cursorShown = 0;
-        ShowCursor(FALSE);
-    }
-}
-
-static void OnNonClientMouseMove()
-{
-    if (appState.cursorShown == 0) {
-        appState.cursorShown = 1;
-        ShowCursor(TRUE);
     }
 }
 
@@ -201,6 +184,9 @@ void ReadDisplayMode()
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The cursor's mode (input/pointer.h) sees every message first.
+    if (TakeCursorMessage(window, message, wParam, lParam))
+        return TRUE;
     switch (message) {
     case WM_SYSCOMMAND:
         return OnSysCommand(window, wParam, lParam);
@@ -216,12 +202,6 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         break;
     case WM_SIZE:
         OnSize(wParam, lParam);
-        break;
-    case WM_MOUSEMOVE:
-        OnMouseMove();
-        break;
-    case WM_NCMOUSEMOVE:
-        OnNonClientMouseMove();
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

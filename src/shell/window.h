@@ -68,6 +68,8 @@ void ReadDisplayMode();
 /// `mainWindow.ignoreActivation` is 1), set `appState.active` and unacquire
 /// or acquire the input devices; a resizable window's new client area, once
 /// its context is current and while neither side is 0, gets the viewport and
-/// projection (ResizeViewport); mouse moves
-/// over the client area hide the cursor and over the frame show it.
+/// projection (ResizeViewport); every message goes first to the cursor's
+/// mode (TakeCursorMessage: by default mouse moves over the client area hide
+/// the cursor and over the frame show it), and key messages to the keys'
+/// repeats (TakeKeyMessage).
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -316,6 +316,23 @@ int StartXdotool(const char* arguments)
     return 1;
 }
 
+int StartUnixCommand(const char* commandLine)
+{
+    wchar_t command[1024];
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, commandLine, -1, command, 1024) <= 0)
+        return 0;
+    STARTUPINFOW startup;
+    ZeroMemory(&startup, sizeof(startup));
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process;
+    ZeroMemory(&process, sizeof(process));
+    if (!CreateProcessW(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
+        return 0;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 1;
+}
+
 WitnessMouse::~WitnessMouse()
 {
     if (mouse_ != NULL)

@@ -128,3 +128,7 @@ private:
 // program, but its process handle cannot be waited on, so callers watch for
 // the effect instead.
 int StartXdotool(const char* arguments);
+// Starts a Unix command line given in UTF-8 (converted to UTF-16 for
+// CreateProcessW, so that Wine hands the Unix program its UTF-8 bytes
+// unchanged, which CreateProcessA's code page would not); not waited on.
+int StartUnixCommand(const char* commandLine);
