@@ -149,10 +149,10 @@ struct InputState {
     /// The last poll's key events in the order they came; keyEventCount of
     /// them are valid (at most kKeyBufferSize).
     KeyEvent keyEvents[kKeyBufferSize];
-    int keyEventCount;
+    int keyEventCount;  ///< the valid entries of keyEvents
     /// Repeats the window saw since the last poll, oldest first.
     PendingRepeat pendingRepeats[kKeyBufferSize];
-    int pendingRepeatCount;
+    int pendingRepeatCount;  ///< the waiting entries of pendingRepeats
 };
 
 /// The one InputState of the process.
