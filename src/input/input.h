@@ -9,12 +9,13 @@
 ///
 /// The shell opens, polls and releases the devices; a scene only reads
 /// `inputState.mouseSnapshot`, the keys and the buttons, from SceneUpdate or
-/// SceneDraw. Everything runs on the one thread. Keys are read as they are
-/// at each frame's poll. Mouse buttons are read so too (the snapshot,
-/// ButtonDown), and besides from DirectInput's buffer of button events, so
-/// that every press and release since the last frame is counted, also a
-/// click shorter than a frame (ButtonPressedOnce, ButtonPresses,
-/// ButtonReleases).
+/// SceneDraw. Everything runs on the one thread. Keys and buttons are read
+/// as they are at each frame's poll (KeyDown, KeyPressedOnce, the
+/// snapshot), and besides from DirectInput's buffers of key and button
+/// events, so that every press and release since the last frame is counted,
+/// also one shorter than a frame (KeyPresses, GetKeyEvent, ButtonPresses,
+/// ButtonPressedOnce; ButtonDown is the state after the last of them). Key
+/// repeats come from the window's key messages (KeyRepeats).
 ///
 /// A scene that shows each key's name as it is pressed and counts clicks:
 /// @code
