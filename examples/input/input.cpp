@@ -59,6 +59,9 @@ int SceneInit()
     markerY = kCanvasHeight / 2;
     EnableTextInput(1);
     SetCursorMode(CURSOR_SHOWN);
+    // The keyboard's buffer is read once a scene asks for key events; asked
+    // here, they come from the first frame on.
+    GetKeyEventCount();
     glClearColor(0.1f, 0.12f, 0.2f, 1.0f);
     return 1;
 }

@@ -189,6 +189,21 @@ static int ReadKeyEvents()
 static void UpdateKeyCounts(int acquiredAnew)
 {
     BeginKeyFrame();
+    if (!inputState.keyEventsWanted) {
+        inputState.pendingRepeatCount = 0;
+        return;
+    }
+    if (!inputState.keyEventsStarted) {
+        // The buffer has gathered events since the device was acquired;
+        // they are from before the scene asked, and go unread.
+        if (inputState.keyboardBuffered) {
+            DWORD all = INFINITE;
+            inputState.keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), NULL, &all, 0);
+        }
+        inputState.keysUnknown = 1;
+        inputState.pendingRepeatCount = 0;
+        inputState.keyEventsStarted = 1;
+    }
     if (inputState.keysUnknown || acquiredAnew) {
         TakeKeysFromState(inputState.keyState);
         inputState.keysUnknown = 0;
@@ -277,6 +292,7 @@ void ReleaseInput()
     inputState.mouseAcquired = 0;
     inputState.mouseBuffered = 0;
     inputState.keyboardBuffered = 0;
+    inputState.keyEventsStarted = 0;
     ClearButtonCounts();
     inputState.buttonsUnknown = 0;
     ClearKeyEvents();

@@ -142,6 +142,12 @@ struct InputState {
     /// 1 after a clear until a read has taken the keys as they are, without
     /// counting them as pressed.
     int keysUnknown;
+    /// 1 once a scene asked for key events (KeyPresses, KeyReleases,
+    /// KeyRepeats, GetKeyEventCount, GetKeyEvent): from the next poll on the
+    /// keyboard's buffer is read, each read costing the frame a device call.
+    int keyEventsWanted;
+    /// 1 once a poll started reading the buffer for keyEventsWanted.
+    int keyEventsStarted;
     /// Each key as the events read so far leave it, 1 down, 0 up.
     unsigned char keyHeld[256];
     int keyPresses[256];   ///< presses found by the last poll
@@ -192,10 +198,11 @@ void ReleaseInput();
 /// left down as one release; whole clicks lost in between are not seen.
 int PollMouse();
 /// Reads the 256 key bytes, acquiring the keyboard once more if it was lost,
-/// and then its buffered key events, with the repeats the window saw, into
-/// the presses, releases and repeats since the previous poll (KeyPresses,
-/// GetKeyEvent). 1; or 0 with no keyboard, or with every key and count
-/// cleared when the read failed.
+/// and then, once a scene has asked for key events, its buffered key
+/// events, with the repeats the window saw, into the presses, releases and
+/// repeats since the previous poll (KeyPresses, GetKeyEvent). Takes the text
+/// typed for the frame too (GetTypedText). 1; or 0 with no keyboard, or with
+/// every key and count cleared when the read failed.
 ///
 /// Events lost to a full buffer or a failed buffer read are made good from
 /// the state read, as for the mouse's buttons: a key found down that the
@@ -237,6 +244,12 @@ int ButtonDown(int button);
 /// polls, however short each press: four presses between two frames count
 /// 4. A key already down when the window gained the input is not counted.
 /// 0 for codes outside 0..255 and without a keyboard.
+///
+/// The keyboard's buffer is read from the first poll after a scene first
+/// calls this, KeyReleases, KeyRepeats, GetKeyEventCount or GetKeyEvent, so
+/// a program that never asks pays nothing for it; the frame of that first
+/// call answers 0. Call one of them in SceneInit to have the events from the
+/// first frame.
 int KeyPresses(int key);
 /// The number of times key came up between the last two polls; 0 for codes
 /// outside 0..255 and without a keyboard.

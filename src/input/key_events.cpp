@@ -129,28 +129,34 @@ void TakeKeyMessage(UINT message, LPARAM lParam, LONG time)
     repeat.time = static_cast<unsigned int>(time);
 }
 
+// The queries ask the polls to read the keyboard's buffer from now on.
 int KeyPresses(int key)
 {
+    inputState.keyEventsWanted = 1;
     return ValidKey(key) ? inputState.keyPresses[key] : 0;
 }
 
 int KeyReleases(int key)
 {
+    inputState.keyEventsWanted = 1;
     return ValidKey(key) ? inputState.keyReleases[key] : 0;
 }
 
 int KeyRepeats(int key)
 {
+    inputState.keyEventsWanted = 1;
     return ValidKey(key) ? inputState.keyRepeats[key] : 0;
 }
 
 int GetKeyEventCount()
 {
+    inputState.keyEventsWanted = 1;
     return inputState.keyEventCount;
 }
 
 KeyEvent GetKeyEvent(int index)
 {
+    inputState.keyEventsWanted = 1;
     if (index < 0 || index >= inputState.keyEventCount) {
         KeyEvent none = {0, KEY_RELEASE};
         return none;

@@ -91,6 +91,7 @@ protected:
         ShowCursor(FALSE);
         appState.cursorShown = 0;
         initResult = InitInput(window);
+        GetKeyEventCount();
     }
     static void TearDownTestSuite() { ReleaseInput(); }
     void SetUp() override

@@ -28,6 +28,8 @@ protected:
         appState.instance = GetModuleHandleA(NULL);
         ASSERT_EQ(0, InitInput(window));
         ASSERT_EQ(1, SpyCoversProductDevices());
+        // Asked for once, as a scene does in SceneInit.
+        GetKeyEventCount();
         for (int d = 0; d < kSpyDeviceCount; ++d) {
             deviceSpy.scriptState[d] = 1;
             deviceSpy.scriptEvents[d] = 1;
@@ -298,6 +300,30 @@ TEST_F(ScriptedInput, ButtonDownIsTheStateAfterTheFramesLastEvent)
     }
 }
 
+// A program that never asks for key events has its keyboard read by state
+// alone, as the demo's; once asked, the next poll lets the events gathered
+// before go unread and counts from there.
+TEST_F(ScriptedInput, KeyboardBufferIsReadOnlyOnceAsked)
+{
+    inputState.keyEventsWanted = 0;
+    ReleaseInput();
+    ASSERT_EQ(0, InitInput(window));
+    deviceSpy.calls[kSpyKeyboard][kSpyGetDeviceData] = 0;
+    ScriptEvents("F+ F-");
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_EQ(1, PollKeyboard());
+    EXPECT_EQ(0, deviceSpy.calls[kSpyKeyboard][kSpyGetDeviceData]);
+    EXPECT_EQ(0, KeyPresses(kF));
+    ASSERT_EQ(1, PollKeyboard());
+    EXPECT_EQ(2, deviceSpy.calls[kSpyKeyboard][kSpyGetDeviceData]) << "the flush and one read";
+    EXPECT_EQ(0, KeyPresses(kF));
+    Key(kF, 1, 3000);
+    deviceSpy.keys[kF] = 0x80;
+    ASSERT_EQ(1, PollKeyboard());
+    EXPECT_EQ(1, KeyPresses(kF));
+    EXPECT_EQ("F+", Events());
+}
+
 // A keyboard that refuses its buffer is read by state alone: the changes
 // between two reads are its events, and no press shorter than a frame is
 // seen.
@@ -312,6 +338,7 @@ TEST(ScriptedInputWithoutBuffer, KeyboardRefusingItsBufferCountsStateChanges)
     ASSERT_EQ(0, InitInput(window));
     EXPECT_EQ(0, inputState.keyboardBuffered);
     deviceSpy.scriptState[kSpyKeyboard] = 1;
+    GetKeyEventCount();
     ASSERT_EQ(1, PollKeyboard());
     deviceSpy.keys[KEY_F] = 0x80;
     ASSERT_EQ(1, PollKeyboard());

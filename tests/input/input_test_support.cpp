@@ -190,8 +190,15 @@ HRESULT WINAPI SpySetProperty(IDirectInputDevice8A* self, REFGUID property, LPCD
 
 HRESULT ServeScriptedEvents(int device, DWORD size, LPDIDEVICEOBJECTDATA data, LPDWORD count)
 {
-    if (size != sizeof(DIDEVICEOBJECTDATA) || data == NULL)
+    if (size != sizeof(DIDEVICEOBJECTDATA))
         return DIERR_INVALIDPARAM;
+    if (data == NULL) {
+        // A flush: every event goes unread.
+        *count = static_cast<DWORD>(deviceSpy.eventCount[device] - deviceSpy.eventsServed[device]);
+        deviceSpy.eventsServed[device] = deviceSpy.eventCount[device];
+        deviceSpy.overflow[device] = 0;
+        return DI_OK;
+    }
     DWORD served = 0;
     while (served < *count && deviceSpy.eventsServed[device] < deviceSpy.eventCount[device])
         data[served++] = deviceSpy.events[device][deviceSpy.eventsServed[device]++];

@@ -79,6 +79,7 @@ protected:
         if (window != NULL)
             SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyMessageProc));
         initResult = InitInput(window);
+        GetKeyEventCount();
         keyboardFocused = false;
         witnessOpen = false;
     }
