@@ -188,11 +188,12 @@ static int ReadKeyEvents()
 // made good from the state read when some were lost.
 static void UpdateKeyCounts(int acquiredAnew)
 {
-    BeginKeyFrame();
+    // Nothing was ever counted, so there is nothing to clear either.
     if (!inputState.keyEventsWanted) {
         inputState.pendingRepeatCount = 0;
         return;
     }
+    BeginKeyFrame();
     if (!inputState.keyEventsStarted) {
         // The buffer has gathered events since the device was acquired;
         // they are from before the scene asked, and go unread.
