@@ -20,6 +20,7 @@
 #include "gl/overlay.h"
 #include "gl/screenshot.h"
 #include "input/input.h"
+#include "input/pads.h"
 
 // The overlay canvas: 800 x 600 units (y down), stretched over the window.
 static const int kCanvasWidth = 800;
@@ -198,6 +199,26 @@ static void DrawSquare(float x, float y, float size, int outline)
     glEnd();
 }
 
+// The first pad connected: its name, the buttons down and the left stick
+// and triggers; "Pads: none" while no pad is there (as under Wine).
+static void FormatPadLine(char* line, size_t size)
+{
+    static const char* const kButtonNames[] = {"A", "B", "X", "Y", "LB", "RB", "Back", "Start", "Guide",
+                                               "LS", "RS", "Up", "Right", "Down", "Left"};
+    for (int pad = 0; pad < kMaxPads; ++pad) {
+        if (!PadConnected(pad))
+            continue;
+        int used = snprintf(line, size, "Pad %d: %.24s LX %+.2f LY %+.2f LT %.2f RT %.2f", pad, PadName(pad),
+                            PadAxis(pad, PAD_AXIS_LEFT_X), PadAxis(pad, PAD_AXIS_LEFT_Y),
+                            PadAxis(pad, PAD_AXIS_LEFT_TRIGGER), PadAxis(pad, PAD_AXIS_RIGHT_TRIGGER));
+        for (int b = 0; b < static_cast<int>(sizeof kButtonNames / sizeof kButtonNames[0]); ++b)
+            if (used > 0 && static_cast<size_t>(used) < size && PadButtonDown(pad, b))
+                used += snprintf(line + used, size - used, " %s", kButtonNames[b]);
+        return;
+    }
+    snprintf(line, size, "Pads: none");
+}
+
 void SceneDraw()
 {
     glClear(GL_COLOR_BUFFER_BIT);
@@ -254,8 +275,11 @@ void SceneDraw()
     DrawOverlayText(20.0f, 90.0f, font, clicksLine, static_cast<int>(strlen(clicksLine)));
     DrawOverlayText(20.0f, 115.0f, font, mouseLine, static_cast<int>(strlen(mouseLine)));
     DrawOverlayText(490.0f, 180.0f, font, kFTitle, static_cast<int>(sizeof kFTitle - 1));
-    // One line per input; a line for the gamepads goes beside these.
+    // One line per input.
     DrawOverlayText(20.0f, 140.0f, font, pointerLine, static_cast<int>(strlen(pointerLine)));
+    char padLine[128];
+    FormatPadLine(padLine, sizeof padLine);
+    DrawOverlayText(20.0f, 165.0f, font, padLine, static_cast<int>(strlen(padLine)));
     DrawOverlayText(20.0f, 305.0f, font, typedLine, static_cast<int>(strlen(typedLine)));
     DrawOverlayText(20.0f, 330.0f, font, kKeysTitle, static_cast<int>(sizeof kKeysTitle - 1));
     DrawOverlayText(420.0f, 330.0f, font, kEventsTitle, static_cast<int>(sizeof kEventsTitle - 1));
