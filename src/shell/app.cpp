@@ -138,9 +138,10 @@ static void RunMainLoop()
     MSG message;
     ZeroMemory(&message, sizeof(message));
     while (message.message != WM_QUIT) {
-        if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
-            DispatchMessageA(&message);
-        } else if (appState.active == 0) {
+        // Translated into characters only when the scene asked for text.
+        if (DispatchNextMessage(message))
+            continue;
+        if (appState.active == 0) {
             WaitMessage();
         } else if (FrameIsDue()) {
             RenderFrame();

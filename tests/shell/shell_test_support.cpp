@@ -123,6 +123,9 @@ void UnacquireInput()
     ++rec.unacquireCalls;
 }
 
+// The window procedure hands its key messages on for the keys' repeats.
+void TakeKeyMessage(UINT, LPARAM, LONG) {}
+
 // ---- Recording patches.
 
 struct RealCalls {
