@@ -1,7 +1,7 @@
 // Three crates standing on the floor ahead of the start. Owns
 // showcaseState.crates: one texture of a plank pattern, compressed by the
-// showcase's own DXT1 encoder into a full mip chain when the driver takes
-// S3TC, else the same pattern uncompressed.
+// toolkit's DXT1 encoder (gl/dxt1.h) into a full mip chain when the driver
+// takes S3TC, else the same pattern uncompressed.
 #include "showcase/showcase.h"
 
 #include "gl/extensions.h"
