@@ -6,7 +6,7 @@
 // starts from, the queue of pixel buffers waiting for the worker, the worker
 // itself and the first failure it met that the program has not heard of yet.
 // The worker is started by the first screenshot and lives for the process;
-// its idle event is handed to the shell's tear-down (core/pending_work.h).
+// its idle event is handed to the shell's tear-down (core/internal/pending_work.h).
 #include "gl/screenshot.h"
 
 #include <process.h>
@@ -14,11 +14,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/pending_work.h"
+#include "core/internal/pending_work.h"
 #include "core/program_files.h"
 #include "gl/gl_headers.h"
 #include "gl/picture_codec.h"
-#include "gl/picture_error.h"
+#include "gl/internal/picture_error.h"
 
 enum { kMaxPathBytes = 32768, kLastNumber = 9999, kErrorBytes = 1024 };
 // Frames read back but not yet written, at most: 33 MB at 1920 x 1080. A

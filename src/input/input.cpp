@@ -5,8 +5,9 @@
 // key_events.cpp. The window the devices are bound to and the instance
 // handle belong to the shell.
 #include "input/input.h"
+#include "input/internal/devices.h"
 
-#include "input/key_events.h"
+#include "input/internal/key_events.h"
 
 #include "core/app_state.h"
 #include "core/system_library.h"

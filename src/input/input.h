@@ -1,8 +1,9 @@
 /// @file
-/// Keyboard and system mouse through DirectInput 8: the module's one record
-/// InputState with DirectInput8Create from dinput8.dll, the per-frame polls,
-/// acquisition as the window gains or loses the user, key and button queries
-/// and the bounded accumulator used by scenes. Key codes and their names are
+/// Keyboard and system mouse through DirectInput 8 as a scene reads them:
+/// the module's one record InputState, the key and button queries and the
+/// bounded accumulator. The shell's side (opening the devices, the per-frame
+/// polls, acquisition as the window gains or loses the user) is in
+/// input/internal/devices.h, out of a scene's reach. Key codes and their names are
 /// in input/keys.h, the pointer's position and the cursor's mode in
 /// input/pointer.h, text typed in input/text.h and the clipboard in
 /// input/clipboard.h, all included here.
@@ -165,66 +166,6 @@ struct InputState {
 /// The one InputState of the process.
 extern InputState inputState;
 
-/// Loads dinput8.dll from System32 and finds DirectInput8Create in it: 1
-/// when the entry point is at hand (also when an earlier call found it), 0
-/// when it cannot be had (the DLL is then let go again). InitInput calls it
-/// first.
-int LoadDirectInput();
-/// Creates the DirectInput object for `appState.instance` and the system
-/// keyboard and mouse (standard data formats, non-exclusive, foreground)
-/// bound to window, with the keyboard's two 256-byte buffers and the
-/// mouse's event buffer (`inputState.mouseBuffered`; a mouse that refuses it
-/// is read by state alone and is no failure). A device that was created
-/// stays in the record even when a later step fails. Call it once, after the
-/// window exists; release with ReleaseInput.
-/// @return a failure mask: 0 all ready; 1 no DirectInput at all (dinput8.dll
-///         or its DirectInput8Create missing, or the create failed; nothing
-///         else was tried); otherwise +2 keyboard or its buffers missing,
-///         +4 mouse missing, and the program runs on without them.
-int InitInput(HWND window);
-/// Releases the devices, the key buffers and the DirectInput object and sets
-/// them and the acquired flags back to zero; dinput8.dll and
-/// DirectInput8Create stay for a later InitInput, and `mouseState` and
-/// `mouseSnapshot` keep the last read. Safe with nothing made.
-void ReleaseInput();
-/// Reads the mouse into `inputState.mouseSnapshot`, acquiring it once more if
-/// it was lost, and then its buffered button events into the presses and
-/// releases since the previous poll. 1; or 0 with no mouse, or with the
-/// snapshot and the counts cleared when the read failed.
-///
-/// Events lost to a full buffer (a frame longer than the buffer holds) or to
-/// a failed buffer read are made good from the state read: a button found
-/// down that the events left up counts as one press, one found up that they
-/// left down as one release; whole clicks lost in between are not seen.
-int PollMouse();
-/// Reads the 256 key bytes, acquiring the keyboard once more if it was lost,
-/// and then, once a scene has asked for key events, its buffered key
-/// events, with the repeats the window saw, into the presses, releases and
-/// repeats since the previous poll (KeyPresses, GetKeyEvent). Takes the text
-/// typed for the frame too (GetTypedText). 1; or 0 with no keyboard, or with
-/// every key and count cleared when the read failed.
-///
-/// Events lost to a full buffer or a failed buffer read are made good from
-/// the state read, as for the mouse's buttons: a key found down that the
-/// events left up counts as one press, one found up that they left down as
-/// one release, listed after the events that arrived.
-int PollKeyboard();
-/// Takes a key message of the main window (WM_KEYDOWN, WM_SYSKEYDOWN) for
-/// the key's repeats: one whose previous-state bit (bit 30 of lParam) is set
-/// is a repeat of the key its scan code names, kept for the next poll.
-/// DirectInput itself reports no repeats. time is the message's
-/// (GetMessageTime), in the milliseconds of the keyboard's event times, by
-/// which the repeat is placed. The window procedure calls it;
-/// other messages and first presses are ignored, and so are repeats beyond
-/// kKeyBufferSize between two polls.
-void TakeKeyMessage(UINT message, LPARAM lParam, LONG time);
-/// Acquires each device that exists and is not yet acquired, clearing its
-/// state. Does nothing before InitInput or after ReleaseInput; the window
-/// procedure calls it when the window gains the user.
-void AcquireInput();
-/// Unacquires each device that exists and is acquired, clearing its state;
-/// does nothing without devices.
-void UnacquireInput();
 /// The state byte of DirectInput scan code key (KEY_ESCAPE, DIK_ values):
 /// non-zero while it is down. 0 for codes outside 0..255 and when the
 /// keyboard or its buffers could not be had.
@@ -285,10 +226,3 @@ int ButtonReleases(int button);
 /// bounds inclusive (low <= high); the sum is formed in 64 bits, so no delta
 /// overflows it.
 void ClampAccumulate(int delta, int& accumulator, int low, int high);
-/// Sets every key byte to 0 (up), and the key counts and events; nothing
-/// of the bytes without the buffer. The next read takes the keys as it
-/// finds them, without counting a press.
-void ClearKeyState();
-/// Sets the raw mouse state, the snapshot and the button counts to 0; the
-/// next read takes the buttons as it finds them, without counting a press.
-void ClearMouseState();

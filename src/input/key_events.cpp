@@ -3,9 +3,10 @@
 // Presses and releases come from the keyboard (input.cpp); repeats from the
 // main window's key messages, since DirectInput reports none. Calls no
 // DirectInput method.
-#include "input/key_events.h"
+#include "input/internal/key_events.h"
 
 #include "input/input.h"
+#include "input/internal/devices.h"
 
 static const int kKeyCount = 256;
 // A message's lParam: the scan code in bits 16..23, the extended-key flag in

@@ -3,6 +3,7 @@
 // clip rectangle, and the position in client pixels. The window and its
 // procedure are the shell's; it hands every message to TakeCursorMessage.
 #include "input/pointer.h"
+#include "input/internal/devices.h"
 
 #include "core/app_state.h"
 

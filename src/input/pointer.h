@@ -41,10 +41,3 @@ int GetCursorMode();
 ///         otherwise (another window has the user, or no window), with x and
 ///         y left as they were.
 int GetCursorPosition(int& x, int& y);
-/// For the window procedure: keeps the cursor as the mode wants it on mouse
-/// moves over the client area and the frame, on WM_SETCURSOR, on activation,
-/// moves and resizes (the capture's clip rectangle) and on WM_DESTROY (the
-/// clip let go). 1 when the message was handled and must not reach
-/// DefWindowProc (WM_SETCURSOR over the client area of a shown cursor), else
-/// 0. Messages of windows other than `appState.window` are left alone.
-int TakeCursorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

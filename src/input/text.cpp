@@ -3,6 +3,7 @@
 // buffers of textInput, and the one message pump that translates keys while
 // text is asked for. The window and the loop are the shell's.
 #include "input/text.h"
+#include "input/internal/devices.h"
 
 #include <string.h>
 

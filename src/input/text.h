@@ -27,17 +27,3 @@ int TextInputEnabled();
 /// keys (KeyPresses, KeyRepeats). "" when none, or with text input off.
 /// The text stays valid until the next poll.
 const char* GetTypedText();
-/// Removes one waiting message of the thread into message and dispatches
-/// it; 0 when none was waiting. With text input off this is PeekMessageA and
-/// DispatchMessageA, nothing more. With it on, the message is taken as
-/// UTF-16 (PeekMessageW), translated (TranslateMessage), a WM_CHAR's
-/// character goes to the text typed, and it is dispatched with
-/// DispatchMessageW. The shell's main loop calls it.
-int DispatchNextMessage(MSG& message);
-/// Takes one UTF-16 code unit of a WM_CHAR into the text typed; a high
-/// surrogate waits for the low one that follows. Nothing with text input
-/// off. DispatchNextMessage calls it.
-void TakeTypedCharacter(unsigned int codeUnit);
-/// Makes the characters typed since the last call the frame's text
-/// (GetTypedText). PollKeyboard calls it first thing.
-void BeginTextFrame();

@@ -5,14 +5,15 @@
 // messages (input/pointer.cpp owns appState.cursorShown) and the keys' repeats
 // and keeps a resizable window's viewport on its client area. Creating the
 // rendering context on the window is left to context.cpp.
-#include "shell/window.h"
+#include "shell/internal/window.h"
 
 #include "gl/entry_points.h"
 #include "input/input.h"
+#include "input/internal/devices.h"
 #include "core/app_state.h"
-#include "shell/viewport.h"
+#include "shell/internal/viewport.h"
 #include "shell/fullscreen.h"
-#include "shell/runtime_shell.h"
+#include "shell/internal/runtime_shell.h"
 
 static const DWORD kFullScreenStyle = WS_POPUP;
 static const DWORD kFullScreenExStyle = WS_EX_TOPMOST;

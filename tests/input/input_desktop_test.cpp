@@ -11,6 +11,7 @@
 #include <string>
 
 #include "input/input.h"
+#include "input/internal/devices.h"
 #include "input/input_test_support.h"
 #include "core/app_state.h"
 

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "input/input.h"
+#include "input/internal/devices.h"
 #include "input/input_test_support.h"
 #include "core/app_state.h"
 #include "support/entry_patch.h"

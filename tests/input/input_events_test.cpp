@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/input.h"
+#include "input/internal/devices.h"
 #include "input/input_test_support.h"
 #include "core/app_state.h"
 

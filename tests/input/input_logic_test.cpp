@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "input/input.h"
+#include "input/internal/devices.h"
 
 namespace {
 

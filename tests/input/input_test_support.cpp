@@ -3,6 +3,7 @@
 // and kept for the life of the test program, so the product's objects (made
 // later by InitInput) share them.
 #include "input/input_test_support.h"
+#include "input/internal/devices.h"
 
 #include <stdio.h>
 #include <string.h>

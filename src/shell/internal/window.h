@@ -4,7 +4,7 @@
 /// program is active and when input is acquired.
 ///
 /// All of it runs on the one thread, called by AppMain and the
-/// window-and-context stage (shell/context.h); a scene needs none of it.
+/// window-and-context stage (shell/internal/context.h); a scene needs none of it.
 #pragma once
 
 #include <windows.h>
