@@ -344,6 +344,11 @@ def size_figure(raw):
 
 SHOT_GOAL = 2.0
 WIDTH_NAMES = {64: "x86-64", 32: "x86"}
+# What the frame that saves pays for, each part alone (shots_bench parts).
+SHOT_PARTS = {"saveScreenshotMs": "the SaveScreenshot call",
+              "readIntoNewBufferMs": "read-back into a new buffer",
+              "readIntoUsedBufferMs": "read-back into a buffer used before",
+              "emptyFileMs": "the empty temporary file"}
 ENCODER_LABELS = {"toolkit_thread": "toolkit's, on a thread as the worker's"}
 
 
@@ -375,6 +380,7 @@ def shots_figure(raw):
             "shotFrameMs": to_ms(median([r.get("shotMedianUs") for r in good])),
             "medianFrameMs": to_ms(median([r.get("quietMedianUs") for r in good])),
             "framesWhileWritingMs": to_ms(median([r.get("writingMedianUs") for r in good])),
+            "ordinaryP99Ms": to_ms(median([r.get("quietP99Us") for r in good])),
             "ratio": q, "perRunRatio": [r.get("ratio") for r in good],
             "worstRatio": max([r.get("worstRatio") for r in good], default=None),
             "shotFramesMs": [t / 1000.0 for t in shot_frames],
@@ -383,6 +389,11 @@ def shots_figure(raw):
             "viewports": sorted({tuple(r.get("viewport", [])) for r in good}),
             "goal": f"<= {SHOT_GOAL}", "meetsGoal": at_most(q, SHOT_GOAL) and len(good) == len(mine),
         })
+    parts = read_lines(os.path.join(raw, "shot_parts.jsonl"))
+    for c in configurations:
+        mine = [p for p in parts if (p.get("bits"), p.get("width"), p.get("height")) ==
+                (c["bits"], c["width"], c["height"]) and not p.get("failure")]
+        c["partsMs"] = {k: median([p.get(k) for p in mine]) for k in SHOT_PARTS}
     return {"unit": "ms present to present, vsync off, in the showcase's own program driven in-process; the "
                     "screenshot frame is the one whose SceneDraw saves (as after F12), the median frame that of "
                     "the frames of the same run with no screenshot on its way; ratio: median of the runs' "
@@ -630,10 +641,13 @@ def shot_rows(res, row):
         name = f"{c['width']}x{c['height']} {WIDTH_NAMES.get(c['bits'], c['bits'])}"
         row(f"Screenshot frame, {name} (ms)", fmt(c["shotFrameMs"], 2), fmt(c["medianFrameMs"], 2),
             fmt(c["ratio"], 2), c["goal"], c["meetsGoal"])
-        row("  slowest screenshot frame / median frame", fmt(max(c["shotFramesMs"], default=None), 2), "",
-            fmt(c["worstRatio"], 2), "info")
+        row("  slowest screenshot frame; ordinary 99th pct.", fmt(max(c["shotFramesMs"], default=None), 2),
+            fmt(c["ordinaryP99Ms"], 2), fmt(c["worstRatio"], 2), "info")
         row("  frames while writing; file whole after (ms)", fmt(c["framesWhileWritingMs"], 2),
             fmt(c["fileWholeAfterMs"], 0), "", "info")
+        for key, label in SHOT_PARTS.items():
+            if c.get("partsMs", {}).get(key) is not None:
+                row(f"    {label} (ms)", fmt(c["partsMs"][key], 2), "", "", "info")
         for failure in c["failures"]:
             row(f"  failed: {failure}"[:46], "", "", "", "info")
     for w in res["screenshotEncoder"]["widths"]:

@@ -13,6 +13,11 @@
 //       encoded <rounds> times by the toolkit's encoder and by each copy of
 //       the same stb_image_write built with other flags (ref_encode.c), in
 //       turn: the time of each, and whether its bytes are the toolkit's.
+//   shots_bench parts <warm-up> <rounds>
+//       what the frame that saves pays for, each part timed alone in turn
+//       in the running program: the read-back into a new buffer and into
+//       one used before, making the empty temporary file, and the whole
+//       SaveScreenshot call (its file then waited for, untimed).
 //
 // Prints one JSON object on stdout. The screenshots it wrote are deleted.
 #include <process.h>
@@ -23,9 +28,9 @@
 #include <windows.h>
 
 #include "core/app_state.h"
-#include "gl/gl_headers.h"
 #include "core/program_files.h"
 #include "frame_driver.h"
+#include "gl/gl_headers.h"
 #include "gl/picture.h"
 #include "gl/picture_codec.h"
 #include "gl/screenshot.h"
@@ -82,6 +87,7 @@ struct ShotsRun {
 static ShotsRun shots;
 static int encodeWarmUp;
 static int encodeRounds;
+static int partsRounds;
 static int namedCount;
 static char named[kMaxNamed][512];
 
@@ -117,18 +123,29 @@ static double MedianOf(const double* values, int count)
     return m;
 }
 
-static double MedianOfFloats(const float* values, int count)
+// The value below which the share of the values lies (0.5: the median).
+static double QuantileOfFloats(const float* values, int count, double share)
 {
     if (count <= 0)
         return 0.0;
-    double* copy = (double*)malloc(sizeof(double) * count);
-    if (copy == NULL)
+    double* sorted = (double*)malloc(sizeof(double) * count);
+    if (sorted == NULL)
         return 0.0;
     for (int i = 0; i < count; ++i)
-        copy[i] = values[i];
-    double m = MedianOf(copy, count);
-    free(copy);
-    return m;
+        sorted[i] = values[i];
+    double q = share == 0.5 ? MedianOf(sorted, count) : 0.0;
+    if (share != 0.5) {
+        qsort(sorted, count, sizeof(double), CompareDoubles);
+        int at = (int)(share * count);
+        q = sorted[at < count ? at : count - 1];
+    }
+    free(sorted);
+    return q;
+}
+
+static double MedianOfFloats(const float* values, int count)
+{
+    return QuantileOfFloats(values, count, 0.5);
 }
 
 // Remembers the file name the screenshot just taken got, for deleting it at
@@ -253,11 +270,12 @@ static void PrintShots()
     for (int i = 0; i < shots.shotCount; ++i)
         frames[i] = shots.writingFrames[i];
     printf("{\"mode\":\"shots\",\"width\":%d,\"height\":%d,\"viewport\":[%d,%d,%d,%d],\"gap\":%d,\"shots\":%d,"
-           "\"quietFrames\":%d,\"quietMedianUs\":%.1f,\"writingFrames\":%d,\"writingMedianUs\":%.1f,"
+           "\"quietFrames\":%d,\"quietMedianUs\":%.1f,\"quietP99Us\":%.1f,\"writingFrames\":%d,\"writingMedianUs\":%.1f,"
            "\"shotMedianUs\":%.1f,\"shotMaxUs\":%.1f,\"ratio\":%.4f,\"worstRatio\":%.4f,"
            "\"latencyMedianMs\":%.2f",
            SHOTS_WIDTH, SHOTS_HEIGHT, shots.viewport[0], shots.viewport[1], shots.viewport[2], shots.viewport[3],
-           shots.gap, shots.shotCount, shots.quietCount, quiet, shots.writingCount,
+           shots.gap, shots.shotCount, shots.quietCount, quiet, QuantileOfFloats(shots.quietUs, shots.quietCount, 0.99),
+           shots.writingCount,
            MedianOfFloats(shots.writingUs, shots.writingCount), shot, worst, quiet > 0.0 ? shot / quiet : 0.0,
            quiet > 0.0 ? worst / quiet : 0.0, MedianOf(shots.latencyMs, shots.shotCount));
     PrintList("shotUs", shots.shotUs, shots.shotCount, 1);
@@ -397,6 +415,76 @@ static void OnEncodeFrame()
     PostQuit();
 }
 
+enum { kPartCount = 4 };
+static const char* const kPartNames[kPartCount] = {"readIntoNewBufferMs", "readIntoUsedBufferMs",
+                                                   "emptyFileMs", "saveScreenshotMs"};
+
+static void ReadViewportInto(unsigned char* pixels)
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+// Milliseconds of one part; 0 when it could not be done.
+static double TimePart(int part, unsigned char* used, size_t bytes)
+{
+    static char path[32768];
+    const char* reason = NULL;
+    double start = NowMs();
+    double ms = 0.0;
+    if (part == 0) {
+        unsigned char* fresh = (unsigned char*)malloc(bytes);
+        if (fresh != NULL)
+            ReadViewportInto(fresh);
+        ms = NowMs() - start;
+        free(fresh);
+    } else if (part == 1) {
+        ReadViewportInto(used);
+        ms = NowMs() - start;
+    } else if (part == 2) {
+        if (MakeProgramPath("shots_parts.tmp", path, sizeof path) && CreateEmptyFile(path, &reason)) {
+            ms = NowMs() - start;
+            RemoveFile(path);
+        }
+    } else {
+        if (SaveScreenshot("shots_parts.png"))
+            ms = NowMs() - start;
+        FinishScreenshots();
+    }
+    return ms;
+}
+
+static void OnPartsFrame()
+{
+    if (++shots.presented != encodeWarmUp)
+        return;
+    int rounds = partsRounds < kMaxRounds ? partsRounds : kMaxRounds;
+    static double ms[kPartCount][kMaxRounds];
+    size_t bytes = (size_t)programSettings.width * programSettings.height * 4;
+    unsigned char* used = (unsigned char*)calloc(1, bytes);
+    if (used == NULL) {
+        snprintf(shots.failure, sizeof shots.failure, "out of memory");
+        PostQuit();
+        return;
+    }
+    for (int r = 0; r < rounds; ++r)
+        for (int k = 0; k < kPartCount; ++k) {
+            int part = r % 2 ? kPartCount - 1 - k : k;
+            ms[part][r] = TimePart(part, used, bytes);
+        }
+    free(used);
+    char path[32768];
+    if (MakeProgramPath("shots_parts.png", path, sizeof path))
+        RemoveFile(path);
+    printf("{\"mode\":\"parts\",\"width\":%d,\"height\":%d,\"rounds\":%d", SHOTS_WIDTH, SHOTS_HEIGHT, rounds);
+    for (int part = 0; part < kPartCount; ++part)
+        printf(",\"%s\":%.3f", kPartNames[part], MedianOf(ms[part], rounds));
+    printf("}\n");
+    PostQuit();
+}
+
 int main(int argc, char** argv)
 {
     MarkDriverEntry();
@@ -421,9 +509,14 @@ int main(int argc, char** argv)
         encodeRounds = atoi(argv[3]);
         good = encodeWarmUp >= 1 && encodeRounds >= 1;
         o.eachFrame = OnEncodeFrame;
+    } else if (argc >= 4 && strcmp(argv[1], "parts") == 0) {
+        encodeWarmUp = atoi(argv[2]);
+        partsRounds = atoi(argv[3]);
+        good = encodeWarmUp >= 1 && partsRounds >= 1;
+        o.eachFrame = OnPartsFrame;
     }
     if (!good) {
-        fprintf(stderr, "usage: shots_bench shots <warm-up> <shots 1-%d> <gap> | shots_bench encode <warm-up> <rounds>\n",
+        fprintf(stderr, "usage: shots_bench shots <warm-up> <shots 1-%d> <gap> | shots_bench encode|parts <warm-up> <rounds>\n",
                 (int)kMaxShots);
         return 2;
     }
@@ -436,7 +529,7 @@ int main(int argc, char** argv)
     if (strcmp(argv[1], "shots") == 0)
         PrintShots();
     else if (shots.failure[0] != '\0') {
-        printf("{\"mode\":\"encode\"");
+        printf("{\"mode\":\"%s\"", argv[1]);
         PrintFailure(",");
         printf("}\n");
     }

@@ -16,8 +16,9 @@
 #     of the frame path; stripped size and imports; the math beside GLM;
 #   - screenshots in the showcase, both widths, at 800 x 600 and 1920 x 1080
 #     on a display of their own (2048 x 1536): the frame that saves one
-#     beside the median frame of the same run, and the PNG encoder beside
-#     copies of the same stb_image_write built with plain flags.
+#     beside the median frame of the same run, the parts of that frame each
+#     alone, and the PNG encoder beside copies of the same stb_image_write
+#     built with plain flags.
 # Prints one table with goal and met for every figure and writes
 # build/bench/results.json and build/bench/results.png. A figure that misses
 # its goal is marked, never failed; the command fails only when a program
@@ -324,6 +325,15 @@ if [ "$have_shots" -eq 1 ]; then
       [ -n "$line" ] && line="${line%\}},\"bits\":$bits,\"round\":$i}"
       record "$raw/shots.jsonl" "$line"
     done
+  done
+  echo "bench: the parts of the frame that saves, each alone" >&2
+  for k in 0 1 2 3; do
+    bits=64
+    [ "$k" -ge 2 ] && bits=32
+    line="$(timeout 300 "$wine_run" "${shot_programs[$k]}" parts "$warmup" 15 2>>"$raw/stderr.log" |
+            tr -d '\r' | grep '^{' | tail -n 1)" || true
+    [ -n "$line" ] && line="${line%\}},\"bits\":$bits}"
+    record "$raw/shot_parts.jsonl" "$line"
   done
   for i in 1 2; do
     echo "bench: the PNG encoder beside plain builds of it, round $i of 2" >&2
