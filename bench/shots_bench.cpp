@@ -37,7 +37,7 @@
 #include "showcase/showcase.h"
 
 // This copy's window: its client size, as walkdemo_add_program's SIZE gives it.
-const ProgramSettings programSettings = {kCaption, SHOTS_WIDTH, SHOTS_HEIGHT, 0};
+const ProgramSettings programSettings = {kCaption, SHOTS_WIDTH, SHOTS_HEIGHT, 0, 0, 0, 1, 0, 0, 0, {}};
 
 typedef unsigned char* (*EncodeProc)(const unsigned char* rgba, int width, int height, int* length);
 
