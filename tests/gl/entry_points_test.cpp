@@ -44,12 +44,7 @@ TEST(OpenGlRecord, EverySlotHoldsItsOwnExportOfTheSystemDll)
     HMODULE module = GetModuleHandleA("opengl32.dll");
     ASSERT_NE(nullptr, module);
     EXPECT_EQ(module, glEntryPoints.module);
-    wchar_t path[MAX_PATH];
-    wchar_t system[MAX_PATH];
-    ASSERT_NE(0u, GetModuleFileNameW(module, path, MAX_PATH));
-    UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    ASSERT_NE(0u, length);
-    EXPECT_EQ(0, _wcsnicmp(system, path, length)) << "opengl32.dll not loaded from System32";
+    EXPECT_TRUE(LoadedFromSystem32(module)) << "opengl32.dll";
     std::vector<Entry> entries = RecordEntries();
     for (const Entry& entry : entries) {
         void* exported = reinterpret_cast<void*>(GetProcAddress(module, entry.name));

@@ -1,6 +1,6 @@
 // Doubles of the scene and input operations, the recording patches on the
-// shell's platform imports and its entries of glEntryPoints, and the reset of
-// the shell's records.
+// shell's platform imports and its entries of glEntryPoints, the reset of
+// the shell's records, and the fixtures of a patched run and a main window.
 #include "shell_test_support.h"
 
 #include <GL/gl.h>
@@ -645,4 +645,83 @@ HWND WaitForThreadWindow(DWORD threadId, const char* className, int timeoutMs)
         Sleep(10);
     }
     return NULL;
+}
+
+// ---- The fixtures.
+
+void PatchedShellTest::StartPatched()
+{
+    ResetShellState();
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    patches_.reset(new PlatformPatches());
+}
+
+void PatchedShellTest::SetUp()
+{
+    StartPatched();
+    ASSERT_TRUE(patches_->ok()) << "imports not found:" << patches_->missing();
+}
+
+void PatchedShellTest::TearDown()
+{
+    patches_.reset();
+    CleanUpAfterRun();
+    ResetShellState();
+}
+
+std::vector<DefCall> defCalls;
+static decltype(&DefWindowProcA) realDefWindowProc;
+
+static LRESULT WINAPI RecordDefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    defCalls.push_back({message, wParam});
+    return realDefWindowProc(window, message, wParam, lParam);
+}
+
+void MainWindowTest::SetUp()
+{
+    StartPatched();
+    defCalls.clear();
+    defPatch_.reset(new ImportPatch("USER32.dll", "DefWindowProcA", reinterpret_cast<void*>(&RecordDefWindowProc)));
+    ASSERT_TRUE(defPatch_->ok());
+    realDefWindowProc = defPatch_->original<decltype(&DefWindowProcA)>();
+}
+
+void MainWindowTest::TearDown()
+{
+    defPatch_.reset();
+    PatchedShellTest::TearDown();
+    defCalls.clear();
+}
+
+HWND MainWindowTest::OpenMainWindow(int fullScreen)
+{
+    appState.instance = GetModuleHandleA(NULL);
+    appState.screenWidth = 800;
+    appState.screenHeight = 600;
+    appState.screenDepth = 32;
+    appState.fullScreen = fullScreen;
+    if (RegisterWindowClass() != 1)
+        return NULL;
+    ComputeWindowGeometry();
+    mainWindow.style |= WS_VISIBLE;
+    HWND window = CreateMainWindow();
+    Pump();
+    return window;
+}
+
+bool MainWindowTest::DefSaw(UINT message, WPARAM wParam)
+{
+    for (const DefCall& call : defCalls)
+        if (call.message == message && call.wParam == wParam)
+            return true;
+    return false;
+}
+
+void MainWindowTest::Pump()
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+        if (message.message != WM_QUIT)
+            DispatchMessageA(&message);
 }

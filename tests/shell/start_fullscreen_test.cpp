@@ -10,7 +10,6 @@
 #include <windows.h>
 #include <GL/gl.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,25 +24,7 @@ namespace {
 
 typedef std::vector<std::string> Log;
 
-class FullscreenStartTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetShellState();
-        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        patches_.reset(new PlatformPatches());
-        ASSERT_TRUE(patches_->ok()) << "imports not found:" << patches_->missing();
-    }
-
-    void TearDown() override
-    {
-        patches_.reset();
-        CleanUpAfterRun();
-        ResetShellState();
-    }
-
-    std::unique_ptr<PlatformPatches> patches_;
-};
+using FullscreenStartTest = PatchedShellTest;
 
 TEST_F(FullscreenStartTest, StartsInFullScreenAndGoesWindowedWhereAWindowedStartWould)
 {
