@@ -41,10 +41,8 @@ bool RecordIsEmpty()
 TEST(OpenGlRecord, EverySlotHoldsItsOwnExportOfTheSystemDll)
 {
     ASSERT_EQ(1, LoadOpenGl());
-    HMODULE module = GetModuleHandleA("opengl32.dll");
-    ASSERT_NE(nullptr, module);
-    EXPECT_EQ(module, glEntryPoints.module);
-    EXPECT_TRUE(LoadedFromSystem32(module)) << "opengl32.dll";
+    HMODULE module = glEntryPoints.module;
+    ASSERT_TRUE(IsLoadedSystemDll("opengl32.dll", module));
     std::vector<Entry> entries = RecordEntries();
     for (const Entry& entry : entries) {
         void* exported = reinterpret_cast<void*>(GetProcAddress(module, entry.name));

@@ -26,13 +26,18 @@ void GlContextTest::TearDown()
     DestroyTestGlWindow(window_);
 }
 
-::testing::AssertionResult LoadedFromSystem32(HMODULE module)
+::testing::AssertionResult IsLoadedSystemDll(const char* name, HMODULE recorded)
 {
+    HMODULE module = GetModuleHandleA(name);
+    if (module == NULL)
+        return ::testing::AssertionFailure() << name << " is not loaded";
+    if (module != recorded)
+        return ::testing::AssertionFailure() << "the record holds another module than the loaded " << name;
     wchar_t path[MAX_PATH];
     wchar_t system[MAX_PATH];
     DWORD pathLength = GetModuleFileNameW(module, path, MAX_PATH);
     if (pathLength == 0 || pathLength >= MAX_PATH)
-        return ::testing::AssertionFailure() << "the module's file name cannot be read";
+        return ::testing::AssertionFailure() << "the file name of " << name << " cannot be read";
     UINT systemLength = GetSystemDirectoryW(system, MAX_PATH);
     if (systemLength == 0 || systemLength >= MAX_PATH)
         return ::testing::AssertionFailure() << "the System32 folder cannot be read";
@@ -41,7 +46,7 @@ void GlContextTest::TearDown()
         return ::testing::AssertionSuccess();
     char seen[MAX_PATH * 3] = "";
     WideCharToMultiByte(CP_UTF8, 0, path, -1, seen, sizeof(seen), NULL, NULL);
-    return ::testing::AssertionFailure() << "loaded from " << seen << ", not from System32";
+    return ::testing::AssertionFailure() << name << " was loaded from " << seen << ", not from System32";
 }
 
 GLint TexParameter(GLenum target, GLenum name)

@@ -24,9 +24,11 @@ protected:
     TestGlWindow window_;
 };
 
-// Success when module was loaded from the System32 folder itself (not from
-// a folder beside it whose name merely begins the same); else says where.
-::testing::AssertionResult LoadedFromSystem32(HMODULE module);
+// Success when the DLL of that name is loaded, is the module a record of
+// entry points holds (recorded), and came from the System32 folder itself
+// (not from a folder beside it whose name merely begins the same); else
+// says which of these failed, and where the DLL came from.
+::testing::AssertionResult IsLoadedSystemDll(const char* name, HMODULE recorded);
 
 GLint TexParameter(GLenum target, GLenum name);
 GLint TexLevelParameter(GLenum target, int level, GLenum name);

@@ -46,10 +46,8 @@ private:
 TEST(GluRecord, EverySlotHoldsItsOwnExportOfTheSystemDll)
 {
     ASSERT_EQ(1, LoadGlu());
-    HMODULE module = GetModuleHandleA("glu32.dll");
-    ASSERT_NE(nullptr, module);
-    EXPECT_EQ(module, gluEntryPoints.module);
-    EXPECT_TRUE(LoadedFromSystem32(module)) << "glu32.dll";
+    HMODULE module = gluEntryPoints.module;
+    ASSERT_TRUE(IsLoadedSystemDll("glu32.dll", module));
 #define WALKDEMO_GLU_ENTRY(result, name, parameters, arguments, answer)                              \
     {                                                                                                \
         void* bits = NULL;                                                                           \
