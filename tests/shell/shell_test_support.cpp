@@ -618,6 +618,20 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
     return out;
 }
 
+::testing::AssertionResult IsCentredWindowedFrame(const RECT& frame)
+{
+    const RECT expected = {(GetSystemMetrics(SM_CXSCREEN) - 800) / 2, (GetSystemMetrics(SM_CYSCREEN) - 600) / 2,
+                           800 + 2 * GetSystemMetrics(SM_CXDLGFRAME),
+                           600 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION)};
+    if (frame.left == expected.left && frame.top == expected.top && frame.right - frame.left == expected.right &&
+        frame.bottom - frame.top == expected.bottom)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window lies at (" << frame.left << ", " << frame.top << "), "
+                                         << frame.right - frame.left << " x " << frame.bottom - frame.top
+                                         << ", not at (" << expected.left << ", " << expected.top << "), "
+                                         << expected.right << " x " << expected.bottom;
+}
+
 struct WindowSearch {
     const char* className;
     HWND found;

@@ -121,6 +121,11 @@ std::vector<std::string> Without(const std::vector<std::string>& log, const std:
 int CountOf(const std::vector<std::string>& log, const std::string& entry);
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
 
+// Success when frame (a window rectangle, screen pixels) is the windowed
+// main window around an 800 x 600 client area: centred on the screen, the
+// dialog frame on every side and the caption above; else says what it was.
+::testing::AssertionResult IsCentredWindowedFrame(const RECT& frame);
+
 // Finds a top-level window of the given thread with the given class, waiting
 // up to timeoutMs; null when none came.
 HWND WaitForThreadWindow(DWORD threadId, const char* className, int timeoutMs);
