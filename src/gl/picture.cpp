@@ -8,7 +8,7 @@
 #include "gl/context_info.h"
 #include "gl/extensions.h"
 #include "gl/picture_codec.h"
-#include "gl/picture_error.h"
+#include "gl/internal/picture_error.h"
 
 // The driver's minimum for GL_MAX_TEXTURE_SIZE in OpenGL 1.1.
 enum { kSmallestMaxTextureSize = 64, kMaxPathBytes = 32768 };

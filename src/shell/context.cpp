@@ -5,13 +5,13 @@
 // multisampleFormat; the context a program asks for by attributes
 // (programSettings.glContext) is made here too, from a legacy one. The window's class, styles and geometry come from
 // window.cpp; releasing the context at the end is the tear-down's in app.cpp.
-#include "shell/context.h"
+#include "shell/internal/context.h"
 
 #include "core/app_state.h"
 #include "gl/context_info.h"
 #include "gl/wgl_proc.h"
 #include "shell/runtime.h"
-#include "shell/window.h"
+#include "shell/internal/window.h"
 
 static const BYTE kDepthFallbacks[2] = {32, 16};
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "gl/picture_codec.h"
-#include "gl/picture_crc.h"
+#include "gl/internal/picture_crc.h"
 #include "picture/picture_fixtures.h"
 
 #ifdef _WIN32
