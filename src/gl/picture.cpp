@@ -1,6 +1,6 @@
 // Pictures as textures: a file read by name (core/program_files.h), decoded
-// (gl/picture_codec.h), scaled where the driver needs it, uploaded with the
-// toolkit's filter rules. Failures go to the one text of PictureError
+// (gl/picture_codec.h), scaled where the driver needs it, uploaded through
+// the toolkit's own texture set-up (gl/texture_upload.h). Failures go to the one text of PictureError
 // (picture_error.cpp); every texture made here is the caller's.
 #include "gl/picture.h"
 
@@ -9,6 +9,7 @@
 #include "gl/extensions.h"
 #include "gl/picture_codec.h"
 #include "gl/picture_error.h"
+#include "gl/texture_upload.h"
 
 // The driver's minimum for GL_MAX_TEXTURE_SIZE in OpenGL 1.1.
 enum { kSmallestMaxTextureSize = 64, kMaxPathBytes = 32768 };
@@ -74,38 +75,18 @@ static int FitProxy(int* width, int* height)
     }
 }
 
-// The upload, with CreateTexture2D's wrap and filter rules; mipmaps, where the
-// driver generates them, come from this upload only.
+// A core or forward-compatible context has no texture enables (the enum is
+// an error there); shaders sample what is bound.
 static GLuint Upload(const PictureImage* image, int filtered)
 {
-    GLuint name = 0;
-    glGenTextures(1, &name);
+    const int enable = glContextMade.core == 0 && glContextMade.forwardCompatible == 0;
+    const TextureSetup setup = {GL_TEXTURE_2D, GL_REPEAT, 0, filtered, 1, enable};
+    GLuint name = BeginTextureUpload(&setup);
     if (name == 0)
         return 0;
-    glBindTexture(GL_TEXTURE_2D, name);
-    // A core or forward-compatible context has no texture enables (the
-    // enum is an error there); shaders sample what is bound.
-    const int enables = glContextMade.core == 0 && glContextMade.forwardCompatible == 0;
-    if (enables)
-        glEnable(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    int generate = filtered == 1 && glExtensions.hasGenerateMipmap == 1;
-    if (generate) {
-        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    } else {
-        GLint filter = filtered == 1 ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image->texels);
-    if (generate)
-        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
-    if (enables)
-        glDisable(GL_TEXTURE_2D);
+    EndTextureUpload(&setup);
     return name;
 }
 
