@@ -114,7 +114,7 @@ static GLuint MakeTexture(const PictureImage* image, int filtered, PictureInfo* 
     const PictureImage* upload = image;
     if (width != image->width || height != image->height) {
         if (!ScalePicture(image, width, height, &scaled)) {
-            *reason = "out of memory";
+            *reason = kPictureOutOfMemory;
             return 0;
         }
         upload = &scaled;
@@ -138,40 +138,36 @@ GLuint LoadPictureTexture(const char* name, int filtered, PictureInfo* info)
 {
     static char path[kMaxPathBytes];
     ClearInfo(info);
-    const char* shownName = name != NULL ? name : "(no name)";
     unsigned char* bytes = NULL;
     size_t byteCount = 0;
     const char* reason = NULL;
     if (!MakeProgramPath(name, path, sizeof path)) {
-        RecordPictureError("Can't read %.800s: %s", shownName, name == NULL || name[0] == '\0' ? "no file name" : "path too long");
+        RecordPathError("read", name);
         return 0;
     }
     if (!ReadFileBytes(path, &bytes, &byteCount, &reason)) {
-        RecordPictureError("Can't read %.800s: %s", shownName, reason);
+        RecordFileError("read", name, reason);
         return 0;
     }
     PictureImage image = {NULL, 0, 0};
     int decoded = DecodePicture(bytes, byteCount, &image, &reason);
     FreeFileBytes(bytes);
     if (!decoded) {
-        RecordPictureError("Can't read %.800s: %s", shownName, reason);
+        RecordFileError("read", name, reason);
         return 0;
     }
     GLuint texture = MakeTexture(&image, filtered, info, &reason);
     FreePictureBytes(image.texels);
     if (texture == 0)
-        RecordPictureError("Can't read %.800s: %s", shownName, reason);
+        RecordFileError("read", name, reason);
     return texture;
 }
 
 GLuint CreatePictureTexture(const unsigned char* texels, int width, int height, int filtered, PictureInfo* info)
 {
     ClearInfo(info);
-    const char* reason = NULL;
-    if (texels == NULL || width <= 0 || height <= 0)
-        reason = "the picture has no pixels (zero width or height)";
-    else if (width > kMaxPictureSide || height > kMaxPictureSide)
-        reason = "the picture is larger than 16384 pixels on a side";
+    // No texels at all count as no pixels.
+    const char* reason = PictureSizeReason(texels != NULL ? width : 0, height);
     GLuint texture = 0;
     if (reason == NULL) {
         PictureImage image = {const_cast<unsigned char*>(texels), width, height};

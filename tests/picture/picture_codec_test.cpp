@@ -364,6 +364,38 @@ TEST(PictureCrc, BothWaysAgreeWithTheDefinition)
     }
 }
 
+// The size rule every header and the texture call from memory share: a side
+// below 1 has no pixels, one past 16384 is too large, the bounds themselves
+// pass.
+TEST(PictureCodec, SizeReasonsAtTheirBounds)
+{
+    const char* const kNoPixels = "the picture has no pixels (zero width or height)";
+    const char* const kTooLarge = "the picture is larger than 16384 pixels on a side";
+    struct Case {
+        int64_t width, height;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {1, 1, NULL},
+        {16384, 16384, NULL},
+        {0, 5, kNoPixels},
+        {5, 0, kNoPixels},
+        {-1, 5, kNoPixels},
+        {16385, 1, kTooLarge},
+        {1, 16385, kTooLarge},
+        {int64_t(1) << 32, 1, kTooLarge},
+        {0, 16385, kNoPixels},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const char* reason = PictureSizeReason(c.width, c.height);
+        if (c.reason == NULL)
+            EXPECT_EQ(nullptr, reason) << reason;
+        else
+            EXPECT_STREQ(c.reason, reason);
+    }
+}
+
 TEST(PictureCodec, NullBytesAreAnEmptyFile)
 {
     PictureImage image = {NULL, 1, 1};
