@@ -188,6 +188,14 @@ HWND CreateMainWindow()
     return appState.window;
 }
 
+void DestroyMainWindow()
+{
+    if (appState.window == NULL)
+        return;
+    DestroyWindow(appState.window);
+    appState.window = NULL;
+}
+
 void ReadClientArea(int* width, int* height)
 {
     RECT client;

@@ -49,6 +49,9 @@ void ComputeWindowGeometry();
 /// handle, or null. WindowProc runs during
 /// the call.
 HWND CreateMainWindow();
+/// Destroys the main window, if there is one, and sets `appState.window`
+/// back to null. WindowProc runs during the call.
+void DestroyMainWindow();
 /// The main window's client area in pixels into width and height; both are
 /// left as they were when the window has none (no window, or minimised).
 void ReadClientArea(int* width, int* height);
