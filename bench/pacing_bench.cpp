@@ -21,7 +21,7 @@
 #include "core/app_state.h"
 #include "core/scene_entry.h"
 #include "shell/app.h"
-#include "shell/dialog.h"
+#include "shell/internal/dialog.h"
 #include "shell/runtime.h"
 #include "support/import_patch.h"
 

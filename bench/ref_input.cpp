@@ -8,6 +8,7 @@
 #include <dinput.h>
 
 #include "input/input.h"
+#include "input/internal/devices.h"
 
 struct ReferenceInput {
     IDirectInput8A* directInput;

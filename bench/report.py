@@ -353,6 +353,101 @@ def size_figure(raw):
     return fig
 
 
+# --- screenshots ---------------------------------------------------------------
+
+SHOT_GOAL = 2.0
+WIDTH_NAMES = {64: "x86-64", 32: "x86"}
+# What the frame that saves pays for, each part alone (shots_bench parts).
+SHOT_PARTS = {"saveScreenshotMs": "the SaveScreenshot call",
+              "readIntoNewBufferMs": "read-back into a new buffer",
+              "readIntoUsedBufferMs": "read-back into a buffer used before",
+              "emptyFileMs": "the empty temporary file"}
+ENCODER_LABELS = {"toolkit_thread": "toolkit's, on a thread as the worker's"}
+
+
+def to_ms(us):
+    return None if us is None else us / 1000.0
+
+
+def shot_configurations(runs):
+    """(bits, width, height) of the runs, in a fixed order: x86-64 first, the small window first."""
+    return sorted({(r.get("bits"), r.get("width"), r.get("height")) for r in runs},
+                  key=lambda c: (-(c[0] or 0), c[1] or 0))
+
+
+def shots_figure(raw):
+    """The frame that saves a screenshot beside the median frame of the same
+    run (frames with no screenshot on its way), for each width and size; the
+    ratio of a configuration is the median of its runs' ratios, and the goal
+    holds it to 2."""
+    runs = read_lines(os.path.join(raw, "shots.jsonl"))
+    configurations = []
+    for bits, width, height in shot_configurations(runs):
+        mine = [r for r in runs if (r.get("bits"), r.get("width"), r.get("height")) == (bits, width, height)]
+        good = [r for r in mine if not r.get("failure") and r.get("shots")]
+        q = median([r.get("ratio") for r in good])
+        shot_frames = [t for r in good for t in r.get("shotUs", [])]
+        configurations.append({
+            "bits": bits, "width": width, "height": height, "runs": len(mine),
+            "failures": [r.get("failure") for r in mine if r.get("failure")],
+            "shotFrameMs": to_ms(median([r.get("shotMedianUs") for r in good])),
+            "medianFrameMs": to_ms(median([r.get("quietMedianUs") for r in good])),
+            "framesWhileWritingMs": to_ms(median([r.get("writingMedianUs") for r in good])),
+            "ordinaryP99Ms": to_ms(median([r.get("quietP99Us") for r in good])),
+            "ratio": q, "perRunRatio": [r.get("ratio") for r in good],
+            "worstRatio": max([r.get("worstRatio") for r in good], default=None),
+            "shotFramesMs": [t / 1000.0 for t in shot_frames],
+            "fileWholeAfterMs": median([t for r in good for t in r.get("latencyMs", [])]),
+            "framesWhileWriting": median([n for r in good for n in r.get("framesWhileWriting", [])]),
+            "viewports": sorted({tuple(r.get("viewport", [])) for r in good}),
+            "goal": f"<= {SHOT_GOAL}", "meetsGoal": at_most(q, SHOT_GOAL) and len(good) == len(mine),
+        })
+    parts = read_lines(os.path.join(raw, "shot_parts.jsonl"))
+    for c in configurations:
+        mine = [p for p in parts if (p.get("bits"), p.get("width"), p.get("height")) ==
+                (c["bits"], c["width"], c["height"]) and not p.get("failure")]
+        c["partsMs"] = {k: median([p.get(k) for p in mine]) for k in SHOT_PARTS}
+    return {"unit": "ms present to present, vsync off, in the showcase's own program driven in-process; the "
+                    "screenshot frame is the one whose SceneDraw saves (as after F12), the median frame that of "
+                    "the frames of the same run with no screenshot on its way; ratio: median of the runs' "
+                    "ratios of the two medians; worstRatio: the slowest screenshot frame of all runs",
+            "configurations": configurations,
+            "meetsGoal": bool(configurations) and all(c["meetsGoal"] for c in configurations)}
+
+
+def encoder_figure(raw):
+    """The toolkit's PNG encoder beside copies of the same stb_image_write
+    compiled with other flags, on one real screenshot, per width; times are
+    medians over the rounds of both runs, each run alternating the encoders."""
+    runs = [r for r in read_lines(os.path.join(raw, "encode.jsonl")) if r.get("encoders")]
+    widths = []
+    for bits in sorted({r.get("bits") for r in runs}, key=lambda b: -(b or 0)):
+        mine = [r for r in runs if r.get("bits") == bits]
+        names = [e["name"] for e in mine[0]["encoders"]]
+        encoders = []
+        for name in names:
+            entries = [e for r in mine for e in r["encoders"] if e["name"] == name]
+            # Per-round ratios to the plain build, rounds of one run paired.
+            ratios = []
+            for r in mine:
+                by = {e["name"]: e for e in r["encoders"]}
+                if "plain" in by:
+                    ratios += [ratio(a, b) for a, b in zip(by[name]["ms"], by["plain"]["ms"])]
+            encoders.append({"name": name, "flags": entries[0].get("flags"),
+                             "medianMs": median([t for e in entries for t in e.get("ms", [])]),
+                             "toPlain": median(ratios), "identical": all(e.get("identical") for e in entries)})
+        by = {e["name"]: e for e in encoders}
+        toolkit, plain = by.get("toolkit", {}), by.get("plain", {})
+        widths.append({"bits": bits, "width": mine[0].get("width"), "height": mine[0].get("height"),
+                       "pngBytes": mine[0].get("pngBytes"), "encoders": encoders,
+                       "toolkitMs": toolkit.get("medianMs"), "plainMs": plain.get("medianMs"),
+                       "ratio": toolkit.get("toPlain"), "goal": "<= 1.0, bytes identical",
+                       "meetsGoal": at_most(toolkit.get("toPlain"), 1.0) and all(e["identical"] for e in encoders)})
+    return {"unit": "ms to encode one screenshot in memory; ratio: median of the per-round ratios to the "
+                    "plain build (the same stb_image_write.h compiled as C with -O2 alone)",
+            "widths": widths, "meetsGoal": bool(widths) and all(w["meetsGoal"] for w in widths)}
+
+
 # The columns of bench-math's summary rows after the operation's name, by how
 # many numbers a row holds: today's eight (with the same-work reference), the
 # six before it, and the first table's three.
@@ -431,13 +526,16 @@ def print_table(res):
     def row(name, a="", b="", q="", goal="", met=None):
         rows.append((name, a, b, q, goal, met))
 
-    # A start-up-only run (BENCH_ONLY=startup) has no other figures.
-    startup_only = res["settings"].get("only") == "startup"
-    if not startup_only:
+    # A run of one phase (BENCH_ONLY=startup or shots) has no other figures.
+    only = res["settings"].get("only", "all")
+    if only == "all":
         frame_rows(res, row)
-    startup_rows(res, row)
-    if not startup_only:
+    if only in ("all", "startup"):
+        startup_rows(res, row)
+    if only == "all":
         tail_rows(res, row)
+    if only in ("all", "shots"):
+        shot_rows(res, row)
     print()
     print(f"{'figure':46} {'program':>10} {'reference':>12} {'ratio':>7}  {'goal':9} met")
     for name, a, b, q, goal, met in rows:
@@ -445,6 +543,7 @@ def print_table(res):
         print(f"{name:46} {a:>10} {b:>12} {q:>7}  {goal:9} {mark}")
     print("reference: the input reference (same GL calls and DirectInput reads) where a figure has one, "
           "else the bare reference")
+    print_encoder_flags(res)
     p = (res["size"].get("program") or {})
     if p.get("importedDlls"):
         print(f"walkdemo.exe imports: {', '.join(p['importedDlls'])}")
@@ -576,6 +675,42 @@ def tail_rows(res, row):
         fmt(sz.get("ratio"), 2), "< 131072", sz.get("meetsGoal"))
 
 
+def shot_rows(res, row):
+    for c in res["screenshotFrame"]["configurations"]:
+        name = f"{c['width']}x{c['height']} {WIDTH_NAMES.get(c['bits'], c['bits'])}"
+        row(f"Screenshot frame, {name} (ms)", fmt(c["shotFrameMs"], 2), fmt(c["medianFrameMs"], 2),
+            fmt(c["ratio"], 2), c["goal"], c["meetsGoal"])
+        row("  slowest screenshot frame; ordinary 99th pct.", fmt(max(c["shotFramesMs"], default=None), 2),
+            fmt(c["ordinaryP99Ms"], 2), fmt(c["worstRatio"], 2), "info")
+        row("  frames while writing; file whole after (ms)", fmt(c["framesWhileWritingMs"], 2),
+            fmt(c["fileWholeAfterMs"], 0), "", "info")
+        for key, label in SHOT_PARTS.items():
+            if c.get("partsMs", {}).get(key) is not None:
+                row(f"    {label} (ms)", fmt(c["partsMs"][key], 2), "", "", "info")
+        for failure in c["failures"]:
+            row(f"  failed: {failure}"[:46], "", "", "", "info")
+    for w in res["screenshotEncoder"]["widths"]:
+        name = f"{w['width']}x{w['height']} {WIDTH_NAMES.get(w['bits'], w['bits'])}"
+        row(f"PNG encoder / plain build, {name} (ms)", fmt(w["toolkitMs"], 1), fmt(w["plainMs"], 1),
+            fmt(w["ratio"], 3), "<= 1.0", w["meetsGoal"])
+        for e in w["encoders"]:
+            if e["name"] in ("toolkit", "plain"):
+                continue
+            mark = "" if e["identical"] else ", other bytes"
+            row(f"    {ENCODER_LABELS.get(e['name'], e['name'])}{mark}"[:46], fmt(e["medianMs"], 1), "",
+                fmt(e["toPlain"], 3), "info")
+
+
+def print_encoder_flags(res):
+    widths = res["screenshotEncoder"]["widths"]
+    if not widths:
+        return
+    print("\nPNG encoders, each a build of the same stb_image_write.h:")
+    for w in widths:
+        for e in w["encoders"]:
+            print(f"  {WIDTH_NAMES.get(w['bits'], w['bits']):7} {e['name']:15} {e['flags']}")
+
+
 def draw_picture(res, path):
     try:
         import matplotlib
@@ -660,6 +795,8 @@ def main():
         "size": size_figure(raw),
         "math": math_figure(raw),
         "pictures": pictures_figure(raw),
+        "screenshotFrame": shots_figure(raw),
+        "screenshotEncoder": encoder_figure(raw),
     }
     with open(out, "w") as f:
         json.dump(res, f, indent=1)

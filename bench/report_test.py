@@ -6,6 +6,7 @@ With the path of a built math_bench, the benchmark is run briefly and its real
 output is read, so that a change of the table's layout that the report does
 not follow fails here rather than leaving "operations": [] in the results.
 The tables of earlier layouts are read too."""
+import json
 import os
 import re
 import subprocess
@@ -82,6 +83,74 @@ class MathTable(unittest.TestCase):
 
     def test_no_table_leaves_no_operation(self):
         self.assertEqual(figure_of("math_bench: error while loading shared libraries\n")["operations"], [])
+
+
+def shot_run(bits, width, ratio, worst, failure=None):
+    run = {"mode": "shots", "bits": bits, "width": width, "height": width * 3 // 4, "viewport": [0, 0, width, 0],
+           "shots": 3, "quietMedianUs": 1000.0, "shotMedianUs": 1000.0 * ratio, "writingMedianUs": 1100.0,
+           "ratio": ratio, "worstRatio": worst, "shotUs": [1000.0 * ratio] * 3, "latencyMs": [30.0, 40.0, 50.0],
+           "framesWhileWriting": [9, 10, 11]}
+    if failure:
+        run["failure"] = failure
+    return json.dumps(run)
+
+
+def encode_run(bits, toolkit_ms, plain_ms, identical=1):
+    def encoder(name, ms):
+        return {"name": name, "flags": "f", "ms": ms, "identical": identical if name != "plain" else 1}
+    return json.dumps({"mode": "encode", "bits": bits, "width": 1920, "height": 1080, "pngBytes": 10,
+                       "encoders": [encoder("toolkit", toolkit_ms), encoder("plain", plain_ms)]})
+
+
+def screenshot_figures(shots, encodes):
+    with tempfile.TemporaryDirectory() as raw:
+        for name, lines in (("shots.jsonl", shots), ("encode.jsonl", encodes)):
+            with open(os.path.join(raw, name), "w") as f:
+                f.write("".join(line + "\n" for line in lines))
+        return report.shots_figure(raw), report.encoder_figure(raw)
+
+
+class ScreenshotFigures(unittest.TestCase):
+    def test_each_width_and_size_judged_on_its_own_runs(self):
+        # Runs of both widths and sizes interleaved as bench.sh alternates them.
+        shots = [shot_run(64, 800, 1.2, 1.9), shot_run(32, 800, 2.4, 3.0), shot_run(64, 800, 1.4, 1.5),
+                 shot_run(32, 800, 2.2, 2.5), shot_run(64, 1920, 1.9, 2.2), shot_run(64, 800, 1.3, 1.6)]
+        figure, _ = screenshot_figures(shots, [])
+        got = {(c["bits"], c["width"]): c for c in figure["configurations"]}
+        cases = [  # configuration, runs, median of the runs' ratios, worst, goal met
+            ((64, 800), 3, 1.3, 1.9, True),
+            ((32, 800), 2, 2.3, 3.0, False),
+            ((64, 1920), 1, 1.9, 2.2, True),
+        ]
+        self.assertEqual(sorted(got), sorted(c[0] for c in cases))
+        for key, runs, q, worst, met in cases:
+            with self.subTest(configuration=key):
+                self.assertEqual(got[key]["runs"], runs)
+                self.assertAlmostEqual(got[key]["ratio"], q)
+                self.assertEqual(got[key]["worstRatio"], worst)
+                self.assertEqual(got[key]["meetsGoal"], met)
+        self.assertFalse(figure["meetsGoal"])
+
+    def test_a_failed_run_fails_its_configuration(self):
+        shots = [shot_run(64, 800, 1.2, 1.3), shot_run(64, 800, 1.1, 1.2, failure="Can't write x: write error")]
+        figure, _ = screenshot_figures(shots, [])
+        (c,) = figure["configurations"]
+        self.assertEqual(c["failures"], ["Can't write x: write error"])
+        self.assertAlmostEqual(c["ratio"], 1.2, msg="the failed run's ratio is not counted")
+        self.assertFalse(c["meetsGoal"])
+
+    def test_encoder_ratio_pairs_rounds_and_wants_the_same_bytes(self):
+        cases = [  # toolkit ms, plain ms, identical, ratio, met
+            ([100.0, 300.0, 110.0], [120.0, 330.0, 100.0], 1, 10.0 / 11.0, True),
+            ([130.0, 120.0], [100.0, 100.0], 1, 1.25, False),
+            ([90.0], [100.0], 0, 0.9, False),
+        ]
+        for toolkit, plain, identical, q, met in cases:
+            with self.subTest(toolkit=toolkit, plain=plain, identical=identical):
+                _, figure = screenshot_figures([], [encode_run(32, toolkit, plain, identical)])
+                (w,) = figure["widths"]
+                self.assertAlmostEqual(w["ratio"], q)
+                self.assertEqual(w["meetsGoal"], met)
 
 
 if __name__ == "__main__":

@@ -26,6 +26,7 @@
 
 #include "frame_driver.h"
 #include "input/input.h"
+#include "input/internal/devices.h"
 #include "input/pads.h"
 #include "ref_input.h"
 #include "ref_scene.h"

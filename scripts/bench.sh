@@ -16,14 +16,21 @@
 #     of the frame path; stripped size and imports; the math beside GLM;
 #     LoadPictureTexture beside stb and glTexImage2D on both widths
 #     (scripts/bench-pictures.sh).
+#   - screenshots in the showcase, both widths, at 800 x 600 and 1920 x 1080
+#     on a display of their own (2048 x 1536): the frame that saves one
+#     beside the median frame of the same run, the parts of that frame each
+#     alone, and the PNG encoder beside copies of the same stb_image_write
+#     built with plain flags.
 # Prints one table with goal and met for every figure and writes
 # build/bench/results.json and build/bench/results.png. A figure that misses
 # its goal is marked, never failed; the command fails only when a program
 # could not be built or gave no result.
 #   BENCH_RUNS (5) BENCH_FRAMES (1000) BENCH_WARMUP (100) BENCH_OUTSIDE_ROUNDS (5)
 #   BENCH_OUTSIDE_SECONDS (10) BENCH_IDLE_RUNS (2) BENCH_IDLE_MS (20000) BENCH_MATH (1: run it)
+#   BENCH_SHOT_RUNS (3) BENCH_SHOTS (10 a run) BENCH_SHOT_GAP (50 frames) BENCH_ENCODE_ROUNDS (9)
 #   BENCH_ONLY (all; "startup": only the start-up rounds, in-process and from
-#   outside, a few minutes)
+#   outside, a few minutes; "shots": only the screenshots, both widths, a few
+#   minutes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,12 +41,21 @@ outside_rounds="${BENCH_OUTSIDE_ROUNDS:-5}"
 outside_seconds="${BENCH_OUTSIDE_SECONDS:-10}"
 idle_runs="${BENCH_IDLE_RUNS:-2}"
 idle_ms="${BENCH_IDLE_MS:-20000}"
+shot_runs="${BENCH_SHOT_RUNS:-3}"
+shots="${BENCH_SHOTS:-10}"
+shot_gap="${BENCH_SHOT_GAP:-50}"
+encode_rounds="${BENCH_ENCODE_ROUNDS:-9}"
 only="${BENCH_ONLY:-all}"
 case "$only" in
-  all | startup) ;;
-  *) echo "bench: BENCH_ONLY is all or startup, not '$only'" >&2; exit 2 ;;
+  all | startup | shots) ;;
+  *) echo "bench: BENCH_ONLY is all, startup or shots, not '$only'" >&2; exit 2 ;;
 esac
+# phase_on NAME: 0 when this run measures the phase NAME.
+phase_on() {
+  [ "$only" = all ] || [ "$only" = "$1" ]
+}
 build=build/bench
+build32=build/bench32
 raw="$build/raw"
 failures=0
 started="$(date +%s)"
@@ -70,6 +86,18 @@ else
   echo "bench: walkdemo.exe or walkdemo_bench.exe does not build yet (see $build/program-build.log);" \
        "measuring the references only" >&2
   failures=$((failures + 1))
+fi
+# The screenshot benchmarks, of both widths: the x86 tree beside the x86-64 one.
+have_shots=0
+if phase_on shots; then
+  if cmake --build "$build" -j 8 --target shots_bench shots_bench_1080 2>"$build/shots-build.log" &&
+     cmake --preset cross32 -B "$build32" >/dev/null &&
+     cmake --build "$build32" -j 8 --target shots_bench shots_bench_1080 2>"$build32/shots-build.log"; then
+    have_shots=1
+  else
+    echo "bench: the screenshot benchmarks do not build (see $build/shots-build.log, $build32/shots-build.log)" >&2
+    failures=$((failures + 1))
+  fi
 fi
 
 rm -rf "$raw"
@@ -163,8 +191,9 @@ size_entry() {
   printf '}\n'
 } >"$raw/size.json"
 
-printf '{"only":"%s","runs":%s,"frames":%s,"warmUpFrames":%s,"outsideRounds":%s,"outsideSeconds":%s,"idleRuns":%s,"idleMs":%s,"cpus":%s,"cpu":"%s","wine":"%s","windowManager":"%s"}\n' \
-  "$only" "$runs" "$frames" "$warmup" "$outside_rounds" "$outside_seconds" "$idle_runs" "$idle_ms" "$(nproc)" \
+printf '{"only":"%s","runs":%s,"frames":%s,"warmUpFrames":%s,"outsideRounds":%s,"outsideSeconds":%s,"idleRuns":%s,"idleMs":%s,"shotRuns":%s,"shots":%s,"shotGap":%s,"encodeRounds":%s,"cpus":%s,"cpu":"%s","wine":"%s","windowManager":"%s"}\n' \
+  "$only" "$runs" "$frames" "$warmup" "$outside_rounds" "$outside_seconds" "$idle_runs" "$idle_ms" "$shot_runs" "$shots" \
+  "$shot_gap" "$encode_rounds" "$(nproc)" \
   "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)" "$(wine --version 2>/dev/null)" \
   "$(openbox --version 2>/dev/null | head -n 1)" >"$raw/settings.json"
 
@@ -179,20 +208,25 @@ stop_all() {
   walkdemo_env_stop
 }
 trap stop_all EXIT
-walkdemo_env_start 1024x768
-# The window manager comes up before any Wine program connects to the display,
-# so the prefix's server and services are started again after it.
-openbox --sm-disable >"$raw/openbox.log" 2>&1 &
-openbox_pid=$!
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-  { echo "bench: openbox did not start" >&2; exit 1; }
-wineserver -k
-wineserver -p
-wine cmd /c exit </dev/null >/dev/null 2>&1
+# start_display WIDTHxHEIGHT: a private display of that size with openbox on
+# it and a fresh prefix. The window manager comes up before any Wine program
+# connects to the display, so the prefix's server and services are started
+# again after it.
+start_display() {
+  walkdemo_env_start "$1"
+  openbox --sm-disable >>"$raw/openbox.log" 2>&1 &
+  openbox_pid=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    { echo "bench: openbox did not start" >&2; exit 1; }
+  wineserver -k
+  wineserver -p
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+phase_on startup && start_display 1024x768
 
 [ "$only" = all ] && for i in $(seq 1 "$runs"); do
   echo "bench: frames in-process, round $i of $runs" >&2
@@ -214,7 +248,7 @@ done
 x_startup() {
   record "$1" "$(timeout 120 "$py" bench/x_startup.py "${@:2}" 2>>"$raw/stderr.log" | tail -n 1)"
 }
-for i in $(seq 1 "$runs"); do
+phase_on startup && for i in $(seq 1 "$runs"); do
   echo "bench: start-up, round $i of $runs" >&2
   printf '{"round":%s,"phase":"start","loadAverage":"%s"}\n' "$i" "$(cut -d' ' -f1-3 /proc/loadavg)" >>"$raw/load.jsonl"
   order=(bare same program)
@@ -272,6 +306,54 @@ if [ "$have_program" -eq 1 ] && [ "$only" = all ]; then
   run_one "$raw/allocs_program.jsonl" "$wine_run" "$program" allocs "$warmup" "$frames"
 fi
 stop_all
+
+# Screenshots: a window of 1920 x 1080 and its frame need a larger display
+# than 1024 x 768. Each round runs the four programs (two widths, two sizes),
+# the order turned round every other round; each run alternates ordinary
+# frames and F12 frames itself. Then the encoders, on one real screenshot of
+# 1920 x 1080 each.
+if [ "$have_shots" -eq 1 ]; then
+  start_display 2048x1536
+  shot_programs=("$build/bench/shots_bench.exe" "$build/bench/shots_bench_1080.exe"
+                 "$build32/bench/shots_bench.exe" "$build32/bench/shots_bench_1080.exe")
+  for i in $(seq 1 "$shot_runs"); do
+    echo "bench: screenshots in the showcase, round $i of $shot_runs" >&2
+    order=(0 1 2 3)
+    [ $((i % 2)) -eq 0 ] && order=(3 2 1 0)
+    for k in "${order[@]}"; do
+      exe="${shot_programs[$k]}"
+      bits=64
+      [ "$k" -ge 2 ] && bits=32
+      line="$(timeout 300 "$wine_run" "$exe" shots "$warmup" "$shots" "$shot_gap" 2>>"$raw/stderr.log" |
+              tr -d '\r' | grep '^{' | tail -n 1)" || true
+      [ -n "$line" ] && line="${line%\}},\"bits\":$bits,\"round\":$i}"
+      record "$raw/shots.jsonl" "$line"
+    done
+  done
+  echo "bench: the parts of the frame that saves, each alone" >&2
+  for k in 0 1 2 3; do
+    bits=64
+    [ "$k" -ge 2 ] && bits=32
+    line="$(timeout 300 "$wine_run" "${shot_programs[$k]}" parts "$warmup" 15 2>>"$raw/stderr.log" |
+            tr -d '\r' | grep '^{' | tail -n 1)" || true
+    [ -n "$line" ] && line="${line%\}},\"bits\":$bits}"
+    record "$raw/shot_parts.jsonl" "$line"
+  done
+  for i in 1 2; do
+    echo "bench: the PNG encoder beside plain builds of it, round $i of 2" >&2
+    order=(1 3)
+    [ "$i" -eq 2 ] && order=(3 1)
+    for k in "${order[@]}"; do
+      bits=64
+      [ "$k" -ge 2 ] && bits=32
+      line="$(timeout 300 "$wine_run" "${shot_programs[$k]}" encode "$warmup" "$encode_rounds" 2>>"$raw/stderr.log" |
+              tr -d '\r' | grep '^{' | tail -n 1)" || true
+      [ -n "$line" ] && line="${line%\}},\"bits\":$bits,\"round\":$i}"
+      record "$raw/encode.jsonl" "$line"
+    done
+  done
+  stop_all
+fi
 trap - EXIT
 
 if [ "$only" != all ]; then

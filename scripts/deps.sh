@@ -7,7 +7,7 @@ packages=(
   cmake make g++ python3
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-i686 clang lld llvm
   wine wine64 fonts-wine fonts-liberation
-  xvfb xdotool x11-utils x11-apps imagemagick
+  xvfb xdotool xclip x11-utils x11-xserver-utils x11-apps imagemagick
   googletest libbenchmark-dev libglm-dev
   doxygen
   khronos-api python3-glad libstb-dev

@@ -25,7 +25,7 @@
 
 #include "exact_reference.h"
 #include "math/quat.h"
-#include "math/trig.h"
+#include "math/internal/trig.h"
 #include "math/vec3.h"
 
 namespace {

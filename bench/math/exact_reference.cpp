@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "math/trig.h"
+#include "math/internal/trig.h"
 
 // Double arithmetic computed again on integers, for the operations whose
 // reference would otherwise be the library's own double expressions: each

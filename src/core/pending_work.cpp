@@ -1,7 +1,7 @@
 // The list of the workers' idle events that the tear-down waits for. Owns
 // the list only: the events belong to the modules that added them and live
 // for the process.
-#include "core/pending_work.h"
+#include "core/internal/pending_work.h"
 
 enum { kMaxPendingWork = 8 };
 

@@ -6,7 +6,7 @@
 #include "gl/fonts.h"
 
 #include "core/app_state.h"
-#include "gl/row_flip.h"
+#include "gl/internal/row_flip.h"
 
 static const GLsizei kListCount = 256;
 static const DWORD kGlyphCount = 255;

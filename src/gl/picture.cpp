@@ -1,15 +1,16 @@
 // Pictures as textures: a file read by name (core/program_files.h), decoded
 // (gl/picture_codec.h), scaled where the driver needs it, uploaded through
-// the toolkit's own texture set-up (gl/texture_upload.h). Failures go to the one text of PictureError
-// (picture_error.cpp); every texture made here is the caller's.
+// the toolkit's own texture set-up (gl/internal/texture_upload.h). Failures
+// go to the one text of PictureError (picture_error.cpp); every texture made
+// here is the caller's.
 #include "gl/picture.h"
 
 #include "core/program_files.h"
 #include "gl/context_info.h"
 #include "gl/extensions.h"
 #include "gl/picture_codec.h"
-#include "gl/picture_error.h"
-#include "gl/texture_upload.h"
+#include "gl/internal/picture_error.h"
+#include "gl/internal/texture_upload.h"
 
 // The driver's minimum for GL_MAX_TEXTURE_SIZE in OpenGL 1.1.
 enum { kSmallestMaxTextureSize = 64, kMaxPathBytes = 32768 };

@@ -19,7 +19,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "gl/picture_crc.h"
+#include "gl/internal/picture_crc.h"
 
 // What one load may take from the heap: stb's requests are summed (a grown
 // buffer counts its growth), never the frees, so the sum bounds the load's

@@ -2,9 +2,9 @@
 // tenth of a PNG's decode), and the choice of the carry-less multiplication
 // of picture_crc_clmul.cpp where the processor has it (about ten times
 // faster again), taken once by CPUID. No OpenGL and no Windows.
-#include "gl/picture_crc.h"
+#include "gl/internal/picture_crc.h"
 
-#include "gl/picture_crc_clmul.h"
+#include "gl/internal/picture_crc_clmul.h"
 
 struct CrcTables {
     uint32_t table[8][256];

@@ -6,7 +6,7 @@
 // the reduction. Compiled with the instruction set enabled for this file
 // alone (GCC and Clang need -mpclmul), used only where CPUID reports it;
 // elsewhere (another processor, another compiler) it reports itself absent.
-#include "gl/picture_crc_clmul.h"
+#include "gl/internal/picture_crc_clmul.h"
 
 #if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
 #define WALKDEMO_CLMUL 1

@@ -1,9 +1,10 @@
-// Flipping a picture's rows (on the toolkit's one flip, gl/row_flip.h) and
-// encoding PNG files in memory, on stb_image_write: what the screenshots
-// need, apart from the decoders of picture_codec.cpp. No OpenGL and no Windows.
+// Flipping a picture's rows (on the toolkit's one flip,
+// gl/internal/row_flip.h) and encoding PNG files in memory, on
+// stb_image_write: what the screenshots need, apart from the decoders of
+// picture_codec.cpp. No OpenGL and no Windows.
 #include "gl/picture_codec.h"
 
-#include "gl/row_flip.h"
+#include "gl/internal/row_flip.h"
 
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_STATIC

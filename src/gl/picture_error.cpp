@@ -1,7 +1,7 @@
 // The one buffer of the last failure's text of the picture loader and the
 // screenshots, and the form of their texts that name a file, apart from
 // both, so that a program that only saves screenshots takes in no decoder.
-#include "gl/picture_error.h"
+#include "gl/internal/picture_error.h"
 
 #include <stdarg.h>
 #include <stdio.h>

@@ -1,6 +1,7 @@
-// The one row flip of the toolkit (gl/row_flip.h), an object of its own so
-// that neither the fonts nor the screenshots pull in more than this loop.
-#include "gl/row_flip.h"
+// The one row flip of the toolkit (gl/internal/row_flip.h), an object of
+// its own so that neither the fonts nor the screenshots pull in more than
+// this loop.
+#include "gl/internal/row_flip.h"
 
 void FlipRows(void* rows, size_t rowBytes, size_t rowCount)
 {

@@ -3,10 +3,11 @@
 // the PNG encoding (gl/picture_codec.h) and the file written under a
 // temporary name beside the final one and renamed to it (core/program_files.h).
 // Owns the name of the last screenshot, the number the next numbered one
-// starts from, the queue of pixel buffers waiting for the worker, the worker
-// itself and the first failure it met that the program has not heard of yet.
+// starts from, the queue of pixel buffers waiting for the worker, the buffer
+// kept from the last one written, the worker itself and the first failure it
+// met that the program has not heard of yet.
 // The worker is started by the first screenshot and lives for the process;
-// its idle event is handed to the shell's tear-down (core/pending_work.h).
+// its idle event is handed to the shell's tear-down (core/internal/pending_work.h).
 #include "gl/screenshot.h"
 
 #include <process.h>
@@ -14,11 +15,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/pending_work.h"
+#include "core/internal/pending_work.h"
 #include "core/program_files.h"
 #include "gl/gl_headers.h"
 #include "gl/picture_codec.h"
-#include "gl/picture_error.h"
+#include "gl/internal/picture_error.h"
 
 enum { kMaxPathBytes = 32768, kLastNumber = 9999, kErrorBytes = 1024 };
 // Frames read back but not yet written, at most: 33 MB at 1920 x 1080. A
@@ -55,6 +56,12 @@ struct ScreenshotState {
     ScreenshotJob* last;
     LONG pending;                // queued or being written
     char failure[kErrorBytes];   // "Can't write NAME: REASON", or ""
+    // The pixel buffer of the last frame written, kept for the next one: a
+    // new buffer of 8 MB (1920 x 1080) is fresh memory, and glReadPixels
+    // into it paid for its first touch under Wine, 4.4 to 5.4 ms against
+    // 2.2 to 2.8 ms into a buffer used before, in the frame that saves.
+    unsigned char* spare;
+    size_t spareBytes;
 };
 
 static ScreenshotState screenshotState;
@@ -100,6 +107,39 @@ static int WriteJob(ScreenshotJob* job, const char** reason)
     return written;
 }
 
+// Keeps the written job's pixel buffer as the spare, unless one is kept already.
+static void KeepSpare(ScreenshotJob* job)
+{
+    EnterCriticalSection(&screenshotState.lock);
+    if (screenshotState.spare == NULL) {
+        screenshotState.spare = job->image.texels;
+        screenshotState.spareBytes = static_cast<size_t>(job->image.width) * job->image.height * 4;
+        job->image.texels = NULL;
+    }
+    LeaveCriticalSection(&screenshotState.lock);
+}
+
+// A buffer of bytes for the next frame: the spare when it is large enough,
+// else a new one (a spare too small is let go). The lock exists once the
+// worker was tried, and the spare only after.
+static unsigned char* TakePixelBuffer(size_t bytes)
+{
+    unsigned char* buffer = NULL;
+    unsigned char* tooSmall = NULL;
+    if (screenshotState.workerTried) {
+        EnterCriticalSection(&screenshotState.lock);
+        if (screenshotState.spare != NULL && screenshotState.spareBytes >= bytes)
+            buffer = screenshotState.spare;
+        else
+            tooSmall = screenshotState.spare;
+        screenshotState.spare = NULL;
+        screenshotState.spareBytes = 0;
+        LeaveCriticalSection(&screenshotState.lock);
+    }
+    free(tooSmall);
+    return buffer != NULL ? buffer : static_cast<unsigned char*>(malloc(bytes));
+}
+
 static void RecordLateFailure(const ScreenshotJob* job, const char* reason)
 {
     EnterCriticalSection(&screenshotState.lock);
@@ -126,6 +166,7 @@ static unsigned __stdcall WorkerMain(void*)
             const char* reason = NULL;
             if (!WriteJob(job, &reason))
                 RecordLateFailure(job, reason);
+            KeepSpare(job);
             FreeJob(job);
             ReleaseSemaphore(screenshotState.room, 1, NULL);
             EnterCriticalSection(&screenshotState.lock);
@@ -188,7 +229,7 @@ static ScreenshotJob* ReadViewport(const char* name, const char* path, const cha
     if (job != NULL) {
         job->image.width = viewport[2];
         job->image.height = viewport[3];
-        job->image.texels = static_cast<unsigned char*>(malloc(static_cast<size_t>(viewport[2]) * viewport[3] * 4));
+        job->image.texels = TakePixelBuffer(static_cast<size_t>(viewport[2]) * viewport[3] * 4);
         job->name = CopyText(name);
         job->path = CopyText(path);
         job->temporary = static_cast<char*>(malloc(pathBytes + sizeof suffix));

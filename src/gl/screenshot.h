@@ -25,7 +25,8 @@
 /// screenshot still being written, so a program that quits right after one
 /// still gets its file. Each frame waiting to be written holds its pixels
 /// (8 MB at 1920 x 1080) on the C heap; a screenshot asked for while four
-/// are waiting waits for room.
+/// are waiting waits for room. The buffer of the last one written is kept
+/// for the next, whose read-back then writes into memory already in use.
 #pragma once
 
 /// Writes the viewport to the PNG file name (UTF-8): name itself when it is

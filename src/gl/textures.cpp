@@ -4,12 +4,12 @@
 // to the caller, who deletes them while their context is current. After each
 // creation the new texture is bound on the active unit with its target
 // disabled; no other state is left changed. The steps of setting up a new
-// texture and leaving it (texture_upload.h) are here too, for the picture
+// texture and leaving it (internal/texture_upload.h) are here too, for the picture
 // loader's textures as well.
 #include "gl/textures.h"
 
 #include "gl/extensions.h"
-#include "gl/texture_upload.h"
+#include "gl/internal/texture_upload.h"
 
 static const GLenum kCubeFaceTargets[6] = {
     GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_X_ARB, GL_TEXTURE_CUBE_MAP_POSITIVE_Y_ARB,

@@ -1,9 +1,13 @@
 // Keyboard and system mouse through DirectInput 8. Owns dinput8.dll, loaded
 // from System32 at run time, the DirectInput object, the two devices, the two
 // 256-byte key buffers (global memory) and the mouse's button counts, all
-// held in inputState. The window the devices are bound to and the instance
+// held in inputState. The key events read here are counted by
+// key_events.cpp. The window the devices are bound to and the instance
 // handle belong to the shell.
 #include "input/input.h"
+#include "input/internal/devices.h"
+
+#include "input/internal/key_events.h"
 
 #include "core/app_state.h"
 #include "core/system_library.h"
@@ -15,6 +19,7 @@ static const int kKeyCount = 256;
 // while the poll reads cannot hold the frame.
 static const DWORD kEventBatch = 32;
 static const int kMaxEventBatches = kMouseBufferSize / kEventBatch + 1;
+static const int kMaxKeyEventBatches = kKeyBufferSize / kEventBatch + 1;
 
 InputState inputState;
 
@@ -61,15 +66,15 @@ static int AllocateKeyBuffers()
 
 // The buffer must be set before the device is first acquired; the polls and
 // AcquireInput do that later.
-static int SetUpMouseBuffer()
+static int SetUpBuffer(IDirectInputDevice8A* device, DWORD size)
 {
     DIPROPDWORD property;
     ZeroMemory(&property, sizeof(property));
     property.diph.dwSize = sizeof(DIPROPDWORD);
     property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
     property.diph.dwHow = DIPH_DEVICE;
-    property.dwData = kMouseBufferSize;
-    return SUCCEEDED(inputState.mouse->SetProperty(DIPROP_BUFFERSIZE, &property.diph)) ? 1 : 0;
+    property.dwData = size;
+    return SUCCEEDED(device->SetProperty(DIPROP_BUFFERSIZE, &property.diph)) ? 1 : 0;
 }
 
 // One immediate-state read; a device that lost its acquisition (the window
@@ -156,6 +161,62 @@ static void UpdateButtonCounts(int acquiredAnew)
         MatchButtonsToState();
 }
 
+// Takes the key events out of the keyboard's buffer, in order. 1 when every
+// event since the last read arrived, 0 when some were lost (a full buffer)
+// or could not be read.
+static int ReadKeyEvents()
+{
+    int complete = 1;
+    for (int batch = 0; batch < kMaxKeyEventBatches; ++batch) {
+        DIDEVICEOBJECTDATA events[kEventBatch];
+        DWORD count = kEventBatch;
+        HRESULT result = inputState.keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0);
+        if (FAILED(result))
+            return 0;
+        if (result == DI_BUFFEROVERFLOW)
+            complete = 0;
+        for (DWORD i = 0; i < count; ++i)
+            CountKeyEvent(static_cast<int>(events[i].dwOfs), (events[i].dwData & 0x80) != 0,
+                          static_cast<unsigned int>(events[i].dwTimeStamp));
+        if (count < kEventBatch)
+            break;
+    }
+    return complete;
+}
+
+// As for the buttons: a fresh start takes the keys as the state read finds
+// them, and after that the buffer's events count every press and release,
+// made good from the state read when some were lost.
+static void UpdateKeyCounts(int acquiredAnew)
+{
+    // Nothing was ever counted, so there is nothing to clear either.
+    if (!inputState.keyEventsWanted) {
+        inputState.pendingRepeatCount = 0;
+        return;
+    }
+    BeginKeyFrame();
+    if (!inputState.keyEventsStarted) {
+        // The buffer has gathered events since the device was acquired;
+        // they are from before the scene asked, and go unread.
+        if (inputState.keyboardBuffered) {
+            DWORD all = INFINITE;
+            inputState.keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), NULL, &all, 0);
+        }
+        inputState.keysUnknown = 1;
+        inputState.pendingRepeatCount = 0;
+        inputState.keyEventsStarted = 1;
+    }
+    if (inputState.keysUnknown || acquiredAnew) {
+        TakeKeysFromState(inputState.keyState);
+        inputState.keysUnknown = 0;
+        if (inputState.keyboardBuffered)
+            ReadKeyEvents();
+    } else if (!inputState.keyboardBuffered || !ReadKeyEvents()) {
+        MatchKeysToState(inputState.keyState);
+    }
+    EndKeyFrame();
+}
+
 static void ClearButtonCounts()
 {
     ZeroMemory(inputState.buttonHeld, sizeof(inputState.buttonHeld));
@@ -206,11 +267,14 @@ int InitInput(HWND window)
     if (!SetUpDevice(GUID_SysKeyboard, &c_dfDIKeyboard, window, &inputState.keyboard) ||
         !AllocateKeyBuffers())
         mask += 2;
+    else
+        inputState.keyboardBuffered = SetUpBuffer(inputState.keyboard, kKeyBufferSize);
     if (!SetUpDevice(GUID_SysMouse, &c_dfDIMouse, window, &inputState.mouse))
         mask += 4;
     else
-        inputState.mouseBuffered = SetUpMouseBuffer();
+        inputState.mouseBuffered = SetUpBuffer(inputState.mouse, kMouseBufferSize);
     inputState.buttonsUnknown = 1;
+    ClearKeyEvents();
     return mask;
 }
 
@@ -229,8 +293,12 @@ void ReleaseInput()
     inputState.keyboardAcquired = 0;
     inputState.mouseAcquired = 0;
     inputState.mouseBuffered = 0;
+    inputState.keyboardBuffered = 0;
+    inputState.keyEventsStarted = 0;
     ClearButtonCounts();
     inputState.buttonsUnknown = 0;
+    ClearKeyEvents();
+    inputState.keysUnknown = 0;
 }
 
 int PollMouse()
@@ -258,12 +326,15 @@ int PollMouse()
 
 int PollKeyboard()
 {
+    BeginTextFrame();
     if (inputState.keyboard == NULL || inputState.keyState == NULL)
         return 0;
-    if (!ReadDevice(inputState.keyboard, kKeyCount, inputState.keyState)) {
+    int read = ReadDevice(inputState.keyboard, kKeyCount, inputState.keyState);
+    if (read == 0) {
         ClearKeyState();
         return 0;
     }
+    UpdateKeyCounts(read == 2);
     return 1;
 }
 
@@ -320,7 +391,7 @@ int KeyPressedOnce(int key)
 
 int ButtonDown(int button)
 {
-    return ValidButton(button) && inputState.mouseState.rgbButtons[button] != 0 ? 1 : 0;
+    return ValidButton(button) && inputState.buttonHeld[button] != 0 ? 1 : 0;
 }
 
 int ButtonPressedOnce(int button)
@@ -368,6 +439,7 @@ void ClearKeyState()
 {
     if (inputState.keyState != NULL)
         ZeroMemory(inputState.keyState, kKeyCount);
+    ClearKeyEvents();
 }
 
 void ClearMouseState()

@@ -1,18 +1,22 @@
 /// @file
-/// Keyboard and system mouse through DirectInput 8: the module's one record
-/// InputState with DirectInput8Create from dinput8.dll, the per-frame polls,
-/// acquisition as the window gains or loses the user, key and button queries
-/// and the bounded accumulator used by scenes. Key codes and their names are
-/// in input/keys.h, included here.
+/// Keyboard and system mouse through DirectInput 8 as a scene reads them:
+/// the module's one record InputState, the key and button queries and the
+/// bounded accumulator. The shell's side (opening the devices, the per-frame
+/// polls, acquisition as the window gains or loses the user) is in
+/// input/internal/devices.h, out of a scene's reach. Key codes and their names are
+/// in input/keys.h, the pointer's position and the cursor's mode in
+/// input/pointer.h, text typed in input/text.h and the clipboard in
+/// input/clipboard.h, all included here.
 ///
 /// The shell opens, polls and releases the devices; a scene only reads
 /// `inputState.mouseSnapshot`, the keys and the buttons, from SceneUpdate or
-/// SceneDraw. Everything runs on the one thread. Keys are read as they are
-/// at each frame's poll. Mouse buttons are read so too (the snapshot,
-/// ButtonDown), and besides from DirectInput's buffer of button events, so
-/// that every press and release since the last frame is counted, also a
-/// click shorter than a frame (ButtonPressedOnce, ButtonPresses,
-/// ButtonReleases).
+/// SceneDraw. Everything runs on the one thread. Keys and buttons are read
+/// as they are at each frame's poll (KeyDown, KeyPressedOnce, the
+/// snapshot), and besides from DirectInput's buffers of key and button
+/// events, so that every press and release since the last frame is counted,
+/// also one shorter than a frame (KeyPresses, GetKeyEvent, ButtonPresses,
+/// ButtonPressedOnce; ButtonDown is the state after the last of them). Key
+/// repeats come from the window's key messages (KeyRepeats).
 ///
 /// A scene that shows each key's name as it is pressed and counts clicks:
 /// @code
@@ -38,7 +42,10 @@
 #include <windows.h>
 #include <dinput.h>
 
+#include "input/clipboard.h"
 #include "input/keys.h"
+#include "input/pointer.h"
+#include "input/text.h"
 
 /// The mouse as the rest of the program reads it: relative motion of the last
 /// read and three buttons, stored left, middle, right.
@@ -65,6 +72,33 @@ enum MouseButton {
 /// The button events the mouse keeps between two polls (DIPROP_BUFFERSIZE):
 /// at 1000 reports a second, about 120 ms of motion and clicks.
 const int kMouseBufferSize = 256;
+/// The key events the keyboard keeps between two polls (DIPROP_BUFFERSIZE),
+/// and the most key events one frame lists (GetKeyEvent); presses, releases
+/// and repeats beyond it are still counted.
+const int kKeyBufferSize = 256;
+
+/// What happened to a key, with GLFW's values: GLFW_RELEASE 0, GLFW_PRESS 1,
+/// GLFW_REPEAT 2.
+enum KeyAction {
+    KEY_RELEASE = 0,  ///< the key came up
+    KEY_PRESS = 1,    ///< the key went down
+    KEY_REPEAT = 2    ///< the key, held, repeated (the system's typematic repeat)
+};
+
+/// One key event of a frame: which key (DirectInput scan code, KEY_...) and
+/// what happened to it.
+struct KeyEvent {
+    int key;     ///< KEY_... code, 1..255
+    int action;  ///< KEY_RELEASE, KEY_PRESS or KEY_REPEAT
+};
+
+/// A key's typematic repeat as the window saw it (WM_KEYDOWN with the
+/// previous-state bit), kept until the next PollKeyboard puts it among the
+/// keyboard's own events by its time.
+struct PendingRepeat {
+    int key;            ///< KEY_... code
+    unsigned int time;  ///< the message's time (GetMessageTime), milliseconds
+};
 
 /// The DirectInput object, the two devices, the key buffers and the mouse's
 /// button counts; zero at process start. ReleaseInput sets the object, the
@@ -101,53 +135,37 @@ struct InputState {
     unsigned char buttonReported[MOUSE_BUTTON_COUNT];
     int buttonPresses[MOUSE_BUTTON_COUNT];   ///< presses found by the last poll
     int buttonReleases[MOUSE_BUTTON_COUNT];  ///< releases found by the last poll
+
+    /// 1 when the keyboard took its event buffer of kKeyBufferSize events in
+    /// InitInput; 0 when it refused it, and the key events are then only the
+    /// changes between two state reads.
+    int keyboardBuffered;
+    /// 1 after a clear until a read has taken the keys as they are, without
+    /// counting them as pressed.
+    int keysUnknown;
+    /// 1 once a scene asked for key events (KeyPresses, KeyReleases,
+    /// KeyRepeats, GetKeyEventCount, GetKeyEvent): from the next poll on the
+    /// keyboard's buffer is read, each read costing the frame a device call.
+    int keyEventsWanted;
+    /// 1 once a poll started reading the buffer for keyEventsWanted.
+    int keyEventsStarted;
+    /// Each key as the events read so far leave it, 1 down, 0 up.
+    unsigned char keyHeld[256];
+    int keyPresses[256];   ///< presses found by the last poll
+    int keyReleases[256];  ///< releases found by the last poll
+    int keyRepeats[256];   ///< repeats found by the last poll
+    /// The last poll's key events in the order they came; keyEventCount of
+    /// them are valid (at most kKeyBufferSize).
+    KeyEvent keyEvents[kKeyBufferSize];
+    int keyEventCount;  ///< the valid entries of keyEvents
+    /// Repeats the window saw since the last poll, oldest first.
+    PendingRepeat pendingRepeats[kKeyBufferSize];
+    int pendingRepeatCount;  ///< the waiting entries of pendingRepeats
 };
 
 /// The one InputState of the process.
 extern InputState inputState;
 
-/// Loads dinput8.dll from System32 and finds DirectInput8Create in it: 1
-/// when the entry point is at hand (also when an earlier call found it), 0
-/// when it cannot be had (the DLL is then let go again). InitInput calls it
-/// first.
-int LoadDirectInput();
-/// Creates the DirectInput object for `appState.instance` and the system
-/// keyboard and mouse (standard data formats, non-exclusive, foreground)
-/// bound to window, with the keyboard's two 256-byte buffers and the
-/// mouse's event buffer (`inputState.mouseBuffered`; a mouse that refuses it
-/// is read by state alone and is no failure). A device that was created
-/// stays in the record even when a later step fails. Call it once, after the
-/// window exists; release with ReleaseInput.
-/// @return a failure mask: 0 all ready; 1 no DirectInput at all (dinput8.dll
-///         or its DirectInput8Create missing, or the create failed; nothing
-///         else was tried); otherwise +2 keyboard or its buffers missing,
-///         +4 mouse missing, and the program runs on without them.
-int InitInput(HWND window);
-/// Releases the devices, the key buffers and the DirectInput object and sets
-/// them and the acquired flags back to zero; dinput8.dll and
-/// DirectInput8Create stay for a later InitInput, and `mouseState` and
-/// `mouseSnapshot` keep the last read. Safe with nothing made.
-void ReleaseInput();
-/// Reads the mouse into `inputState.mouseSnapshot`, acquiring it once more if
-/// it was lost, and then its buffered button events into the presses and
-/// releases since the previous poll. 1; or 0 with no mouse, or with the
-/// snapshot and the counts cleared when the read failed.
-///
-/// Events lost to a full buffer (a frame longer than the buffer holds) or to
-/// a failed buffer read are made good from the state read: a button found
-/// down that the events left up counts as one press, one found up that they
-/// left down as one release; whole clicks lost in between are not seen.
-int PollMouse();
-/// Reads the 256 key bytes, acquiring the keyboard once more if it was lost.
-/// 1; or 0 with no keyboard, or with every key cleared when the read failed.
-int PollKeyboard();
-/// Acquires each device that exists and is not yet acquired, clearing its
-/// state. Does nothing before InitInput or after ReleaseInput; the window
-/// procedure calls it when the window gains the user.
-void AcquireInput();
-/// Unacquires each device that exists and is acquired, clearing its state;
-/// does nothing without devices.
-void UnacquireInput();
 /// The state byte of DirectInput scan code key (KEY_ESCAPE, DIK_ values):
 /// non-zero while it is down. 0 for codes outside 0..255 and when the
 /// keyboard or its buffers could not be had.
@@ -156,10 +174,39 @@ unsigned int KeyDown(int key);
 /// query finds it up again; 0 for codes outside 0..255 and when the keyboard
 /// or its buffers could not be had.
 int KeyPressedOnce(int key);
-/// 1 while button (MOUSE_BUTTON_LEFT, ...) is down at the last poll, else
-/// 0; 0 for other values. The snapshot's leftButton, middleButton and
-/// rightButton hold the same for three of the four.
+/// 1 while button (MOUSE_BUTTON_LEFT, ...) is down as the last poll leaves
+/// it, else 0; 0 for other values. It is the state after the frame's last
+/// button event, so it agrees with ButtonPresses and ButtonReleases: a click
+/// that ends after the state read but before the events were taken reads as
+/// up. The snapshot's leftButton, middleButton and rightButton are the state
+/// read itself and can, for such a click, still say down.
 int ButtonDown(int button);
+/// The number of times key (KEY_..., 0..255) went down between the last two
+/// polls, however short each press: four presses between two frames count
+/// 4. A key already down when the window gained the input is not counted.
+/// 0 for codes outside 0..255 and without a keyboard.
+///
+/// The keyboard's buffer is read from the first poll after a scene first
+/// calls this, KeyReleases, KeyRepeats, GetKeyEventCount or GetKeyEvent, so
+/// a program that never asks pays nothing for it; the frame of that first
+/// call answers 0. Call one of them in SceneInit to have the events from the
+/// first frame.
+int KeyPresses(int key);
+/// The number of times key came up between the last two polls; 0 for codes
+/// outside 0..255 and without a keyboard.
+int KeyReleases(int key);
+/// The number of times key, held, repeated between the last two polls (as
+/// GLFW_REPEAT and raylib's IsKeyPressedRepeat give it): the system's
+/// typematic repeat, taken from the window's key messages, so only while
+/// the window has the keyboard focus. 0 for codes outside 0..255.
+int KeyRepeats(int key);
+/// The number of key events of the last poll, at most kKeyBufferSize.
+int GetKeyEventCount();
+/// Key event index (0 first, GetKeyEventCount() - 1 last) of the last poll,
+/// in the order the events came: presses and releases from the keyboard,
+/// repeats from the window placed among them by time. {0, KEY_RELEASE}
+/// outside that range.
+KeyEvent GetKeyEvent(int index);
 /// 1 on the first query after a poll that found at least one press of
 /// button since the poll before, else 0: a click shorter than a frame is
 /// reported once, like a longer one. Several presses in one frame are
@@ -179,8 +226,3 @@ int ButtonReleases(int button);
 /// bounds inclusive (low <= high); the sum is formed in 64 bits, so no delta
 /// overflows it.
 void ClampAccumulate(int delta, int& accumulator, int low, int high);
-/// Sets every key byte to 0 (up); nothing without the buffer.
-void ClearKeyState();
-/// Sets the raw mouse state, the snapshot and the button counts to 0; the
-/// next read takes the buttons as it finds them, without counting a press.
-void ClearMouseState();

@@ -3,12 +3,13 @@
 // each controller's device (DIJOYSTATE2, non-exclusive, background) and its
 // reads. A controller that is also an XInput pad is left to XInput, so no
 // pad shows twice. The schedule and the indexes are pads.cpp's.
-#include "input/pad_controllers.h"
+#include "input/internal/pad_controllers.h"
 
 #include <string.h>
 
 #include "core/app_state.h"
 #include "input/input.h"
+#include "input/internal/devices.h"
 
 // Each axis is asked to report over this range; one that refuses keeps
 // DirectInput's default of 0..65535.

@@ -1,9 +1,10 @@
 // The shell's two calls into the pad module, through padFrame: nothing
 // until OpenPads has filled it, so that these are the only pad code a
 // program links that never asks for a pad.
-#include "input/pad_frame.h"
+#include "input/internal/pad_frame.h"
 
 #include "input/pads.h"
+#include "input/internal/devices.h"
 
 PadFrame padFrame;
 

@@ -10,8 +10,8 @@
 #include <string.h>
 
 #include "core/system_library.h"
-#include "input/pad_controllers.h"
-#include "input/pad_frame.h"
+#include "input/internal/pad_controllers.h"
+#include "input/internal/pad_frame.h"
 
 // An empty XInput slot is asked at most this often (four times a second):
 // on Windows asking a slot with no pad takes far longer than reading one.

@@ -174,18 +174,6 @@ extern PadState padState;
 /// query calls it. 1 when XInput or DirectInput is at hand (pads may still
 /// be absent), 0 when neither is (every query then reads no pad).
 int OpenPads();
-/// Releases the DirectInput controllers and the DirectInput reference and
-/// frees every index; a later query opens the pads again. The XInput DLL
-/// stays loaded. Safe when nothing is open. The shell calls it at its end.
-void ReleasePads();
-/// Reads every connected pad and, a few times a second at most, looks for
-/// new ones; does nothing while the pads are not open. An empty XInput slot
-/// is asked at most four times a second and at most one in a frame, since
-/// asking an empty slot is slow on Windows; new DirectInput controllers are
-/// looked for when the system's count of input devices changes (checked
-/// twice a second). A pad whose read fails is disconnected at once. The
-/// shell's loop calls it once a frame.
-void PollPads();
 /// 1 while pad index pad (0..kMaxPads - 1) holds a connected pad, else 0.
 int PadConnected(int pad);
 /// Where pad is read from, a PadSource; PAD_SOURCE_NONE for no pad.

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "math/trig.h"
+#include "math/internal/trig.h"
 
 static const double kPi = 3.141592653589793;
 static const double kDegreesToRadians = 0.017453292519943295;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "math/trig.h"
+#include "math/internal/trig.h"
 
 // 0.0174532 rounded to a float (0.01745319925248622894...), not the float
 // nearest pi/180: a turn by 90 degrees uses 1.5707879327237606 radians.

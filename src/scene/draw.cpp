@@ -1,6 +1,7 @@
 // One frame of the demo scene: clear, readout, camera, floor and two cubes.
 // Owns the camera's working rotations and the camera helpers that other
 // scenes on the shell use; reads SceneState, writes only GL state.
+#include "scene/camera.h"
 #include "scene/scene.h"
 
 #include <cstdlib>

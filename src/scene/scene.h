@@ -26,12 +26,6 @@ struct SceneState {
 
 extern SceneState sceneState;
 
-void LoadCameraMatrix(float pitch, float heading);
 void DrawCube();
-Quat& QuatAboutX(Quat& out, float angle);
-Quat& QuatAboutY(Quat& out, float angle);
-Quat& QuatAboutZ(Quat& out, float angle);
-Quat& CameraQuatFromEuler(Quat& out, float first, float second, float third);
-Matrix4& SetMatrixTranslation(Matrix4& m);
 
 void DrawReadout();

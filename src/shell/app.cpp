@@ -4,18 +4,19 @@
 // are made by window.cpp, dialog.cpp and context.cpp.
 #include "shell/app.h"
 
-#include "shell/context.h"
+#include "shell/internal/context.h"
 
 #include "gl/entry_points.h"
 
-#include "core/pending_work.h"
+#include "core/internal/pending_work.h"
 #include "core/scene_entry.h"
 #include "input/input.h"
+#include "input/internal/devices.h"
 #include "input/pads.h"
-#include "shell/dialog.h"
+#include "shell/internal/dialog.h"
 #include "shell/runtime.h"
-#include "shell/runtime_shell.h"
-#include "shell/window.h"
+#include "shell/internal/runtime_shell.h"
+#include "shell/internal/window.h"
 
 enum { kSettingsNotShown = 0, kSettingsClosed = 1, kSettingsOk = 2 };
 
@@ -126,9 +127,10 @@ static void RunMainLoop()
     MSG message;
     ZeroMemory(&message, sizeof(message));
     while (message.message != WM_QUIT) {
-        if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
-            DispatchMessageA(&message);
-        } else if (appState.active == 0) {
+        // Translated into characters only when the scene asked for text.
+        if (DispatchNextMessage(message))
+            continue;
+        if (appState.active == 0) {
             WaitMessage();
         } else if (FrameIsDue()) {
             RenderFrame();

@@ -6,13 +6,13 @@
 // (programSettings.glContext) is made here too, from a legacy one. The window's class, styles and geometry come from
 // window.cpp. ReleaseWindowAndContext takes it all down again, on every
 // failure of the stage and in AppMain's tear-down.
-#include "shell/context.h"
+#include "shell/internal/context.h"
 
 #include "core/app_state.h"
 #include "gl/context_info.h"
 #include "gl/wgl_proc.h"
 #include "shell/runtime.h"
-#include "shell/window.h"
+#include "shell/internal/window.h"
 
 static const BYTE kDepthFallbacks[2] = {32, 16};
 static const char kNoContextText[] = "Can't create opengl context";

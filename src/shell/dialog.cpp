@@ -3,10 +3,10 @@
 // appState.fullScreen, vsync and multisample and contextState.sampleCount,
 // the multisample format's sample count (context.h). What the outcome means for the
 // program is AppMain's to decide.
-#include "shell/dialog.h"
+#include "shell/internal/dialog.h"
 
 #include "core/app_state.h"
-#include "shell/context.h"
+#include "shell/internal/context.h"
 
 static const DWORD kDialogStyle = WS_VISIBLE | DS_SETFOREGROUND | DS_NOIDLEMSG | DS_MODALFRAME | DS_3DLOOK;
 static const DWORD kPushButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "core/system_library.h"
-#include "shell/runtime_shell.h"
+#include "shell/internal/runtime_shell.h"
 
 // Older headers lack it; Windows 10 1803 and later know it, earlier ones
 // refuse the timer, and the loop then falls back to the system timer.

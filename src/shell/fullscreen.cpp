@@ -10,8 +10,8 @@
 #include <windows.h>
 
 #include "core/app_state.h"
-#include "shell/viewport.h"
-#include "shell/window.h"
+#include "shell/internal/viewport.h"
+#include "shell/internal/window.h"
 
 struct FullscreenSwitch {
     /// The windowed window's placement (maximized or not, and its restored

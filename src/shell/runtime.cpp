@@ -8,8 +8,8 @@
 
 #include "core/app_state.h"
 #include "gl/wgl_proc.h"
-#include "shell/context.h"
-#include "shell/runtime_shell.h"
+#include "shell/internal/context.h"
+#include "shell/internal/runtime_shell.h"
 
 // UTF-16 units a title of the usual length fits in without an allocation.
 static const int kTitleBufferLength = 256;

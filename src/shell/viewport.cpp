@@ -1,5 +1,5 @@
 // The viewport and the projection of the client area (viewport.h).
-#include "shell/viewport.h"
+#include "shell/internal/viewport.h"
 
 #include <windows.h>
 

@@ -1,17 +1,19 @@
 // The main window's class "ZAVN", its styles, size and position (mainWindow),
 // the full-screen display mode and the refresh-rate query (displayMode,
 // appState.refreshRate), and WindowProc, which owns appState.active and
-// appState.cursorShown, tells the input module when to acquire and let go
+// tells the input module when to acquire and let go, hands it the cursor's
+// messages (input/pointer.cpp owns appState.cursorShown) and the keys' repeats
 // and keeps a resizable window's viewport on its client area. Creating the
 // rendering context on the window is left to context.cpp.
-#include "shell/window.h"
+#include "shell/internal/window.h"
 
 #include "gl/entry_points.h"
 #include "input/input.h"
+#include "input/internal/devices.h"
 #include "core/app_state.h"
-#include "shell/viewport.h"
+#include "shell/internal/viewport.h"
 #include "shell/fullscreen.h"
-#include "shell/runtime_shell.h"
+#include "shell/internal/runtime_shell.h"
 
 static const DWORD kFullScreenStyle = WS_POPUP;
 static const DWORD kFullScreenExStyle = WS_EX_TOPMOST;
@@ -103,24 +105,6 @@ static void OnAltEnter(UINT message, LPARAM lParam)
 {
     if (message == WM_SYSKEYDOWN && (lParam & (1 << 30)) == 0)
         SetFullscreen(appState.fullScreen == 1 ? 0 : 1);
-}
-
-// Start-up hid the cursor once; cursorShown lets each side of the frame move
-// the show count by exactly one step, so crossing it never drifts.
-static void OnMouseMove()
-{
-    if (appState.cursorShown == 1) {
-        appState.cursorShown = 0;
-        ShowCursor(FALSE);
-    }
-}
-
-static void OnNonClientMouseMove()
-{
-    if (appState.cursorShown == 0) {
-        appState.cursorShown = 1;
-        ShowCursor(TRUE);
-    }
 }
 
 int RegisterWindowClass()
@@ -230,9 +214,14 @@ void ReadDisplayMode()
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A scene's hook sees each message first (shell/runtime.h), then the
+    // cursor's mode (input/pointer.h); the messages the shell keeps reach
+    // both whatever the hook answers.
     LRESULT hookResult = 0;
     if (RunMessageHook(window, message, wParam, lParam, &hookResult))
         return hookResult;
+    if (TakeCursorMessage(window, message, wParam, lParam))
+        return TRUE;
     switch (message) {
     case WM_SYSCOMMAND:
         return OnSysCommand(window, wParam, lParam);
@@ -249,13 +238,17 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SIZE:
         OnSize(wParam, lParam);
         break;
-    case WM_MOUSEMOVE:
-        OnMouseMove();
-        break;
-    case WM_NCMOUSEMOVE:
-        OnNonClientMouseMove();
+    case WM_KEYDOWN:
+        // DirectInput reports no typematic repeat; the messages do.
+        TakeKeyMessage(message, lParam, GetMessageTime());
         break;
     case WM_SYSKEYDOWN:
+        TakeKeyMessage(message, lParam, GetMessageTime());
+        if (IsAltEnter(message, wParam, lParam)) {
+            OnAltEnter(message, lParam);
+            return 0;
+        }
+        break;
     case WM_SYSCHAR:
         if (IsAltEnter(message, wParam, lParam)) {
             OnAltEnter(message, lParam);

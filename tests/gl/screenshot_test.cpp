@@ -1,5 +1,6 @@
 // Screenshots written on the toolkit's worker: frames taken one after
-// another reach their own files in order, and a failure met while writing
+// another reach their own files in order, frames of other sizes (in the
+// buffer an earlier one left) keep their own, and a failure met while writing
 // comes from CheckScreenshots and FinishScreenshots with the name, leaving
 // no temporary file and the earlier file under that name as it was.
 #include <windows.h>
@@ -127,6 +128,42 @@ TEST_F(ScreenshotTest, FramesInARowReachTheirOwnFilesInOrder)
                                     static_cast<int>(kColours[i][2] * 255), 255}),
                   FirstTexel(GetProgramFolder() + names[i]))
             << names[i];
+}
+
+// The pixel buffer of a frame written serves the next frame read back: frames
+// of other sizes in turn, each written before the next is taken, come out at
+// their own size and wholly in their own colour.
+TEST_F(ScreenshotTest, FramesOfOtherSizesInTurnKeepTheirOwnSizeAndColour)
+{
+    struct Frame {
+        int width, height;
+        unsigned char r, g, b;
+    };
+    const Frame kFrames[] = {{64, 64, 255, 0, 0}, {16, 8, 0, 255, 0}, {64, 64, 0, 0, 255}, {48, 32, 255, 255, 0},
+                             {64, 40, 0, 255, 255}};
+    for (const Frame& f : kFrames) {
+        std::string name = Made(Unique(("sizes-" + std::to_string(made_.size())).c_str()));
+        glViewport(0, 0, f.width, f.height);
+        Clear(f.r / 255.0f, f.g / 255.0f, f.b / 255.0f);
+        ASSERT_EQ(1, SaveScreenshot(name.c_str())) << PictureError();
+        ASSERT_EQ(1, FinishScreenshots()) << PictureError();
+        std::string bytes = ReadAll(GetProgramFolder() + name);
+        PictureImage image = {NULL, 0, 0};
+        const char* reason = NULL;
+        ASSERT_EQ(1, DecodePicture(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &image,
+                                   &reason))
+            << name << ": " << reason;
+        EXPECT_EQ(f.width, image.width) << name;
+        EXPECT_EQ(f.height, image.height) << name;
+        int others = 0;
+        for (int i = 0; i < image.width * image.height; ++i) {
+            const unsigned char* t = image.texels + i * 4;
+            others += t[0] != f.r || t[1] != f.g || t[2] != f.b || t[3] != 255;
+        }
+        EXPECT_EQ(0, others) << name << ": texels of another colour";
+        FreePictureBytes(image.texels);
+    }
+    glViewport(0, 0, 64, 64);
 }
 
 // A file is replaced only by a whole one; a write that fails (the disk full

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "input/input.h"
+#include "input/internal/devices.h"
 #include "input/input_test_support.h"
 #include "core/app_state.h"
 #include "support/entry_patch.h"
@@ -100,8 +101,9 @@ TEST_F(InputDevices, InitInputReportsEachFailedDeviceInItsMask)
             EXPECT_EQ(failing[d] && c.step == kSpyCreateDevice, devices[d] == NULL);
             EXPECT_EQ(0, deviceSpy.calls[d][kSpyAcquire]);
         }
-        // Only a mouse set up in full is given its event buffer.
-        EXPECT_EQ(0, deviceSpy.calls[kSpyKeyboard][kSpySetProperty]);
+        // Only a device set up in full is given its event buffer.
+        EXPECT_EQ(c.failKeyboard ? 0 : 1, deviceSpy.calls[kSpyKeyboard][kSpySetProperty]);
+        EXPECT_EQ(c.failKeyboard ? 0 : 1, inputState.keyboardBuffered);
         EXPECT_EQ(c.failMouse ? 0 : 1, deviceSpy.calls[kSpyMouse][kSpySetProperty]);
         EXPECT_EQ(c.failMouse ? 0 : 1, inputState.mouseBuffered);
         EXPECT_EQ(!c.failKeyboard, inputState.keyState != NULL);
@@ -342,24 +344,35 @@ TEST_F(InputDevices, AcquireAndUnacquireDoNothingWithoutDevices)
     ReleaseInput();
 }
 
-// The buffer is set before the first Acquire, which the platform requires,
-// and the device keeps the size asked for.
-TEST_F(InputDevices, MouseTakesItsEventBufferBeforeAnyAcquire)
+// Each device's buffer is set before its first Acquire, which the platform
+// requires, and the device keeps the size asked for.
+TEST_F(InputDevices, DevicesTakeTheirEventBuffersBeforeAnyAcquire)
 {
     ASSERT_EQ(0, InitInput(window));
     EXPECT_EQ(1, inputState.mouseBuffered);
-    EXPECT_EQ(1, deviceSpy.calls[kSpyMouse][kSpySetProperty]);
-    EXPECT_EQ(DWORD(kMouseBufferSize), deviceSpy.bufferSize[kSpyMouse]);
-    EXPECT_EQ(0, deviceSpy.calls[kSpyMouse][kSpyAcquire]);
-    DIPROPDWORD property;
-    ZeroMemory(&property, sizeof(property));
-    property.diph.dwSize = sizeof(DIPROPDWORD);
-    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
-    property.diph.dwHow = DIPH_DEVICE;
-    ASSERT_EQ(DI_OK, inputState.mouse->GetProperty(DIPROP_BUFFERSIZE, &property.diph));
-    EXPECT_EQ(DWORD(kMouseBufferSize), property.dwData);
+    EXPECT_EQ(1, inputState.keyboardBuffered);
+    struct {
+        int spy;
+        IDirectInputDevice8A* device;
+        int size;
+    } devices[] = {{kSpyMouse, inputState.mouse, kMouseBufferSize},
+                   {kSpyKeyboard, inputState.keyboard, kKeyBufferSize}};
+    for (const auto& d : devices) {
+        SCOPED_TRACE(d.spy == kSpyMouse ? "mouse" : "keyboard");
+        EXPECT_EQ(1, deviceSpy.calls[d.spy][kSpySetProperty]);
+        EXPECT_EQ(DWORD(d.size), deviceSpy.bufferSize[d.spy]);
+        EXPECT_EQ(0, deviceSpy.calls[d.spy][kSpyAcquire]);
+        DIPROPDWORD property;
+        ZeroMemory(&property, sizeof(property));
+        property.diph.dwSize = sizeof(DIPROPDWORD);
+        property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+        property.diph.dwHow = DIPH_DEVICE;
+        ASSERT_EQ(DI_OK, d.device->GetProperty(DIPROP_BUFFERSIZE, &property.diph));
+        EXPECT_EQ(DWORD(d.size), property.dwData);
+    }
     ReleaseInput();
     EXPECT_EQ(0, inputState.mouseBuffered);
+    EXPECT_EQ(0, inputState.keyboardBuffered);
 }
 
 // A mouse that refuses the buffer is no failure: the mask stays 0, the device

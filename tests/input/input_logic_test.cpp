@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "input/input.h"
+#include "input/internal/devices.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST_F(ButtonQueries, ButtonsOutsideTheFourReadAsNeverPressed)
     for (int b = 0; b < MOUSE_BUTTON_COUNT; ++b) {
         inputState.buttonPresses[b] = 1;
         inputState.buttonReleases[b] = 1;
-        inputState.mouseState.rgbButtons[b] = 0x80;
+        inputState.buttonHeld[b] = 1;
     }
     const int outside[] = {-1, MOUSE_BUTTON_COUNT, INT_MIN, INT_MAX};
     for (int b : outside) {
@@ -240,6 +241,7 @@ TEST_F(ButtonQueries, ClearingTheMouseClearsTheCounts)
     inputState.buttonPresses[MOUSE_BUTTON_MIDDLE] = 2;
     inputState.buttonReleases[MOUSE_BUTTON_MIDDLE] = 1;
     inputState.mouseState.rgbButtons[MOUSE_BUTTON_MIDDLE] = 0x80;
+    inputState.buttonHeld[MOUSE_BUTTON_MIDDLE] = 1;
     ClearMouseState();
     EXPECT_EQ(0, ButtonPresses(MOUSE_BUTTON_MIDDLE));
     EXPECT_EQ(0, ButtonReleases(MOUSE_BUTTON_MIDDLE));

@@ -3,6 +3,7 @@
 // and kept for the life of the test program, so the product's objects (made
 // later by InitInput) share them.
 #include "input/input_test_support.h"
+#include "input/internal/devices.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -160,6 +161,15 @@ HRESULT WINAPI SpyGetDeviceState(IDirectInputDevice8A* self, DWORD size, LPVOID 
     int which = DeviceOf(self);
     if (Record(which, kSpyGetDeviceState))
         return DIERR_NOTACQUIRED;
+    if (which >= 0 && deviceSpy.scriptState[which]) {
+        if (which == kSpyKeyboard && size == sizeof(deviceSpy.keys))
+            memcpy(data, deviceSpy.keys, size);
+        else if (which == kSpyMouse && size == sizeof(DIMOUSESTATE))
+            memcpy(data, &deviceSpy.mouse, size);
+        else
+            return DIERR_INVALIDPARAM;
+        return DI_OK;
+    }
     HRESULT result = Original<GetDeviceStateFn>(self, kGetDeviceStateSlot)(self, size, data);
     if (SUCCEEDED(result) && which == kSpyMouse && deviceSpy.overrideButtons && size == sizeof(DIMOUSESTATE))
         memcpy(static_cast<DIMOUSESTATE*>(data)->rgbButtons, deviceSpy.buttons, 4);
@@ -179,6 +189,28 @@ HRESULT WINAPI SpySetProperty(IDirectInputDevice8A* self, REFGUID property, LPCD
     return result;
 }
 
+HRESULT ServeScriptedEvents(int device, DWORD size, LPDIDEVICEOBJECTDATA data, LPDWORD count)
+{
+    if (size != sizeof(DIDEVICEOBJECTDATA))
+        return DIERR_INVALIDPARAM;
+    if (data == NULL) {
+        // A flush: every event goes unread.
+        *count = static_cast<DWORD>(deviceSpy.eventCount[device] - deviceSpy.eventsServed[device]);
+        deviceSpy.eventsServed[device] = deviceSpy.eventCount[device];
+        deviceSpy.overflow[device] = 0;
+        return DI_OK;
+    }
+    DWORD served = 0;
+    while (served < *count && deviceSpy.eventsServed[device] < deviceSpy.eventCount[device])
+        data[served++] = deviceSpy.events[device][deviceSpy.eventsServed[device]++];
+    *count = served;
+    if (served > 0 && deviceSpy.overflow[device]) {
+        deviceSpy.overflow[device] = 0;
+        return DI_BUFFEROVERFLOW;
+    }
+    return DI_OK;
+}
+
 HRESULT WINAPI SpyGetDeviceData(IDirectInputDevice8A* self, DWORD size, LPDIDEVICEOBJECTDATA data, LPDWORD count,
                                 DWORD flags)
 {
@@ -187,6 +219,8 @@ HRESULT WINAPI SpyGetDeviceData(IDirectInputDevice8A* self, DWORD size, LPDIDEVI
         *count = 0;
         return DIERR_NOTACQUIRED;
     }
+    if (which >= 0 && deviceSpy.scriptEvents[which])
+        return ServeScriptedEvents(which, size, data, count);
     HRESULT result = Original<GetDeviceDataFn>(self, kGetDeviceDataSlot)(self, size, data, count, flags);
     if (which == kSpyMouse && result == DI_BUFFEROVERFLOW)
         ++deviceSpy.overflows;
@@ -194,6 +228,18 @@ HRESULT WINAPI SpyGetDeviceData(IDirectInputDevice8A* self, DWORD size, LPDIDEVI
 }
 
 }  // namespace
+
+void ScriptDeviceEvent(int device, DWORD offset, int down, DWORD time)
+{
+    int& n = deviceSpy.eventCount[device];
+    if (n >= kSpyEventCapacity)
+        return;
+    DIDEVICEOBJECTDATA& event = deviceSpy.events[device][n++];
+    ZeroMemory(&event, sizeof(event));
+    event.dwOfs = offset;
+    event.dwData = down ? 0x80 : 0;
+    event.dwTimeStamp = time;
+}
 
 HWND CreateInputTestWindow(int x, int y, int width, int height, int visible)
 {
@@ -278,6 +324,23 @@ int StartXdotool(const char* arguments)
     return 1;
 }
 
+int StartUnixCommand(const char* commandLine)
+{
+    wchar_t command[1024];
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, commandLine, -1, command, 1024) <= 0)
+        return 0;
+    STARTUPINFOW startup;
+    ZeroMemory(&startup, sizeof(startup));
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process;
+    ZeroMemory(&process, sizeof(process));
+    if (!CreateProcessW(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
+        return 0;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 1;
+}
+
 WitnessMouse::~WitnessMouse()
 {
     if (mouse_ != NULL)
@@ -333,6 +396,69 @@ int WitnessMouse::Read()
 }
 
 int WitnessMouse::Reset()
+{
+    int read = Read();
+    memset(presses, 0, sizeof(presses));
+    memset(releases, 0, sizeof(releases));
+    return read;
+}
+
+WitnessKeyboard::~WitnessKeyboard()
+{
+    if (keyboard_ != NULL)
+        keyboard_->Release();
+    if (directInput_ != NULL)
+        directInput_->Release();
+}
+
+int WitnessKeyboard::Open(HWND window)
+{
+    if (!LoadDirectInput() ||
+        FAILED(inputState.DirectInput8Create(GetModuleHandleA(NULL), DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                                             reinterpret_cast<void**>(&directInput_), NULL)))
+        return 0;
+    if (FAILED(directInput_->CreateDevice(GUID_SysKeyboard, &keyboard_, NULL)) ||
+        FAILED(keyboard_->SetDataFormat(&c_dfDIKeyboard)) ||
+        FAILED(keyboard_->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
+        return 0;
+    DIPROPDWORD property;
+    ZeroMemory(&property, sizeof(property));
+    property.diph.dwSize = sizeof(DIPROPDWORD);
+    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+    property.diph.dwHow = DIPH_DEVICE;
+    property.dwData = kWitnessBufferSize;
+    if (FAILED(keyboard_->SetProperty(DIPROP_BUFFERSIZE, &property.diph)))
+        return 0;
+    return SUCCEEDED(keyboard_->Acquire()) ? Reset() : 0;
+}
+
+int WitnessKeyboard::Read()
+{
+    if (keyboard_ == NULL)
+        return 0;
+    for (;;) {
+        DIDEVICEOBJECTDATA events[64];
+        DWORD count = 64;
+        HRESULT result = keyboard_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0);
+        if (result != DI_OK) {
+            // Lost with the foreground: taken again, the events meanwhile gone.
+            if (result == DIERR_NOTACQUIRED || result == DIERR_INPUTLOST)
+                return SUCCEEDED(keyboard_->Acquire()) ? 1 : 0;
+            return 0;
+        }
+        for (DWORD i = 0; i < count; ++i) {
+            DWORD key = events[i].dwOfs & 0xFF;
+            if (events[i].dwData & 0x80)
+                ++presses[key];
+            else
+                ++releases[key];
+        }
+        if (count < 64)
+            return 1;
+    }
+}
+
+int WitnessKeyboard::Reset()
 {
     int read = Read();
     memset(presses, 0, sizeof(presses));

@@ -23,6 +23,9 @@ enum SpyMethod {
     kSpyMethodCount
 };
 
+// The most events a case can script for one device's GetDeviceData.
+const int kSpyEventCapacity = 640;
+
 // Calls are counted for the product's devices only (inputState.keyboard and
 // inputState.mouse; CreateDevice by its GUID). A method marked in `fail`
 // returns a DirectInput error for that device without reaching the platform;
@@ -37,7 +40,26 @@ struct DeviceSpy {
     // the mouse's GetDeviceData reported DI_BUFFEROVERFLOW.
     DWORD bufferSize[kSpyDeviceCount];
     int overflows;
+    // With scriptState[device] 1, that device's GetDeviceState succeeds with
+    // keys (256 bytes) or mouse, without reaching the platform, which grants
+    // no device to a hidden window.
+    int scriptState[kSpyDeviceCount];
+    unsigned char keys[256];
+    DIMOUSESTATE mouse;
+    // With scriptEvents[device] 1, that device's GetDeviceData serves
+    // events[device] in order (eventCount of them, eventsServed so far) and
+    // then none; with overflow[device] 1 the first call that serves any
+    // returns DI_BUFFEROVERFLOW, as a buffer that dropped events does.
+    int scriptEvents[kSpyDeviceCount];
+    DIDEVICEOBJECTDATA events[kSpyDeviceCount][kSpyEventCapacity];
+    int eventCount[kSpyDeviceCount];
+    int eventsServed[kSpyDeviceCount];
+    int overflow[kSpyDeviceCount];
 };
+
+// Appends one event for device to the script: offset is the key's code or
+// DIMOFS_BUTTON0..3, down 1 for a press, time in milliseconds.
+void ScriptDeviceEvent(int device, DWORD offset, int down, DWORD time);
 
 extern DeviceSpy deviceSpy;
 
@@ -83,7 +105,30 @@ private:
     IDirectInputDevice8A* mouse_;
 };
 
+// The same for the keyboard: a second system keyboard whose buffer shows
+// the keys' events arriving while the product's keyboard is not polled.
+class WitnessKeyboard {
+public:
+    WitnessKeyboard() : directInput_(NULL), keyboard_(NULL) {}
+    ~WitnessKeyboard();
+    WitnessKeyboard(const WitnessKeyboard&) = delete;
+    WitnessKeyboard& operator=(const WitnessKeyboard&) = delete;
+    int Open(HWND window);
+    int Read();
+    int Reset();
+    int presses[256];
+    int releases[256];
+
+private:
+    IDirectInput8A* directInput_;
+    IDirectInputDevice8A* keyboard_;
+};
+
 // Starts /usr/bin/xdotool with the given arguments; Wine runs the Unix
 // program, but its process handle cannot be waited on, so callers watch for
 // the effect instead.
 int StartXdotool(const char* arguments);
+// Starts a Unix command line given in UTF-8 (converted to UTF-16 for
+// CreateProcessW, so that Wine hands the Unix program its UTF-8 bytes
+// unchanged, which CreateProcessA's code page would not); not waited on.
+int StartUnixCommand(const char* commandLine);

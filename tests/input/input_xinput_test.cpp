@@ -11,6 +11,7 @@
 #include <string>
 
 #include "input/input.h"
+#include "input/internal/devices.h"
 #include "input/input_test_support.h"
 #include "core/app_state.h"
 
@@ -62,13 +63,24 @@ private:
     bool held_ = false;
 };
 
+// Hands the window's key messages on for the keys' repeats, as the shell's
+// window procedure does.
+LRESULT CALLBACK KeyMessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    TakeKeyMessage(message, lParam, GetMessageTime());
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 class RealInput : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         appState.instance = GetModuleHandleA(NULL);
         window = CreateInputTestWindow(kWindowX, kWindowY, kWindowWidth, kWindowHeight, 1);
+        if (window != NULL)
+            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyMessageProc));
         initResult = InitInput(window);
+        GetKeyEventCount();
         keyboardFocused = false;
         witnessOpen = false;
     }
@@ -78,6 +90,8 @@ protected:
     {
         delete witness;
         witness = NULL;
+        delete keyWitness;
+        keyWitness = NULL;
         ReleaseInput();
     }
     void SetUp() override
@@ -97,6 +111,11 @@ protected:
             witnessOpen = witness->Open(window) == 1;
         }
         ASSERT_TRUE(witnessOpen) << "no witness mouse";
+        if (keyWitness == NULL) {
+            keyWitness = new WitnessKeyboard;
+            keyWitnessOpen = keyWitness->Open(window) == 1;
+        }
+        ASSERT_TRUE(keyWitnessOpen) << "no witness keyboard";
         memset(&deviceSpy, 0, sizeof(deviceSpy));
     }
 
@@ -187,8 +206,26 @@ protected:
         return false;
     }
 
+    // Waits, without polling the product's keyboard, until the witness has
+    // seen key pressed and released the given numbers of times.
+    static int WaitForKeyWitness(int key, int presses, int releases)
+    {
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < kPatienceMs) {
+            PumpTestMessages();
+            if (!keyWitness->Read())
+                return 0;
+            if (keyWitness->presses[key] >= presses && keyWitness->releases[key] >= releases)
+                return keyWitness->presses[key] == presses && keyWitness->releases[key] == releases;
+            Sleep(5);
+        }
+        return 0;
+    }
+
     static WitnessMouse* witness;
     static bool witnessOpen;
+    static WitnessKeyboard* keyWitness;
+    static bool keyWitnessOpen;
     static HWND window;
     static int initResult;
     static bool keyboardFocused;
@@ -198,6 +235,8 @@ protected:
 
 WitnessMouse* RealInput::witness = NULL;
 bool RealInput::witnessOpen = false;
+WitnessKeyboard* RealInput::keyWitness = NULL;
+bool RealInput::keyWitnessOpen = false;
 HWND RealInput::window = NULL;
 int RealInput::initResult = -1;
 bool RealInput::keyboardFocused = false;
@@ -782,6 +821,98 @@ TEST_F(RealInput, SecondReadFailingClearsTheState)
         ASSERT_EQ(0u, KeyDown(k)) << k;
     static const MouseSnapshot zero = {};
     EXPECT_EQ(0, memcmp(&zero, &inputState.mouseSnapshot, sizeof(zero)));
+}
+
+// The frame's key events as text, "F+ F- G+ F*" for press, release, repeat.
+std::string KeyEventText()
+{
+    std::string text;
+    for (int i = 0; i < GetKeyEventCount(); ++i) {
+        KeyEvent e = GetKeyEvent(i);
+        if (!text.empty())
+            text += ' ';
+        text += KeyName(e.key);
+        text += e.action == KEY_PRESS ? "+" : e.action == KEY_RELEASE ? "-" : "*";
+    }
+    return text;
+}
+
+// Four taps of F and G's press, all between two polls: the one poll after
+// them counts four presses and four releases of F and lists the nine
+// events in the order they were typed. The state read sees only G down.
+TEST_F(RealInput, FourPressesBetweenTwoPollsCountFourInOrder)
+{
+    ASSERT_EQ(1, PollKeyboard());
+    ASSERT_EQ(1, keyWitness->Reset());
+    HeldInput marker("keyup g");
+    ASSERT_EQ(1, marker.Press("key --delay 30 f f f f keydown g"));
+    ASSERT_EQ(1, WaitForKeyWitness(KEY_G, 1, 0)) << "witness saw F " << keyWitness->presses[KEY_F] << " times";
+    ASSERT_EQ(4, keyWitness->presses[KEY_F]);
+    ASSERT_EQ(1, PollKeyboard());
+    EXPECT_EQ(4, KeyPresses(KEY_F));
+    EXPECT_EQ(4, KeyReleases(KEY_F));
+    EXPECT_EQ("F+ F- F+ F- F+ F- F+ F- G+", KeyEventText());
+    EXPECT_EQ(0u, KeyDown(KEY_F));
+    EXPECT_NE(0u, KeyDown(KEY_G));
+    ASSERT_EQ(1, marker.Release());
+    ASSERT_EQ(1, WaitFor([] { return KeyDown(KEY_G) == 0; }));
+}
+
+// A key held past the system's repeat delay repeats (X's autorepeat, seen
+// by the window as WM_KEYDOWN with the previous-state bit): every repeat
+// lies between the key's one press and its one release.
+TEST_F(RealInput, HeldKeyRepeatsBetweenItsPressAndRelease)
+{
+    ASSERT_EQ(1, PollKeyboard());
+    std::string seen;
+    int repeats = 0;
+    auto collect = [&] {
+        std::string frame = KeyEventText();
+        if (!frame.empty())
+            seen += (seen.empty() ? "" : " ") + frame;
+        repeats += KeyRepeats(KEY_F);
+    };
+    HeldInput held("keyup f");
+    ASSERT_EQ(1, held.Press("keydown f"));
+    ASSERT_EQ(1, WaitFor([&] {
+                  collect();
+                  return repeats >= 2;
+              }))
+        << "seen: " << seen;
+    ASSERT_EQ(1, held.Release());
+    ASSERT_EQ(1, WaitFor([&] {
+                  collect();
+                  return KeyDown(KEY_F) == 0 && seen.size() >= 3 && seen.compare(seen.size() - 3, 3, " F-") == 0;
+              }))
+        << "seen: " << seen;
+    std::string expected = "F+";
+    for (int i = 0; i < repeats; ++i)
+        expected += " F*";
+    expected += " F-";
+    EXPECT_EQ(expected, seen);
+}
+
+// Clicks while the polls go on, some of them ending between a poll's state
+// read and its event read: after every poll ButtonDown is what the presses
+// and releases counted so far leave, never a press still shown after its
+// release.
+TEST_F(RealInput, ButtonDownAgreesWithTheCountsAfterEveryPoll)
+{
+    const int clicks = 40;
+    ASSERT_EQ(1, PollMouse());
+    ASSERT_EQ(1, StartXdotool("click --repeat 40 --delay 4 1"));
+    int net = 0, presses = 0, disagreements = 0;
+    ASSERT_EQ(1, WaitFor([&] {
+                  net += ButtonPresses(MOUSE_BUTTON_LEFT) - ButtonReleases(MOUSE_BUTTON_LEFT);
+                  presses += ButtonPresses(MOUSE_BUTTON_LEFT);
+                  if (ButtonDown(MOUSE_BUTTON_LEFT) != net)
+                      ++disagreements;
+                  return presses >= clicks && net == 0;
+              }))
+        << "presses " << presses << ", net " << net;
+    EXPECT_EQ(0, disagreements);
+    EXPECT_EQ(clicks, presses);
+    EXPECT_EQ(0, ButtonDown(MOUSE_BUTTON_LEFT));
 }
 
 }  // namespace

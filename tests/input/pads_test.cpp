@@ -15,6 +15,7 @@
 #include <string>
 
 #include "input/input.h"
+#include "input/internal/devices.h"
 #include "input/input_test_support.h"
 #include "input/pads.h"
 #include "input/pads_test_support.h"

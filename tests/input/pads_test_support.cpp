@@ -2,6 +2,7 @@
 // (a whole IDirectInputDevice8A of the test's own) and the scripted raw
 // input list, and the patches that put them behind the pad module.
 #include "input/pads_test_support.h"
+#include "input/internal/devices.h"
 
 #include <string.h>
 

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "gl/picture_codec.h"
-#include "gl/picture_crc.h"
-#include "gl/row_flip.h"
+#include "gl/internal/picture_crc.h"
+#include "gl/internal/row_flip.h"
 #include "picture/picture_fixtures.h"
 
 #ifdef _WIN32

@@ -1,5 +1,6 @@
 // The camera matrix that SceneDraw loads, checked against Rx(pitch) *
 // Ry(heading) built here, and the camera helpers other scenes use.
+#include "scene/camera.h"
 #include "scene/scene_gl.h"
 
 using namespace scenetest;

@@ -18,8 +18,8 @@
 
 #include "gl/entry_points.h"
 #include "shell/app.h"
-#include "shell/context.h"
-#include "shell/window.h"
+#include "shell/internal/context.h"
+#include "shell/internal/window.h"
 #include "shell_test_support.h"
 #include "support/gl_window.h"
 #include "support/import_patch.h"

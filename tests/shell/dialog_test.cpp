@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/app_state.h"
-#include "shell/context.h"
-#include "shell/dialog.h"
+#include "shell/internal/context.h"
+#include "shell/internal/dialog.h"
 #include "shell_test_support.h"
 
 namespace {

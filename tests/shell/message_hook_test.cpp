@@ -14,7 +14,7 @@
 
 #include "core/app_state.h"
 #include "shell/runtime.h"
-#include "shell/window.h"
+#include "shell/internal/window.h"
 #include "shell_test_support.h"
 #include "support/import_patch.h"
 

@@ -12,8 +12,8 @@
 
 #include "core/app_state.h"
 #include "gl/entry_points.h"
-#include "shell/context.h"
-#include "shell/window.h"
+#include "shell/internal/context.h"
+#include "shell/internal/window.h"
 #include "shell_test_support.h"
 
 namespace {

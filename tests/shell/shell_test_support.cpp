@@ -14,13 +14,14 @@
 
 #include "gl/entry_points.h"
 #include "input/input.h"
+#include "input/internal/devices.h"
 #include "input/pads.h"
 #include "core/scene_entry.h"
 #include "core/app_state.h"
 #include "core/system_library.h"
-#include "shell/context.h"
-#include "shell/dialog.h"
-#include "shell/window.h"
+#include "shell/internal/context.h"
+#include "shell/internal/dialog.h"
+#include "shell/internal/window.h"
 #include "support/entry_patch.h"
 #include "support/import_patch.h"
 
@@ -122,6 +123,9 @@ void UnacquireInput()
 {
     ++rec.unacquireCalls;
 }
+
+// The window procedure hands its key messages on for the keys' repeats.
+void TakeKeyMessage(UINT, LPARAM, LONG) {}
 
 // ---- Recording patches.
 

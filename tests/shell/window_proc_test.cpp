@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/app_state.h"
-#include "shell/window.h"
+#include "shell/internal/window.h"
 #include "shell_test_support.h"
 #include "support/import_patch.h"
 

@@ -17,7 +17,7 @@
 #include "gl/gl_test_support.h"
 #include "input/input.h"
 #include "core/app_state.h"
-#include "shell/context.h"
+#include "shell/internal/context.h"
 #include "showcase/showcase.h"
 #include "support/scene_window_test.h"
 #include "support/import_patch.h"

@@ -4,7 +4,7 @@
 /// program is active and when input is acquired.
 ///
 /// All of it runs on the one thread, called by AppMain and the
-/// window-and-context stage (shell/context.h); a scene needs none of it.
+/// window-and-context stage (shell/internal/context.h); a scene needs none of it.
 #pragma once
 
 #include <windows.h>
@@ -71,10 +71,11 @@ void ReadDisplayMode();
 /// `mainWindow.ignoreActivation` is 1), set `appState.active` and unacquire
 /// or acquire the input devices; a resizable window's new client area, once
 /// its context is current and while neither side is 0, gets the viewport and
-/// projection (ResizeViewport); mouse moves
-/// over the client area hide the cursor and over the frame show it; in a
+/// projection (ResizeViewport); a scene's message hook (SetMessageHook,
+/// shell/runtime.h) sees each message first and may take all but the ones
+/// the shell keeps; then the cursor's mode (TakeCursorMessage: by default
+/// mouse moves over the client area hide the cursor and over the frame show
+/// it), and key messages go to the keys' repeats (TakeKeyMessage); in a
 /// program made with ALT_ENTER, Alt+Enter switches between windowed and
-/// full-screen mode (SetFullscreen, shell/fullscreen.h). A scene's message
-/// hook (SetMessageHook, shell/runtime.h) sees each message first and may
-/// take all but the ones the shell keeps.
+/// full-screen mode (SetFullscreen, shell/fullscreen.h).
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

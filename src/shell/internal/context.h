@@ -1,7 +1,7 @@
 /// @file
 /// The pixel format (with depth fallbacks and multisample retries), the
 /// window-and-context stage and the swap interval. It makes the main window
-/// (shell/window.h) and sets the viewport (shell/viewport.h), both below it.
+/// (shell/internal/window.h) and sets the viewport (shell/internal/viewport.h), both below it.
 ///
 /// Called by AppMain on the one thread; the scene finds their work done when
 /// SceneInit runs.
@@ -11,7 +11,7 @@
 #include <GL/gl.h>
 
 #include "gl/gl_headers.h"
-#include "shell/viewport.h"
+#include "shell/internal/viewport.h"
 
 /// What the pixel format is chosen from, and the optional WGL entry points.
 struct ContextState {

@@ -1,6 +1,6 @@
 /// @file
 /// The pad module's two calls from the shell's loop, PollPads and
-/// ReleasePads (declared in input/pads.h), kept in a file of their own that
+/// ReleasePads (declared in input/internal/devices.h), kept in a file of their own that
 /// reaches the rest of the module only through the record PadFrame, which
 /// OpenPads fills: a program that never asks for a pad links none of the
 /// pad code (the demo's program stays as small as it was), and its frame
