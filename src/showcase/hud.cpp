@@ -1,5 +1,5 @@
 // The HUD in the 2D overlay: a texture font cut from the GDI glyph strip,
-// showing frames per second (counted here, in both modes), which optional
+// showing frames per second (CountFramesIn, in both modes), which optional
 // paths are on, the heading and pitch and the light's height, on a dark
 // panel; and a compass tile that turns with the heading through the texture
 // matrix. Owns showcaseState.hud: the strip lives only
