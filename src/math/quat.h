@@ -111,12 +111,17 @@ inline void QuatToMatrix(const Quat& q, Matrix4& m)
     const double X = 2.0 * q.x;
     const double Y = 2.0 * q.y;
     const double Z = 2.0 * q.z;
-    const double xx = (float)(X * q.x);
+    // A square is formed in float: 2x is exact there unless it overflows,
+    // where the double product rounds to the same infinity, and one float
+    // product rounds 2x * x once, as the double product (exact) rounded to
+    // float does. The cross products stay in double: a huge 2y beside a
+    // small x would overflow in float where the double product does not.
+    const double xx = (2.0f * q.x) * q.x;
     const double xy = (float)(Y * q.x);
     const double xz = (float)(Z * q.x);
-    const double yy = (float)(Y * q.y);
+    const double yy = (2.0f * q.y) * q.y;
     const double yz = (float)(Z * q.y);
-    const double zz = (float)(Z * q.z);
+    const double zz = (2.0f * q.z) * q.z;
     const double wx = X * q.w;
     const double wy = Y * q.w;
     const double wz = Z * q.w;

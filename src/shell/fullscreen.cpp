@@ -3,7 +3,7 @@
 // It changes only the window's styles, place and size and the display mode,
 // never the window, device context, pixel format or rendering context, so
 // what the scene made in the context lives on. The styles and the windowed
-// geometry are window.cpp's (ComputeWindowGeometry), the display mode too
+// geometry are window_frame.cpp's (ComputeWindowGeometry), the display mode too
 // (SetFullscreenMode); the viewport is viewport.cpp's (ResizeViewport).
 #include "shell/fullscreen.h"
 
@@ -11,7 +11,7 @@
 
 #include "core/app_state.h"
 #include "shell/internal/viewport.h"
-#include "shell/internal/window.h"
+#include "shell/internal/window_frame.h"
 
 struct FullscreenSwitch {
     /// The windowed window's placement (maximized or not, and its restored

@@ -6,9 +6,10 @@ desktop the programs under test use.
 The harness is split by concern: wine.py (the Wine processes, the probe, the
 registry), xinput.py (real X input), xlib.py (this process's own X
 connection), pictures.py (pictures of the screen), demoview.py (the demo's view:
-its readout and its two cubes) and steps.py (the steps a case or a scripted
-run is made of: a session, the dialog, the start, the end). Python standard
-library only.
+its readout and its two cubes), steps.py (the steps a case or a scripted
+run is made of: a session, the dialog, the start, the end), script_run.py
+(the engine that runs a script of steps) and guided.py (the guided run of
+scripts/run.sh, on that engine). Python standard library only.
 """
 
 import time

@@ -15,7 +15,7 @@ by their pixels, Escape, and the exit code.
                       with exit code 0 and its screenshot is there, whole;
         CASE outside  the outside project's program (tests/outside): its
                       clear colour and the toolkit's textured square;
-        CASE tour     any program: the guided run (steps.guided_run): saves
+        CASE tour     any program: the guided run (guided.guided_run): saves
                       the dialog and the first drawn frame (--shots DIR),
                       then Escape (scripts/run.sh).
 
@@ -30,6 +30,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import guided  # noqa: E402
 import pictures  # noqa: E402
 import screenshots  # noqa: E402
 import script_env  # noqa: E402
@@ -203,7 +204,8 @@ def main(argv):
         print("%s" % failure, flush=True)
         return 1
     if args.case == "tour":
-        return steps.guided_run(tools, args.shots, desktop=script_env.desktop_for(args.size))
+        # In the test command the folder of the case's artefacts takes the pictures.
+        return guided.guided_run(tools, args.shots or args.artefacts, desktop=script_env.desktop_for(args.size))
     if args.case in MINIMAL_CASES:
         body = lambda s: MINIMAL_CASES[args.case](s, exe)  # noqa: E731
     else:

@@ -2,8 +2,9 @@
 """Scripted headless runs of any program made by walkdemo_add_program: a
 plain-text script, one step a line, drives the real program under Wine on
 the test display with real X input and checks what it shows. Used by
-`./scripts/run.sh NAME --script FILE` and by CTest through
-walkdemo_add_script_test (cmake/script_test.cmake).
+`./scripts/run.sh NAME --script FILE`, by CTest through
+walkdemo_add_script_test (cmake/script_test.cmake), and by the guided runs
+of scripts/run.sh (guided.py), which run its steps too.
 
     script_run.py --exe PROGRAM.exe --probe e2e_probe.exe --script FILE
                   [--artefacts DIR] [--keep-previous] [--size W H]
@@ -199,6 +200,25 @@ class Run:
             return "box"
         return windows[kind]
 
+    def open_main(self, verb):
+        """'ok' (Ok clicked) or 'no dialog': waits for the main window and
+        the program's first frames, and checks that the window fits the
+        desktop; the pointer stays where it is. False when the expected box
+        showed instead."""
+        if verb == "ok":
+            xinput.click(*wine.centre(wine.control(self.dialog, "Ok")))
+            window = self.wait_window("main")
+        else:
+            window = self.wait_main_without_dialog()
+        if window != "box":
+            window = self.wait_started(window)
+        if window == "box":
+            log("  seen: a box instead of the program's frames")
+            return False
+        self.window = window
+        self.fits_desktop()
+        return True
+
     def client(self):
         """The main window's client area on the screen, as it was at 'ok' or
         the last resize; asked anew each time once Alt+Enter was sent, since
@@ -264,18 +284,7 @@ class Run:
         elif verb in ("fullscreen", "vsync"):
             self.set_box("Full Screen" if verb == "fullscreen" else "VSync", args[0])
         elif verb in ("ok", "no dialog"):
-            if verb == "ok":
-                xinput.click(*wine.centre(wine.control(self.dialog, "Ok")))
-                window = self.wait_window("main")
-            else:
-                window = self.wait_main_without_dialog()
-            if window != "box":
-                window = self.wait_started(window)
-            if window == "box":
-                log("  seen: a box instead of the program's frames")
-            else:
-                self.window = window
-                self.fits_desktop()
+            if self.open_main(verb):
                 steps.pointer_to_client_centre(self.window)
         elif verb == "cancel":
             xinput.click(*wine.centre(wine.control(self.dialog, "Cancel")))
@@ -644,6 +653,13 @@ class Script:
     def __init__(self, path, keys=None):
         self.path = path
         self.steps = script_check.parse(path, keys)
+
+    @classmethod
+    def of(cls, steps_, path="(the guided run)"):
+        """A script of steps made in Python (guided.py), not read from a file."""
+        script = cls.__new__(cls)
+        script.path, script.steps = path, steps_
+        return script
 
 
 def fault_line(error):

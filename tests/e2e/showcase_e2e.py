@@ -14,8 +14,9 @@ and the fallbacks when the driver's optional extensions are switched off.
                         the driver's extension string (MESA_EXTENSION_OVERRIDE);
         CASE smoke      the short run for other drivers and Windows versions
                         (--optional, --windows-version);
-        CASE tour       a guided run that saves pictures (--shots DIR) or the
-                        README's screenshot (--readme FILE.png).
+        CASE tour       the guided run of scripts/run.sh (guided.py) that saves
+                        pictures (--shots DIR) or the README's screenshot
+                        (--readme FILE.png).
 
 Python standard library only.
 """
@@ -30,6 +31,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import guided  # noqa: E402
 import pictures  # noqa: E402
 import screenshots  # noqa: E402
 import steps  # noqa: E402
@@ -214,17 +216,22 @@ class Run:
     decides the view: every motion reaches the program as one delta, scaled
     by 0.5, so heading and pitch move by half the pixels the pointer moved."""
 
-    def __init__(self, s, glyphs_path):
+    def __init__(self, s, glyphs_path, tour=None):
+        """Starts the showcase and answers its dialog, or, given a guided
+        run's tour, reads the HUD of the showcase that run started."""
         self.s = s
         glyphs, height = load_glyphs(glyphs_path)
         self.hud = Hud(glyphs, height)
-        wine.use_virtual_desktop(s.registry, s.tools)
-        self.demo = s.start_demo()
-        self.dialog = steps.wait_dialog(s, self.demo, timeout=60)
-        self.dialog_picture = pictures.screenshot()
-        xinput.click(*wine.centre(wine.control(self.dialog, "Ok")))
+        if tour is not None:
+            self.demo, self.dialog, self.window = tour.demo, tour.dialog, tour.window
+        else:
+            wine.use_virtual_desktop(s.registry, s.tools)
+            self.demo = s.start_demo()
+            self.dialog = steps.wait_dialog(s, self.demo, timeout=60)
+            self.dialog_picture = pictures.screenshot()
+            xinput.click(*wine.centre(wine.control(self.dialog, "Ok")))
+            self.window = s.wait_main_window()
         self.pointer = wine.centre(wine.control(self.dialog, "Ok"))
-        self.window = s.wait_main_window()
         self.client = wine.client_of(self.window)
 
     def view(self, label, accept=lambda v: True, timeout=30, what="a HUD that reads"):
@@ -386,31 +393,28 @@ def case_fallbacks(s, args):
     case_run(s, args.glyphs, False)
 
 
-def case_tour(s, args):
-    """The guided run of scripts/run.sh: the dialog, the start, turns to the
+def tour_middle(args):
+    """The showcase's part of the guided run of scripts/run.sh: turns to the
     sun and the sky overhead, the floor below, and a walk back to see the
-    whole scene; each picture saved."""
-    run = Run(s, args.glyphs)
-    saved = []
-    if args.shots:
-        saved.append(s.save(run.dialog_picture, "dialog"))
-    run.view("first", lambda v: v.values["fps"] > 0, what="a HUD with a frame rate")
-    pictures = [("start", 0, 0), ("sun", 180, 0), ("overhead", 60, -90), ("floor", 0, 90), ("scene", 0, 8)]
-    for label, heading, pitch in pictures:
-        v = run.aim(heading, pitch, label)
-        if label == "scene":
-            for _ in range(2):
-                xinput.key_hold(["Down"], 0.03)
-            v = run.view(label, lambda w: w.taken > v.taken + 0.5, what="the view after walking back")
-        if args.shots:
-            saved.append(s.save(v.image, label))
-    if args.readme:
-        v.image.save_png(args.readme, level=9)
-        saved.append(os.path.abspath(args.readme))
-    log("HUD at the end: %s" % v.lines)
-    run.escape()
-    for path in saved:
-        log("run: saved %s" % path)
+    whole scene; each picture saved. The turns are aimed by the HUD's
+    heading and pitch, read glyph by glyph, which no script step reads; the
+    walk back is the script engine's."""
+    def middle(tour):
+        run = Run(tour.s, args.glyphs, tour)
+        run.view("first", lambda v: v.values["fps"] > 0, what="a HUD with a frame rate")
+        views = [("start", 0, 0), ("sun", 180, 0), ("overhead", 60, -90), ("floor", 0, 90), ("scene", 0, 8)]
+        for label, heading, pitch in views:
+            v = run.aim(heading, pitch, label)
+            if label == "scene":
+                tour.do("key Down", "key Down")
+                v = run.view(label, lambda w: w.taken > v.taken + 0.5, what="the view after walking back")
+            if args.shots:
+                tour.saved.append(tour.s.save(v.image, label))
+        if args.readme:
+            v.image.save_png(args.readme, level=9)
+            tour.saved.append(os.path.abspath(args.readme))
+        log("HUD at the end: %s" % v.lines)
+    return middle
 
 
 def case_smoke(s, args):
@@ -434,7 +438,7 @@ def case_smoke(s, args):
     run.escape()
 
 
-CASES = {"full": case_full, "fallbacks": case_fallbacks, "smoke": case_smoke, "tour": case_tour}
+CASES = {"full": case_full, "fallbacks": case_fallbacks, "smoke": case_smoke}
 
 
 def main(argv):
@@ -449,15 +453,19 @@ def main(argv):
                         help="smoke: whether DOT3 and DXT1 are expected on")
     parser.add_argument("--windows-version", choices=sorted(wine.WINDOWS_VERSIONS),
                         help="smoke: the Windows version Wine tells the showcase")
-    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("case", choices=sorted(CASES) + ["tour"])
     args = parser.parse_args(argv)
     try:
         tools = wine.Tools(args.exe, args.probe)
     except Failure as failure:
         log(failure)
         return 1
-    return steps.run_case(tools, "showcase-" + args.case, args.artefacts or args.shots,
-                      lambda s: CASES[args.case](s, args))
+    if args.case == "tour":
+        # In the test command the folder of the case's artefacts takes the pictures.
+        args.shots = args.shots or args.artefacts
+        return guided.guided_run(tools, args.shots, tour_middle(args))
+    return steps.run_case(tools, "showcase-" + args.case, args.artefacts,
+                          lambda s: CASES[args.case](s, args))
 
 
 if __name__ == "__main__":

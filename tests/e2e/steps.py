@@ -3,8 +3,8 @@ with walkdemo_add_program: a session (the probe, the registry undo list, the
 programs started, a folder for pictures and logs, all undone at its end), a
 case run to its verdict, the settings dialog (found, a box ticked, an
 anti-aliasing entry chosen, Ok or Cancel), the main window, the program's
-error box, the first drawn frame, the end by Escape and the exit code, and
-the guided run that saves pictures (scripts/run.sh).
+error box, the first drawn frame, the end by Escape and the exit code. The
+guided run of scripts/run.sh is guided.py, on the scripted runs' engine.
 
 The other primitives a scripted run needs are in the modules of their
 concern: keys down and up, pointer moves and clicks (xinput.key_down,
@@ -24,7 +24,7 @@ import traceback
 import pictures
 import wine
 import xinput
-from common import CAPTION, DESKTOP, DESKTOP_SIZE, Failure, check, log, retry_lines, wait_until
+from common import CAPTION, DESKTOP, Failure, check, log, retry_lines, wait_until
 from wine import centre, client_of, control
 
 
@@ -522,63 +522,3 @@ class RunLog:
             if demo is not None:
                 f.write("--- %s's output (Wine's standard output and error) ---\n" % os.path.basename(demo.tools.exe))
                 f.write(output if output.strip() else "(the program wrote nothing)\n")
-
-
-def guided_run(tools, shots, middle=None, desktop=DESKTOP_SIZE):
-    """The guided run of scripts/run.sh for any program: the dialog (its
-    picture saved into shots, when given), Ok, the first drawn frame saved,
-    then middle(s, demo, window, saved) for more of the program's own (it
-    appends the paths of the pictures it saves to saved), and Escape held
-    until the program ends. Prints "run:" lines (the pictures, the exit
-    code; the error box's text when the program showed it) and writes them
-    to run.log beside the pictures. The pictures of the run before move to
-    previous/. The Wine desktop is desktop (width, height). Gives the
-    program's exit code, or 1 when the run went wrong (the error box
-    included)."""
-    name = os.path.basename(tools.exe)
-    s = Session(tools, "tour", shots, keep_previous=True)
-    saved = []
-    log_ = RunLog(s.dir)
-    demo = None
-    code = 1
-    counter = FrameCount(s.dir)
-    try:
-        wine.use_virtual_desktop(s.registry, s.tools, desktop)
-        demo = s.start_demo(extra_env=FrameCount.environment(s.dir))
-        wait_program_on_x(demo)
-        dialog = wait_window(s, demo, "dialog")
-        if shots:
-            saved.append(s.save(pictures.screenshot(), "dialog"))
-        xinput.click(*centre(control(dialog, "Ok")))
-        window = wait_started(s, demo, wait_window(s, demo, "main"), counter)
-        # A program may draw one colour only; its picture is kept all the same.
-        try:
-            saved.append(wait_frame(s, window, judge_drawn, "first-frame", timeout=5))
-        except Failure as failure:
-            log_.say("run: %s" % failure)
-            saved.append(os.path.join(s.dir, "%02d-first-frame.png" % s.shots))
-        if middle:
-            middle(s, demo, window, saved)
-        code = xinput.end_by_escape(demo)
-        failed = None
-    except ErrorBox as box:
-        failed = box
-        saved += [os.path.join(s.dir, p) for p in sorted(os.listdir(s.dir)) if p.endswith("error-box.png")]
-    except Failure as failure:
-        failed = failure
-    finally:
-        s.close()
-        for line in retry_lines():
-            log(line)
-    for path in saved:
-        log_.say("run: saved %s" % path)
-    if isinstance(failed, ErrorBox):
-        log_.say("run: %s showed its error box: \"%s\"" % (name, failed.text))
-        log_.say("run: %s ended with exit code %s after the box" % (name, "?" if failed.code is None else failed.code))
-    elif failed is not None:
-        log_.say("run: the guided run went wrong: %s (pictures and logs in %s)" % (failed, s.dir))
-    else:
-        log_.say("run: %s ended with exit code %d" % (name, code))
-    log_.write(demo)
-    log_.say("run: log in %s" % log_.path)
-    return 1 if failed is not None else code

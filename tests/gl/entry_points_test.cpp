@@ -41,15 +41,8 @@ bool RecordIsEmpty()
 TEST(OpenGlRecord, EverySlotHoldsItsOwnExportOfTheSystemDll)
 {
     ASSERT_EQ(1, LoadOpenGl());
-    HMODULE module = GetModuleHandleA("opengl32.dll");
-    ASSERT_NE(nullptr, module);
-    EXPECT_EQ(module, glEntryPoints.module);
-    wchar_t path[MAX_PATH];
-    wchar_t system[MAX_PATH];
-    ASSERT_NE(0u, GetModuleFileNameW(module, path, MAX_PATH));
-    UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    ASSERT_NE(0u, length);
-    EXPECT_EQ(0, _wcsnicmp(system, path, length)) << "opengl32.dll not loaded from System32";
+    HMODULE module = glEntryPoints.module;
+    ASSERT_TRUE(IsLoadedSystemDll("opengl32.dll", module));
     std::vector<Entry> entries = RecordEntries();
     for (const Entry& entry : entries) {
         void* exported = reinterpret_cast<void*>(GetProcAddress(module, entry.name));

@@ -3,6 +3,7 @@
 #include "gl/gl_test_support.h"
 
 #include <string.h>
+#include <wchar.h>
 
 #include <algorithm>
 
@@ -23,6 +24,29 @@ void GlContextTest::TearDown()
     appState.deviceContext = NULL;
     glExtensions = GlExtensions{};
     DestroyTestGlWindow(window_);
+}
+
+::testing::AssertionResult IsLoadedSystemDll(const char* name, HMODULE recorded)
+{
+    HMODULE module = GetModuleHandleA(name);
+    if (module == NULL)
+        return ::testing::AssertionFailure() << name << " is not loaded";
+    if (module != recorded)
+        return ::testing::AssertionFailure() << "the record holds another module than the loaded " << name;
+    wchar_t path[MAX_PATH];
+    wchar_t system[MAX_PATH];
+    DWORD pathLength = GetModuleFileNameW(module, path, MAX_PATH);
+    if (pathLength == 0 || pathLength >= MAX_PATH)
+        return ::testing::AssertionFailure() << "the file name of " << name << " cannot be read";
+    UINT systemLength = GetSystemDirectoryW(system, MAX_PATH);
+    if (systemLength == 0 || systemLength >= MAX_PATH)
+        return ::testing::AssertionFailure() << "the System32 folder cannot be read";
+    const wchar_t* leaf = wcsrchr(path, L'\\');
+    if (leaf != NULL && (UINT)(leaf - path) == systemLength && _wcsnicmp(system, path, systemLength) == 0)
+        return ::testing::AssertionSuccess();
+    char seen[MAX_PATH * 3] = "";
+    WideCharToMultiByte(CP_UTF8, 0, path, -1, seen, sizeof(seen), NULL, NULL);
+    return ::testing::AssertionFailure() << name << " was loaded from " << seen << ", not from System32";
 }
 
 GLint TexParameter(GLenum target, GLenum name)

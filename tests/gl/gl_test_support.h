@@ -1,6 +1,7 @@
 // Test-only helpers shared by the toolkit's tests: a fixture with a current
 // context on a hidden window of its own (also handed to the toolkit as the
-// main window's device context), read-back helpers, and stand-ins that make
+// main window's device context), the check that a DLL came from System32,
+// read-back helpers, and stand-ins that make
 // glGenTextures fail for real through glEntryPoints and GlobalAlloc through
 // the import table while counting what the product code asked for and gave
 // back, and Windows' own OpenGL 1.1 renderer imitated through glEntryPoints.
@@ -22,6 +23,12 @@ protected:
     void TearDown() override;
     TestGlWindow window_;
 };
+
+// Success when the DLL of that name is loaded, is the module a record of
+// entry points holds (recorded), and came from the System32 folder itself
+// (not from a folder beside it whose name merely begins the same); else
+// says which of these failed, and where the DLL came from.
+::testing::AssertionResult IsLoadedSystemDll(const char* name, HMODULE recorded);
 
 GLint TexParameter(GLenum target, GLenum name);
 GLint TexLevelParameter(GLenum target, int level, GLenum name);

@@ -46,14 +46,8 @@ private:
 TEST(GluRecord, EverySlotHoldsItsOwnExportOfTheSystemDll)
 {
     ASSERT_EQ(1, LoadGlu());
-    HMODULE module = GetModuleHandleA("glu32.dll");
-    ASSERT_NE(nullptr, module);
-    EXPECT_EQ(module, gluEntryPoints.module);
-    wchar_t path[MAX_PATH];
-    wchar_t system[MAX_PATH];
-    ASSERT_NE(0u, GetModuleFileNameW(module, path, MAX_PATH));
-    UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    EXPECT_EQ(0, _wcsnicmp(system, path, length)) << "glu32.dll not loaded from System32";
+    HMODULE module = gluEntryPoints.module;
+    ASSERT_TRUE(IsLoadedSystemDll("glu32.dll", module));
 #define WALKDEMO_GLU_ENTRY(result, name, parameters, arguments, answer)                              \
     {                                                                                                \
         void* bits = NULL;                                                                           \

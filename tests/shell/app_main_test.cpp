@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,23 +58,8 @@ bool QuitPending()
     return PeekMessageA(&message, NULL, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
 }
 
-class AppMainTest : public ::testing::Test {
+class AppMainTest : public PatchedShellTest {
 protected:
-    void SetUp() override
-    {
-        ResetShellState();
-        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        patches_.reset(new PlatformPatches());
-        ASSERT_TRUE(patches_->ok()) << "imports not found:" << patches_->missing();
-    }
-
-    void TearDown() override
-    {
-        patches_.reset();
-        CleanUpAfterRun();
-        ResetShellState();
-    }
-
     std::vector<MessageBoxCall> ErrorBoxes() const
     {
         std::vector<MessageBoxCall> boxes;
@@ -94,8 +78,6 @@ protected:
         EXPECT_EQ((UINT)MB_ICONERROR, boxes[0].style);
         EXPECT_EQ(NULL, boxes[0].owner);
     }
-
-    std::unique_ptr<PlatformPatches> patches_;
 };
 
 // ---- Failures and quiet exits.

@@ -10,7 +10,6 @@
 #include <windows.h>
 #include <string.h>
 
-#include <memory>
 #include <string>
 
 #include "core/app_state.h"
@@ -29,24 +28,18 @@ namespace {
 
 const int kSampleIndexX4 = 2;  // the dialog's (None), x2, x4, ...
 
-class ContextRequestTest : public ::testing::Test {
+class ContextRequestTest : public PatchedShellTest {
 protected:
     void SetUp() override
     {
-        ResetShellState();
-        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        patches_.reset(new PlatformPatches());
-        ASSERT_TRUE(patches_->ok()) << "imports not found:" << patches_->missing();
+        PatchedShellTest::SetUp();
         rec.dialogMode = DialogMode::Ok;
     }
     void TearDown() override
     {
-        patches_.reset();
-        CleanUpAfterRun();
-        ResetShellState();
+        PatchedShellTest::TearDown();
         glContextMade = GlContextInfo{};
     }
-    std::unique_ptr<PlatformPatches> patches_;
 };
 
 struct Seen {

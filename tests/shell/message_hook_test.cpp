@@ -95,16 +95,7 @@ int ClaimEverything(HWND, UINT, WPARAM, LPARAM, LRESULT* result)
     return 1;
 }
 
-// ---- The fixture: a real main window, the shell's platform calls recorded.
-
-std::vector<UINT> defMessages;
-decltype(&DefWindowProcA) realDefWindowProc;
-
-LRESULT WINAPI RecordDefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    defMessages.push_back(message);
-    return realDefWindowProc(window, message, wParam, lParam);
-}
+// ---- The session sent to a real main window (MainWindowTest).
 
 struct Sent {
     const char* name;
@@ -161,60 +152,32 @@ std::string Joined(const std::vector<std::string>& log)
     return out;
 }
 
-class MessageHookTest : public ::testing::Test {
+class MessageHookTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
         guiIo = GuiIo();
         guiWantsCursor = true;
         SetMessageHook(NULL);
-        ResetShellState();
-        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        // Only what window.cpp imports can be patched here; the loop's calls
-        // are not linked into this program.
-        patches_.reset(new PlatformPatches());
-        defPatch_.reset(new ImportPatch("USER32.dll", "DefWindowProcA", reinterpret_cast<void*>(&RecordDefWindowProc)));
-        ASSERT_TRUE(defPatch_->ok());
-        realDefWindowProc = defPatch_->original<decltype(&DefWindowProcA)>();
+        MainWindowTest::SetUp();
     }
 
     void TearDown() override
     {
         SetMessageHook(NULL);
-        defPatch_.reset();
-        patches_.reset();
-        CleanUpAfterRun();
-        ResetShellState();
-        defMessages.clear();
+        MainWindowTest::TearDown();
     }
 
     // A full-screen main window as start-up leaves it, the cursor hidden once.
     void MakeWindow()
     {
-        appState.instance = GetModuleHandleA(NULL);
-        appState.screenWidth = 800;
-        appState.screenHeight = 600;
-        appState.screenDepth = 32;
-        appState.fullScreen = 1;
-        ASSERT_EQ(1, RegisterWindowClass());
-        ComputeWindowGeometry();
-        mainWindow.style |= WS_VISIBLE;
-        ASSERT_NE(nullptr, CreateMainWindow());
-        Pump();
+        ASSERT_NE(nullptr, OpenMainWindow(1));
         appState.active = 1;
         rec.log.clear();
         rec.acquireCalls = 0;
         rec.unacquireCalls = 0;
         rec.cursorNet = 0;
-        defMessages.clear();
-    }
-
-    void Pump()
-    {
-        MSG message;
-        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
-            if (message.message != WM_QUIT)
-                DispatchMessageA(&message);
+        defCalls.clear();
     }
 
     // Sends the session through the window procedure; the messages the
@@ -228,10 +191,10 @@ protected:
         ShellEffects effects;
         effects.quitPosted = 0;
         for (const Sent& sent : kSession) {
-            size_t defBefore = defMessages.size();
+            size_t defBefore = defCalls.size();
             WindowProc(appState.window, sent.message, sent.wParam, sent.lParam);
-            for (size_t i = defBefore; i < defMessages.size(); ++i)
-                if (defMessages[i] == sent.message)
+            for (size_t i = defBefore; i < defCalls.size(); ++i)
+                if (defCalls[i].message == sent.message)
                     effects.defMessages.push_back(sent.message);
             effects.active.push_back(appState.active);
             effects.cursorShown.push_back(appState.cursorShown);
@@ -256,8 +219,6 @@ protected:
         SetUp();
     }
 
-    std::unique_ptr<PlatformPatches> patches_;
-    std::unique_ptr<ImportPatch> defPatch_;
 };
 
 // With the back end fed, the shell does exactly what it does without one:
@@ -300,19 +261,19 @@ TEST_F(MessageHookTest, HandledMessageSkipsTheShellAndTheDefaultHandling)
                                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(TRUE, answer);
     EXPECT_EQ(1, guiIo.cursorsSet);
-    EXPECT_TRUE(defMessages.empty());
+    EXPECT_TRUE(defCalls.empty());
 
     // Over the frame the back end declines, and the default handling runs.
     answer = WindowProc(appState.window, WM_SETCURSOR, (WPARAM)appState.window, MAKELPARAM(HTCAPTION, WM_MOUSEMOVE));
     EXPECT_EQ(1, guiIo.cursorsSet);
-    ASSERT_EQ(1u, defMessages.size());
-    EXPECT_EQ((UINT)WM_SETCURSOR, defMessages[0]);
+    ASSERT_EQ(1u, defCalls.size());
+    EXPECT_EQ((UINT)WM_SETCURSOR, defCalls[0].message);
 
     // A claimed Alt key opens no window menu.
-    defMessages.clear();
+    defCalls.clear();
     SetMessageHook(&ClaimEverything);
     EXPECT_EQ(77, WindowProc(appState.window, WM_SYSKEYDOWN, VK_MENU, 0x20380001));
-    EXPECT_TRUE(defMessages.empty());
+    EXPECT_TRUE(defCalls.empty());
 }
 
 // Activation, closing, the cursor, minimise and the display mode stay the
@@ -363,8 +324,8 @@ TEST_F(MessageHookTest, RealPointerReachesTheBackEndAndTheShellAlike)
     EXPECT_EQ(0, appState.cursorShown) << "shell log: " << Joined(rec.log);
     EXPECT_EQ(1, CountOf(rec.log, "ShowCursor 0"));
     EXPECT_GE(guiIo.cursorsSet, 1) << "no WM_SETCURSOR over the client area reached the back end";
-    for (UINT message : defMessages)
-        EXPECT_NE((UINT)WM_SETCURSOR, message) << "the cursor the back end set was set again";
+    for (const DefCall& call : defCalls)
+        EXPECT_NE((UINT)WM_SETCURSOR, call.message) << "the cursor the back end set was set again";
 }
 
 // The hook installed before comes back, so hooks can be chained, and null

@@ -8,7 +8,6 @@
 #include <windows.h>
 #include <GL/gl.h>
 
-#include <memory>
 #include <string>
 
 #include "core/app_state.h"
@@ -22,25 +21,7 @@ namespace {
 
 const char* const kTitle = "Settings \"under\" test";
 
-class ProgramSettingsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetShellState();
-        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        patches_.reset(new PlatformPatches());
-        ASSERT_TRUE(patches_->ok()) << "imports not found:" << patches_->missing();
-    }
-
-    void TearDown() override
-    {
-        patches_.reset();
-        CleanUpAfterRun();
-        ResetShellState();
-    }
-
-    std::unique_ptr<PlatformPatches> patches_;
-};
+using ProgramSettingsTest = PatchedShellTest;
 
 struct Seen {
     std::string title;

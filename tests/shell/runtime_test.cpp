@@ -89,25 +89,7 @@ double ThreadCpuSeconds()
     return (double)(k.QuadPart + u.QuadPart) / 1.0e7;
 }
 
-class RunTimeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetShellState();
-        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        patches_.reset(new PlatformPatches());
-        ASSERT_TRUE(patches_->ok()) << "imports not found:" << patches_->missing();
-    }
-
-    void TearDown() override
-    {
-        patches_.reset();
-        CleanUpAfterRun();
-        ResetShellState();
-    }
-
-    std::unique_ptr<PlatformPatches> patches_;
-};
+using RunTimeTest = PatchedShellTest;
 
 // Each title is set from SceneInit or a frame and read back as UTF-16 while
 // the program runs: characters outside every ANSI code page and beyond the

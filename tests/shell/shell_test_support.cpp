@@ -1,6 +1,6 @@
 // Doubles of the scene and input operations, the recording patches on the
-// shell's platform imports and its entries of glEntryPoints, and the reset of
-// the shell's records.
+// shell's platform imports and its entries of glEntryPoints, the reset of
+// the shell's records, and the fixtures of a patched run and a main window.
 #include "shell_test_support.h"
 
 #include <GL/gl.h>
@@ -622,6 +622,20 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
     return out;
 }
 
+::testing::AssertionResult IsCentredWindowedFrame(const RECT& frame)
+{
+    const RECT expected = {(GetSystemMetrics(SM_CXSCREEN) - 800) / 2, (GetSystemMetrics(SM_CYSCREEN) - 600) / 2,
+                           800 + 2 * GetSystemMetrics(SM_CXDLGFRAME),
+                           600 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION)};
+    if (frame.left == expected.left && frame.top == expected.top && frame.right - frame.left == expected.right &&
+        frame.bottom - frame.top == expected.bottom)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window lies at (" << frame.left << ", " << frame.top << "), "
+                                         << frame.right - frame.left << " x " << frame.bottom - frame.top
+                                         << ", not at (" << expected.left << ", " << expected.top << "), "
+                                         << expected.right << " x " << expected.bottom;
+}
+
 struct WindowSearch {
     const char* className;
     HWND found;
@@ -649,4 +663,83 @@ HWND WaitForThreadWindow(DWORD threadId, const char* className, int timeoutMs)
         Sleep(10);
     }
     return NULL;
+}
+
+// ---- The fixtures.
+
+void PatchedShellTest::StartPatched()
+{
+    ResetShellState();
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    patches_.reset(new PlatformPatches());
+}
+
+void PatchedShellTest::SetUp()
+{
+    StartPatched();
+    ASSERT_TRUE(patches_->ok()) << "imports not found:" << patches_->missing();
+}
+
+void PatchedShellTest::TearDown()
+{
+    patches_.reset();
+    CleanUpAfterRun();
+    ResetShellState();
+}
+
+std::vector<DefCall> defCalls;
+static decltype(&DefWindowProcA) realDefWindowProc;
+
+static LRESULT WINAPI RecordDefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    defCalls.push_back({message, wParam});
+    return realDefWindowProc(window, message, wParam, lParam);
+}
+
+void MainWindowTest::SetUp()
+{
+    StartPatched();
+    defCalls.clear();
+    defPatch_.reset(new ImportPatch("USER32.dll", "DefWindowProcA", reinterpret_cast<void*>(&RecordDefWindowProc)));
+    ASSERT_TRUE(defPatch_->ok());
+    realDefWindowProc = defPatch_->original<decltype(&DefWindowProcA)>();
+}
+
+void MainWindowTest::TearDown()
+{
+    defPatch_.reset();
+    PatchedShellTest::TearDown();
+    defCalls.clear();
+}
+
+HWND MainWindowTest::OpenMainWindow(int fullScreen)
+{
+    appState.instance = GetModuleHandleA(NULL);
+    appState.screenWidth = 800;
+    appState.screenHeight = 600;
+    appState.screenDepth = 32;
+    appState.fullScreen = fullScreen;
+    if (RegisterWindowClass() != 1)
+        return NULL;
+    ComputeWindowGeometry();
+    mainWindow.style |= WS_VISIBLE;
+    HWND window = CreateMainWindow();
+    Pump();
+    return window;
+}
+
+bool MainWindowTest::DefSaw(UINT message, WPARAM wParam)
+{
+    for (const DefCall& call : defCalls)
+        if (call.message == message && call.wParam == wParam)
+            return true;
+    return false;
+}
+
+void MainWindowTest::Pump()
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+        if (message.message != WM_QUIT)
+            DispatchMessageA(&message);
 }

@@ -1,15 +1,19 @@
 // Test-only support for the shell's tests: doubles of the scene and input
 // operations that the shell calls (they record each call), platform patches
 // that record the shell's calls in order and make chosen ones fail for real,
-// and a reset of the shell's module records between tests.
+// a reset of the shell's module records between tests, and the two fixtures
+// built on them (a run of the patched shell, and a real main window).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "support/import_patch.h"
 
 // What the scene and input doubles do when the shell calls them.
 struct DoubleConfig {
@@ -117,6 +121,55 @@ std::vector<std::string> Without(const std::vector<std::string>& log, const std:
 int CountOf(const std::vector<std::string>& log, const std::string& entry);
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
 
+// Success when frame (a window rectangle, screen pixels) is the windowed
+// main window around an 800 x 600 client area: centred on the screen, the
+// dialog frame on every side and the caption above; else says what it was.
+::testing::AssertionResult IsCentredWindowedFrame(const RECT& frame);
+
 // Finds a top-level window of the given thread with the given class, waiting
 // up to timeoutMs; null when none came.
 HWND WaitForThreadWindow(DWORD threadId, const char* className, int timeoutMs);
+
+// The fixture of a test that runs the shell against the recording patches:
+// it starts from the shell's records as at start-up, with the pointer parked
+// in the screen's far corner (off every window the shell makes, so that no
+// real pointer moves a view), and every import found; it ends with the
+// patches removed and what the run left released.
+class PatchedShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The start of SetUp, for a program that does not link every call the
+    // patches look for.
+    void StartPatched();
+
+    std::unique_ptr<PlatformPatches> patches_;
+};
+
+// One message that WindowProc handed on to DefWindowProcA.
+struct DefCall {
+    UINT message;
+    WPARAM wParam;
+};
+// What reached DefWindowProcA while a MainWindowTest ran, oldest first.
+extern std::vector<DefCall> defCalls;
+
+// The fixture of a test that sends messages to a real main window: the
+// patched shell (only what window.cpp imports is linked into such a program,
+// so a missing import is no failure here) with DefWindowProcA recorded.
+class MainWindowTest : public PatchedShellTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A visible main window on an 800 x 600 x 32 screen, made as start-up
+    // makes it, with what it sent while it was made dispatched; null when
+    // it cannot be made.
+    HWND OpenMainWindow(int fullScreen);
+    // Whether DefWindowProcA was handed message with wParam.
+    static bool DefSaw(UINT message, WPARAM wParam);
+    // Dispatches what is queued, as the main loop does: a WM_QUIT is taken
+    // off the queue but never dispatched.
+    static void Pump();
+
+    std::unique_ptr<ImportPatch> defPatch_;
+};

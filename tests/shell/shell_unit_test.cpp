@@ -120,12 +120,7 @@ TEST_F(ShellUnit, ClassRegistersAndWindowGetsItsGeometry)
     RECT windowRect, clientRect;
     GetWindowRect(appState.window, &windowRect);
     GetClientRect(appState.window, &clientRect);
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    EXPECT_EQ((screenWidth - 800) / 2, windowRect.left);
-    EXPECT_EQ((screenHeight - 600) / 2, windowRect.top);
-    EXPECT_EQ(800 + 2 * GetSystemMetrics(SM_CXDLGFRAME), windowRect.right - windowRect.left);
-    EXPECT_EQ(600 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION),
-              windowRect.bottom - windowRect.top);
+    EXPECT_TRUE(IsCentredWindowedFrame(windowRect));
     EXPECT_EQ(800, clientRect.right);
     EXPECT_EQ(600, clientRect.bottom);
     EXPECT_EQ(kWindowed, (DWORD)GetWindowLongA(appState.window, GWL_STYLE) & ~(DWORD)WS_CLIPSIBLINGS);

@@ -10,7 +10,6 @@
 #include <windows.h>
 #include <GL/gl.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,25 +24,7 @@ namespace {
 
 typedef std::vector<std::string> Log;
 
-class FullscreenStartTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetShellState();
-        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        patches_.reset(new PlatformPatches());
-        ASSERT_TRUE(patches_->ok()) << "imports not found:" << patches_->missing();
-    }
-
-    void TearDown() override
-    {
-        patches_.reset();
-        CleanUpAfterRun();
-        ResetShellState();
-    }
-
-    std::unique_ptr<PlatformPatches> patches_;
-};
+using FullscreenStartTest = PatchedShellTest;
 
 TEST_F(FullscreenStartTest, StartsInFullScreenAndGoesWindowedWhereAWindowedStartWould)
 {
@@ -77,12 +58,7 @@ TEST_F(FullscreenStartTest, StartsInFullScreenAndGoesWindowedWhereAWindowedStart
     EXPECT_EQ((DWORD)WS_POPUP, startStyle & (WS_POPUP | WS_CAPTION | WS_THICKFRAME));
 
     EXPECT_EQ(1, toWindowed) << GetFullscreenError();
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    EXPECT_EQ((screenWidth - 800) / 2, windowed.left);
-    EXPECT_EQ((screenHeight - 600) / 2, windowed.top);
-    EXPECT_EQ(800 + 2 * GetSystemMetrics(SM_CXDLGFRAME), windowed.right - windowed.left);
-    EXPECT_EQ(600 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION),
-              windowed.bottom - windowed.top);
+    EXPECT_TRUE(IsCentredWindowedFrame(windowed));
     EXPECT_EQ((DWORD)(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
               windowedStyle & (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME));
     EXPECT_EQ(800, windowedViewport[2]);

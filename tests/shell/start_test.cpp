@@ -12,7 +12,6 @@
 #include <GL/gl.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,25 +117,7 @@ unsigned int DrawListAndReadMiddle(GLuint list)
     return (unsigned int)pixel[0] << 16 | (unsigned int)pixel[1] << 8 | (unsigned int)pixel[2];
 }
 
-class StartTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetShellState();
-        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        patches_.reset(new PlatformPatches());
-        ASSERT_TRUE(patches_->ok()) << "imports not found:" << patches_->missing();
-    }
-
-    void TearDown() override
-    {
-        patches_.reset();
-        CleanUpAfterRun();
-        ResetShellState();
-    }
-
-    std::unique_ptr<PlatformPatches> patches_;
-};
+using StartTest = PatchedShellTest;
 
 // ---- The start without the dialog.
 

@@ -15,59 +15,16 @@
 
 namespace {
 
-struct DefCall {
-    UINT message;
-    WPARAM wParam;
-};
-std::vector<DefCall> defCalls;
-decltype(&DefWindowProcA) realDefWindowProc;
-
-LRESULT WINAPI RecordDefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    defCalls.push_back({message, wParam});
-    return realDefWindowProc(window, message, wParam, lParam);
-}
-
-bool DefSaw(UINT message, WPARAM wParam)
-{
-    for (const DefCall& call : defCalls)
-        if (call.message == message && call.wParam == wParam)
-            return true;
-    return false;
-}
-
-class WindowProcTest : public ::testing::Test {
+class WindowProcTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ResetShellState();
-        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-        // Only what window.cpp imports can be patched here; the loop's calls
-        // are not linked into this program.
-        patches_.reset(new PlatformPatches());
-        defPatch_.reset(new ImportPatch("USER32.dll", "DefWindowProcA", reinterpret_cast<void*>(&RecordDefWindowProc)));
-        ASSERT_TRUE(defPatch_->ok());
-        realDefWindowProc = defPatch_->original<decltype(&DefWindowProcA)>();
-        appState.instance = GetModuleHandleA(NULL);
-        appState.screenWidth = 800;
-        appState.screenHeight = 600;
-        appState.screenDepth = 32;
-        ASSERT_EQ(1, RegisterWindowClass());
-        ComputeWindowGeometry();
-        mainWindow.style |= WS_VISIBLE;
-        window_ = CreateMainWindow();
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        window_ = OpenMainWindow(0);
         ASSERT_NE(nullptr, window_);
-        Pump();
         Forget();
-    }
-
-    void TearDown() override
-    {
-        defPatch_.reset();
-        patches_.reset();
-        CleanUpAfterRun();
-        ResetShellState();
-        defCalls.clear();
     }
 
     // Forgets what start-up recorded, so that a test sees only its own effects.
@@ -80,16 +37,7 @@ protected:
         defCalls.clear();
     }
 
-    void Pump()
-    {
-        MSG message;
-        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-    }
-
     HWND window_ = NULL;
-    std::unique_ptr<PlatformPatches> patches_;
-    std::unique_ptr<ImportPatch> defPatch_;
 };
 
 // Compared whole: the two requests are refused in either mode, every other
