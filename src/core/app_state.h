@@ -192,5 +192,13 @@ float TimerDelta();
 /// last completed second (0 until one has passed). The time beyond each
 /// second is dropped, not carried over. In full-screen mode it counts
 /// nothing and returns the last figure unchanged. Call it once per frame from
-/// SceneUpdate with the frame time the scene was given.
+/// SceneUpdate with the frame time the scene was given. A scene that shows
+/// its frame rate in both modes counts with CountFramesIn on its own record.
 int CountFrames(float frameSeconds);
+/// CountFrames' count on the caller's own record, in every display mode:
+/// adds frameSeconds to *seconds (a 32-bit float sum) and 1 to *frames; once
+/// *seconds reaches 1.0, *fps takes *frames and both start again from 0, the
+/// time beyond the second dropped. Returns *fps, the frames of the last
+/// completed second (whatever *fps held until one has passed). Start the
+/// three at 0.
+int CountFramesIn(float frameSeconds, float* seconds, int* frames, int* fps);

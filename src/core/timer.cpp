@@ -1,6 +1,8 @@
 // The frame timer (appState.lastCounter, counterFrequency) and the
-// frames-per-second counter (fpsSeconds, fpsFrames, fps). The timer is never
-// reset, so the first frame after a pause is handed the whole pause.
+// frames-per-second count: its one rule in CountFramesIn, on a record of the
+// caller's, and the shell's own count on appState's fpsSeconds, fpsFrames
+// and fps. The timer is never reset, so the first frame after a pause is
+// handed the whole pause.
 #include "core/app_state.h"
 
 void TimerStart()
@@ -23,19 +25,24 @@ float TimerDelta()
     return (float)seconds;
 }
 
-// Frame count of the last completed second. The sum is kept as a 32-bit
-// float, and the time beyond the second is dropped rather than carried over.
-// Full-screen mode does not count.
+// The sum is kept as a 32-bit float, and the time beyond the second is
+// dropped rather than carried over: the frame that ends a second counts in it.
+int CountFramesIn(float frameSeconds, float* seconds, int* frames, int* fps)
+{
+    *seconds += frameSeconds;
+    *frames += 1;
+    if (*seconds >= 1.0f) {
+        *fps = *frames;
+        *seconds = 0.0f;
+        *frames = 0;
+    }
+    return *fps;
+}
+
+// Full-screen mode does not count: the figure of the last windowed second stays.
 int CountFrames(float frameSeconds)
 {
     if (appState.fullScreen != 0)
         return appState.fps;
-    appState.fpsSeconds += frameSeconds;
-    appState.fpsFrames += 1;
-    if (appState.fpsSeconds >= 1.0f) {
-        appState.fps = appState.fpsFrames;
-        appState.fpsSeconds = 0.0f;
-        appState.fpsFrames = 0;
-    }
-    return appState.fps;
+    return CountFramesIn(frameSeconds, &appState.fpsSeconds, &appState.fpsFrames, &appState.fps);
 }

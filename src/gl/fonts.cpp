@@ -6,6 +6,7 @@
 #include "gl/fonts.h"
 
 #include "core/app_state.h"
+#include "gl/internal/row_flip.h"
 
 static const GLsizei kListCount = 256;
 static const DWORD kGlyphCount = 255;
@@ -29,21 +30,6 @@ static GLint GetInteger(GLenum name)
     GLint value = 0;
     glGetIntegerv(name, &value);
     return value;
-}
-
-// glBitmap wants rows bottom first; GGO_BITMAP gives them top first, each
-// padded to 4 bytes, which GL_UNPACK_ALIGNMENT 4 reads as they are.
-static void FlipRows(unsigned char* bits, DWORD rowBytes, DWORD rows)
-{
-    for (DWORD top = 0; top < rows / 2; ++top) {
-        unsigned char* a = bits + top * rowBytes;
-        unsigned char* b = bits + (rows - 1 - top) * rowBytes;
-        for (DWORD i = 0; i < rowBytes; ++i) {
-            unsigned char t = a[i];
-            a[i] = b[i];
-            b[i] = t;
-        }
-    }
 }
 
 static const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
@@ -89,6 +75,8 @@ static void RebuildGlyphList(HDC dc, GLuint list, UINT ch, int advance)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glNewList(list, GL_COMPILE);
     if (bits != NULL) {
+        // glBitmap wants rows bottom first; GGO_BITMAP gives them top first,
+        // each padded to 4 bytes, which GL_UNPACK_ALIGNMENT 4 reads as they are.
         FlipRows(bits, rowBytes, metrics.gmBlackBoxY);
         GLsizei width = static_cast<GLsizei>(metrics.gmBlackBoxX);
         GLsizei height = static_cast<GLsizei>(metrics.gmBlackBoxY);

@@ -1,7 +1,8 @@
 // Pictures as textures: a file read by name (core/program_files.h), decoded
-// (gl/picture_codec.h), scaled where the driver needs it, uploaded with the
-// toolkit's filter rules. Failures go to the one text of PictureError
-// (picture_error.cpp); every texture made here is the caller's.
+// (gl/picture_codec.h), scaled where the driver needs it, uploaded through
+// the toolkit's own texture set-up (gl/internal/texture_upload.h). Failures
+// go to the one text of PictureError (picture_error.cpp); every texture made
+// here is the caller's.
 #include "gl/picture.h"
 
 #include "core/program_files.h"
@@ -9,6 +10,7 @@
 #include "gl/extensions.h"
 #include "gl/picture_codec.h"
 #include "gl/internal/picture_error.h"
+#include "gl/internal/texture_upload.h"
 
 // The driver's minimum for GL_MAX_TEXTURE_SIZE in OpenGL 1.1.
 enum { kSmallestMaxTextureSize = 64, kMaxPathBytes = 32768 };
@@ -74,38 +76,18 @@ static int FitProxy(int* width, int* height)
     }
 }
 
-// The upload, with CreateTexture2D's wrap and filter rules; mipmaps, where the
-// driver generates them, come from this upload only.
+// A core or forward-compatible context has no texture enables (the enum is
+// an error there); shaders sample what is bound.
 static GLuint Upload(const PictureImage* image, int filtered)
 {
-    GLuint name = 0;
-    glGenTextures(1, &name);
+    const int enable = glContextMade.core == 0 && glContextMade.forwardCompatible == 0;
+    const TextureSetup setup = {GL_TEXTURE_2D, GL_REPEAT, 0, filtered, 1, enable};
+    GLuint name = BeginTextureUpload(&setup);
     if (name == 0)
         return 0;
-    glBindTexture(GL_TEXTURE_2D, name);
-    // A core or forward-compatible context has no texture enables (the
-    // enum is an error there); shaders sample what is bound.
-    const int enables = glContextMade.core == 0 && glContextMade.forwardCompatible == 0;
-    if (enables)
-        glEnable(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    int generate = filtered == 1 && glExtensions.hasGenerateMipmap == 1;
-    if (generate) {
-        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    } else {
-        GLint filter = filtered == 1 ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image->texels);
-    if (generate)
-        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
-    if (enables)
-        glDisable(GL_TEXTURE_2D);
+    EndTextureUpload(&setup);
     return name;
 }
 
@@ -133,7 +115,7 @@ static GLuint MakeTexture(const PictureImage* image, int filtered, PictureInfo* 
     const PictureImage* upload = image;
     if (width != image->width || height != image->height) {
         if (!ScalePicture(image, width, height, &scaled)) {
-            *reason = "out of memory";
+            *reason = kPictureOutOfMemory;
             return 0;
         }
         upload = &scaled;
@@ -157,40 +139,36 @@ GLuint LoadPictureTexture(const char* name, int filtered, PictureInfo* info)
 {
     static char path[kMaxPathBytes];
     ClearInfo(info);
-    const char* shownName = name != NULL ? name : "(no name)";
     unsigned char* bytes = NULL;
     size_t byteCount = 0;
     const char* reason = NULL;
     if (!MakeProgramPath(name, path, sizeof path)) {
-        RecordPictureError("Can't read %.800s: %s", shownName, name == NULL || name[0] == '\0' ? "no file name" : "path too long");
+        RecordPathError("read", name);
         return 0;
     }
     if (!ReadFileBytes(path, &bytes, &byteCount, &reason)) {
-        RecordPictureError("Can't read %.800s: %s", shownName, reason);
+        RecordFileError("read", name, reason);
         return 0;
     }
     PictureImage image = {NULL, 0, 0};
     int decoded = DecodePicture(bytes, byteCount, &image, &reason);
     FreeFileBytes(bytes);
     if (!decoded) {
-        RecordPictureError("Can't read %.800s: %s", shownName, reason);
+        RecordFileError("read", name, reason);
         return 0;
     }
     GLuint texture = MakeTexture(&image, filtered, info, &reason);
     FreePictureBytes(image.texels);
     if (texture == 0)
-        RecordPictureError("Can't read %.800s: %s", shownName, reason);
+        RecordFileError("read", name, reason);
     return texture;
 }
 
 GLuint CreatePictureTexture(const unsigned char* texels, int width, int height, int filtered, PictureInfo* info)
 {
     ClearInfo(info);
-    const char* reason = NULL;
-    if (texels == NULL || width <= 0 || height <= 0)
-        reason = "the picture has no pixels (zero width or height)";
-    else if (width > kMaxPictureSide || height > kMaxPictureSide)
-        reason = "the picture is larger than 16384 pixels on a side";
+    // No texels at all count as no pixels.
+    const char* reason = PictureSizeReason(texels != NULL ? width : 0, height);
     GLuint texture = 0;
     if (reason == NULL) {
         PictureImage image = {const_cast<unsigned char*>(texels), width, height};

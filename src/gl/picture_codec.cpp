@@ -91,7 +91,6 @@ static const char kNotAPicture[] = "not a PNG, JPEG, BMP or TGA picture";
 static const char kNoPixels[] = "the picture has no pixels (zero width or height)";
 static const char kTooLarge[] = "the picture is larger than 16384 pixels on a side";
 static const char kTooLargeForMemory[] = "the picture is too large for memory";
-static const char kOutOfMemory[] = "out of memory";
 static const char kDataPastItsSize[] = "image data larger than its size allows";
 
 // A load's allowance: twice the file (stb copies a PNG's image data, growing
@@ -135,9 +134,9 @@ static PictureFormat FormatByContent(const unsigned char* bytes, size_t count)
     return kUnknown;
 }
 
-static const char* CheckSize(uint64_t width, uint64_t height)
+const char* PictureSizeReason(int64_t width, int64_t height)
 {
-    if (width == 0 || height == 0)
+    if (width < 1 || height < 1)
         return kNoPixels;
     if (width > kMaxPictureSide || height > kMaxPictureSide)
         return kTooLarge;
@@ -164,7 +163,7 @@ static const char* CheckPng(const unsigned char* bytes, size_t count, PictureHea
     if (count >= 29 && memcmp(bytes + 12, "IHDR", 4) == 0) {
         header->width = Be32(bytes + 16);
         header->height = Be32(bytes + 20);
-        const char* size = CheckSize(header->width, header->height);
+        const char* size = PictureSizeReason(header->width, header->height);
         if (size == NULL)
             size = CheckPngSizes(bytes + 16, header->width, header->height);
         if (size != NULL)
@@ -237,7 +236,7 @@ static const char* CheckJpeg(const unsigned char* bytes, size_t count, PictureHe
         if (frame && length >= 7) {
             uint64_t width = (static_cast<unsigned>(bytes[at + 5]) << 8) | bytes[at + 6];
             uint64_t height = (static_cast<unsigned>(bytes[at + 3]) << 8) | bytes[at + 4];
-            const char* size = CheckSize(width, height);
+            const char* size = PictureSizeReason(width, height);
             if (size != NULL)
                 return size;
             if (width > header->width)
@@ -292,7 +291,7 @@ static const char* CheckBmp(const unsigned char* bytes, size_t count, PictureHea
         return kCorrupt[kBmp];
     header->width = static_cast<uint64_t>(width);
     header->height = static_cast<uint64_t>(height);
-    const char* size = CheckSize(header->width, header->height);
+    const char* size = PictureSizeReason(header->width, header->height);
     if (size != NULL)
         return size;
     if (compression == 0 || compression == 3) {
@@ -337,7 +336,7 @@ static const char* CheckTga(const unsigned char* bytes, size_t count, PictureHea
     unsigned int type = bytes[2];
     header->width = Le16(bytes + 12);
     header->height = Le16(bytes + 14);
-    const char* size = CheckSize(header->width, header->height);
+    const char* size = PictureSizeReason(header->width, header->height);
     if (size != NULL)
         return size;
     uint64_t mapBytes = bytes[1] ? static_cast<uint64_t>(Le16(bytes + 5)) * ((bytes[7] + 7) / 8) : 0;
@@ -366,7 +365,7 @@ static const char* StbReason(PictureFormat format)
     if (decodeBudget.overspent)
         return kDataPastItsSize;
     if (decodeBudget.heapRefused)
-        return kOutOfMemory;
+        return kPictureOutOfMemory;
     const char* code = stbi_failure_reason();
     if (code == NULL)
         return kCorrupt[format];
@@ -375,7 +374,7 @@ static const char* StbReason(PictureFormat format)
     if (strcmp(code, "too large") == 0)
         return kTooLargeForMemory;
     if (strcmp(code, "outofmem") == 0)
-        return kOutOfMemory;
+        return kPictureOutOfMemory;
     if (strcmp(code, "unknown image type") == 0)
         return kNotAPicture;
     return kCorrupt[format];
@@ -434,7 +433,7 @@ int DecodePicture(const unsigned char* bytes, size_t byteCount, PictureImage* im
     // At most 16384 on a side the texels take 1 GiB, within every size type
     // used here (GLsizei, int, size_t of a 32-bit build); stb checks the
     // product too before it allocates.
-    if (CheckSize(static_cast<uint64_t>(width), static_cast<uint64_t>(height)) != NULL) {
+    if (PictureSizeReason(width, height) != NULL) {
         *reason = kCorrupt[format];
         stbi_image_free(texels);
         return 0;

@@ -12,9 +12,14 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 /// The largest side, in texels, of a picture DecodePicture accepts.
 enum { kMaxPictureSide = 16384 };
+
+/// The reason "out of memory", the one text of every picture and screenshot
+/// call whose buffer the heap refused.
+inline constexpr char kPictureOutOfMemory[] = "out of memory";
 
 /// Decoded texels: width x height RGBA texels of 4 bytes, rows without gaps.
 struct PictureImage {
@@ -42,6 +47,11 @@ struct PictureImage {
 /// memory" (the heap refused a request within the allowance). Not for two
 /// threads at once: the allowance and stb's failure code are one record.
 int DecodePicture(const unsigned char* bytes, size_t byteCount, PictureImage* image, const char** reason);
+/// Why a picture of width x height texels cannot be taken: "the picture has
+/// no pixels (zero width or height)" for a side below 1, "the picture is
+/// larger than 16384 pixels on a side" for one beyond kMaxPictureSide; null
+/// when both sides are within them. DecodePicture checks every header with it.
+const char* PictureSizeReason(int64_t width, int64_t height);
 /// Scales from into a new image of width x height texels (each 1 or more),
 /// filtering (a Mitchell filter, alpha weighted): 1 on success, 0 with to
 /// zeroed when memory runs out or a size is below 1.

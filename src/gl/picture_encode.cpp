@@ -1,7 +1,10 @@
-// Flipping rows and encoding PNG files in memory, on stb_image_write: what
-// the screenshots need, apart from the decoders of picture_codec.cpp. No
-// OpenGL and no Windows.
+// Flipping a picture's rows (on the toolkit's one flip,
+// gl/internal/row_flip.h) and encoding PNG files in memory, on
+// stb_image_write: what the screenshots need, apart from the decoders of
+// picture_codec.cpp. No OpenGL and no Windows.
 #include "gl/picture_codec.h"
+
+#include "gl/internal/row_flip.h"
 
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_STATIC
@@ -10,18 +13,8 @@
 
 void FlipPictureRows(PictureImage* image)
 {
-    size_t rowBytes = static_cast<size_t>(image->width) * 4;
-    unsigned char* top = image->texels;
-    unsigned char* bottom = image->texels + rowBytes * (image->height > 0 ? image->height - 1 : 0);
-    while (top < bottom) {
-        for (size_t i = 0; i < rowBytes; ++i) {
-            unsigned char t = top[i];
-            top[i] = bottom[i];
-            bottom[i] = t;
-        }
-        top += rowBytes;
-        bottom -= rowBytes;
-    }
+    FlipRows(image->texels, static_cast<size_t>(image->width) * 4,
+             image->height > 0 ? static_cast<size_t>(image->height) : 0);
 }
 
 unsigned char* EncodePicturePng(const PictureImage* image, size_t* byteCount)

@@ -97,7 +97,7 @@ static int WriteJob(ScreenshotJob* job, const char** reason)
     unsigned char* png = EncodePicturePng(&job->image, &pngBytes);
     int written = 0;
     if (png == NULL)
-        *reason = "out of memory";
+        *reason = kPictureOutOfMemory;
     else
         written = WriteFileBytes(job->temporary, png, pngBytes, reason) &&
                   ReplaceWithFile(job->temporary, job->path, reason);
@@ -144,7 +144,7 @@ static void RecordLateFailure(const ScreenshotJob* job, const char* reason)
 {
     EnterCriticalSection(&screenshotState.lock);
     if (screenshotState.failure[0] == '\0')
-        snprintf(screenshotState.failure, sizeof screenshotState.failure, "Can't write %.800s: %s", job->name, reason);
+        FormatFileError(screenshotState.failure, sizeof screenshotState.failure, "write", job->name, reason);
     LeaveCriticalSection(&screenshotState.lock);
 }
 
@@ -237,7 +237,7 @@ static ScreenshotJob* ReadViewport(const char* name, const char* path, const cha
     if (job == NULL || job->image.texels == NULL || job->name == NULL || job->path == NULL || job->temporary == NULL) {
         if (job != NULL)
             FreeJob(job);
-        *reason = "out of memory";
+        *reason = kPictureOutOfMemory;
         return NULL;
     }
     memcpy(job->temporary, path, pathBytes);
@@ -259,13 +259,12 @@ int SaveScreenshot(const char* name)
     static char path[kMaxPathBytes];
     const char* reason = NULL;
     if (!MakeProgramPath(name, path, sizeof path)) {
-        RecordPictureError("Can't write %.800s: %s", name != NULL ? name : "(no name)",
-                           name == NULL || name[0] == '\0' ? "no file name" : "path too long");
+        RecordPathError("write", name);
         return 0;
     }
     ScreenshotJob* job = ReadViewport(name, path, &reason);
     if (job == NULL) {
-        RecordPictureError("Can't write %.800s: %s", name, reason);
+        RecordFileError("write", name, reason);
         return 0;
     }
     if (StartWorker()) {
@@ -274,7 +273,7 @@ int SaveScreenshot(const char* name)
     }
     int written = WriteJob(job, &reason);
     if (!written)
-        RecordPictureError("Can't write %.800s: %s", name, reason);
+        RecordFileError("write", name, reason);
     FreeJob(job);
     return written;
 }
@@ -288,7 +287,7 @@ int SaveNumberedScreenshot()
     for (int number = screenshotState.lastNumber + 1; number <= kLastNumber; ++number) {
         snprintf(name, sizeof name, "%.400s-%04d.png", GetProgramName(), number);
         if (!MakeProgramPath(name, path, sizeof path)) {
-            RecordPictureError("Can't write %s: path too long", name);
+            RecordPathError("write", name);
             return 0;
         }
         if (PathExists(path))

@@ -3,10 +3,13 @@
 // the texture-matrix helpers and the texture-unit query. The textures belong
 // to the caller, who deletes them while their context is current. After each
 // creation the new texture is bound on the active unit with its target
-// disabled; no other state is left changed.
+// disabled; no other state is left changed. The steps of setting up a new
+// texture and leaving it (internal/texture_upload.h) are here too, for the picture
+// loader's textures as well.
 #include "gl/textures.h"
 
 #include "gl/extensions.h"
+#include "gl/internal/texture_upload.h"
 
 static const GLenum kCubeFaceTargets[6] = {
     GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB, GL_TEXTURE_CUBE_MAP_NEGATIVE_X_ARB, GL_TEXTURE_CUBE_MAP_POSITIVE_Y_ARB,
@@ -15,44 +18,58 @@ static const GLenum kCubeFaceTargets[6] = {
 
 static const GLenum kSingleTarget2D[1] = {GL_TEXTURE_2D};
 
-// One uncompressed texture on target, its images uploaded to imageTargets in
-// order. Mipmaps, where the driver generates them, come from this upload
-// only: the generate flag goes off again so later level-0 changes keep them.
-static GLuint CreateUncompressed(GLenum target, GLint wrapMode, int wrapR, const void* const* images,
-                                 const GLenum* imageTargets, int imageCount, int size, int filtered,
-                                 GLenum format, GLenum internalFormat)
+// Mipmaps, where the driver generates them, come from the one upload
+// between Begin and End only.
+static int GeneratesMipmaps(const TextureSetup* setup)
+{
+    return setup->mipmaps == 1 && setup->filtered == 1 && glExtensions.hasGenerateMipmap == 1;
+}
+
+GLuint BeginTextureUpload(const TextureSetup* setup)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
     if (name == 0)
         return 0;
+    const GLenum target = setup->target;
     glBindTexture(target, name);
-    glEnable(target);
-    glTexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
-    glTexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
-    if (wrapR)
-        glTexParameteri(target, GL_TEXTURE_WRAP_R, wrapMode);
-
-    int generate = filtered == 1 && glExtensions.hasGenerateMipmap == 1;
-    if (generate) {
+    if (setup->enable == 1)
+        glEnable(target);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, setup->wrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, setup->wrap);
+    if (setup->wrapR == 1)
+        glTexParameteri(target, GL_TEXTURE_WRAP_R, setup->wrap);
+    if (GeneratesMipmaps(setup)) {
         glTexParameteri(target, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    } else if (filtered == 1) {
-        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
-        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        const GLint filter = setup->filtered == 1 ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
     }
+    return name;
+}
 
+void EndTextureUpload(const TextureSetup* setup)
+{
+    if (GeneratesMipmaps(setup))
+        glTexParameteri(setup->target, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
+    if (setup->enable == 1)
+        glDisable(setup->target);
+}
+
+// One uncompressed square texture, its images uploaded to imageTargets in order.
+static GLuint CreateUncompressed(const TextureSetup* setup, const void* const* images, const GLenum* imageTargets,
+                                 int imageCount, int size, GLenum format, GLenum internalFormat)
+{
+    GLuint name = BeginTextureUpload(setup);
+    if (name == 0)
+        return 0;
     for (int i = 0; i < imageCount; ++i)
         glTexImage2D(imageTargets[i], 0, static_cast<GLint>(internalFormat), size, size, 0, format,
                      GL_UNSIGNED_BYTE, images[i]);
-
-    if (generate)
-        glTexParameteri(target, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
-    glDisable(target);
+    EndTextureUpload(setup);
     return name;
 }
 
@@ -65,8 +82,8 @@ int GetMaxTextureUnits()
 
 GLuint CreateTexture2D(const void* pixels, int size, int filtered, GLenum format, GLenum internalFormat)
 {
-    return CreateUncompressed(GL_TEXTURE_2D, GL_REPEAT, 0, &pixels, kSingleTarget2D, 1, size, filtered, format,
-                              internalFormat);
+    const TextureSetup setup = {GL_TEXTURE_2D, GL_REPEAT, 0, filtered, 1, 1};
+    return CreateUncompressed(&setup, &pixels, kSingleTarget2D, 1, size, format, internalFormat);
 }
 
 // Level bytes: whole 4x4 blocks, 8 bytes each for both DXT1 formats (with
@@ -79,17 +96,10 @@ GLuint CreateCompressedTexture(const CompressedImage* image, int filtered)
     // at all leaves nothing for the caller to clean up.
     if (glExtensions.glCompressedTexImage2DARB == NULL)
         return 0;
-    GLuint name = 0;
-    glGenTextures(1, &name);
+    const TextureSetup setup = {GL_TEXTURE_2D, GL_REPEAT, 0, filtered, 0, 1};
+    GLuint name = BeginTextureUpload(&setup);
     if (name == 0)
         return 0;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glEnable(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    GLint filter = filtered == 1 ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 
     int dxt1 = image->format == GL_COMPRESSED_RGB_S3TC_DXT1_EXT || image->format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
     unsigned int blockBytes = dxt1 ? 8u : 16u;
@@ -106,15 +116,14 @@ GLuint CreateCompressedTexture(const CompressedImage* image, int filtered)
         width >>= 1;
         ++level;
     } while (level < image->mipCount);
-
-    glDisable(GL_TEXTURE_2D);
+    EndTextureUpload(&setup);
     return name;
 }
 
 GLuint CreateCubeMapTexture(const void* const* faces, int size, int filtered, GLenum format, GLenum internalFormat)
 {
-    return CreateUncompressed(GL_TEXTURE_CUBE_MAP_ARB, glExtensions.edgeClampWrap, 1, faces, kCubeFaceTargets, 6,
-                              size, filtered, format, internalFormat);
+    const TextureSetup setup = {GL_TEXTURE_CUBE_MAP_ARB, glExtensions.edgeClampWrap, 1, filtered, 1, 1};
+    return CreateUncompressed(&setup, faces, kCubeFaceTargets, 6, size, format, internalFormat);
 }
 
 // Stops at the first face that gets no name: the earlier names are written
@@ -123,9 +132,9 @@ GLuint CreateCubeMapTexture(const void* const* faces, int size, int filtered, GL
 int CreateFaceTextures(const void* const* faces, GLuint* names, int size, int filtered, GLenum format,
                        GLenum internalFormat)
 {
+    const TextureSetup setup = {GL_TEXTURE_2D, glExtensions.edgeClampWrap, 0, filtered, 1, 1};
     for (int i = 0; i < 6; ++i) {
-        GLuint name = CreateUncompressed(GL_TEXTURE_2D, glExtensions.edgeClampWrap, 0, &faces[i], kSingleTarget2D,
-                                         1, size, filtered, format, internalFormat);
+        GLuint name = CreateUncompressed(&setup, &faces[i], kSingleTarget2D, 1, size, format, internalFormat);
         if (name == 0)
             return 0;
         names[i] = name;

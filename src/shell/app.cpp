@@ -48,19 +48,7 @@ static void FullTearDown()
     SceneCleanup();
     EndRunTime();
     ChangeDisplaySettingsA(NULL, 0);
-    if (appState.window != NULL) {
-        if (appState.deviceContext != NULL) {
-            wglMakeCurrent(appState.deviceContext, NULL);
-            if (appState.renderContext != NULL) {
-                wglDeleteContext(appState.renderContext);
-                appState.renderContext = NULL;
-            }
-            ReleaseDC(appState.window, appState.deviceContext);
-            appState.deviceContext = NULL;
-        }
-        DestroyWindow(appState.window);
-        appState.window = NULL;
-    }
+    ReleaseWindowAndContext();
     ShowCursor(TRUE);
     UnregisterClassA(kWindowClassName, appState.instance);
     // A screenshot asked for in the last frames is still being written.

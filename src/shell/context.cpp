@@ -4,7 +4,8 @@
 // appState.window, deviceContext, renderContext, pixelFormat and
 // multisampleFormat; the context a program asks for by attributes
 // (programSettings.glContext) is made here too, from a legacy one. The window's class, styles and geometry come from
-// window.cpp; releasing the context at the end is the tear-down's in app.cpp.
+// window.cpp. ReleaseWindowAndContext takes it all down again, on every
+// failure of the stage and in AppMain's tear-down.
 #include "shell/internal/context.h"
 
 #include "core/app_state.h"
@@ -14,6 +15,7 @@
 #include "shell/internal/window.h"
 
 static const BYTE kDepthFallbacks[2] = {32, 16};
+static const char kNoContextText[] = "Can't create opengl context";
 
 // The text of the error box when the driver cannot give the version asked
 // for; SetErrorText keeps the pointer, so it lives here.
@@ -71,30 +73,23 @@ static int TryMultisampleFormat()
     return chosen == 1 && contextState.formatCount >= 1;
 }
 
-// Releases the context, device context and window of the first pass; each
-// handle only if it was made.
-static void ReleaseWindowAndContext()
+// The context current on the thread is let go before the shell's is
+// deleted; after a failed wglMakeCurrent none is.
+static void ReleaseRenderContext()
 {
-    if (appState.renderContext != NULL) {
+    if (appState.renderContext == NULL)
+        return;
+    if (wglGetCurrentContext() != NULL)
         wglMakeCurrent(appState.deviceContext, NULL);
-        wglDeleteContext(appState.renderContext);
-        appState.renderContext = NULL;
-    }
-    if (appState.deviceContext != NULL) {
-        ReleaseDC(appState.window, appState.deviceContext);
-        appState.deviceContext = NULL;
-    }
-    DestroyWindow(appState.window);
-    appState.window = NULL;
+    wglDeleteContext(appState.renderContext);
+    appState.renderContext = NULL;
 }
 
-static int FailContext()
+// Takes down what the stage has made so far and records text as the error.
+static int FailContext(const char* text)
 {
-    ReleaseDC(appState.window, appState.deviceContext);
-    appState.deviceContext = NULL;
-    DestroyWindow(appState.window);
-    appState.window = NULL;
-    SetErrorText("Can't create opengl context");
+    ReleaseWindowAndContext();
+    SetErrorText(text);
     return 0;
 }
 
@@ -109,26 +104,14 @@ static int ChooseFormatWithDepthFallback()
     return appState.pixelFormat != 0;
 }
 
-// Releases the current context and the first pass's device context and
-// window, and records text as the error.
-static int FailRequestedContext(const char* text)
-{
-    wglMakeCurrent(appState.deviceContext, NULL);
-    wglDeleteContext(appState.renderContext);
-    appState.renderContext = NULL;
-    FailContext();
-    SetErrorText(text);
-    return 0;
-}
-
 static int FailVersion(int offeredMajor, int offeredMinor)
 {
     const ProgramGlContext& wanted = programSettings.glContext;
     if (wanted.major == 0)
-        return FailRequestedContext("Can't create opengl context");
+        return FailContext(kNoContextText);
     wsprintfA(versionErrorText, "This program needs OpenGL %d.%d; the driver offers %d.%d", wanted.major, wanted.minor,
               offeredMajor, offeredMinor);
-    return FailRequestedContext(versionErrorText);
+    return FailContext(versionErrorText);
 }
 
 static int VersionBelowWanted(const GlContextInfo& info)
@@ -182,11 +165,10 @@ static int MakeRequestedContext()
     HGLRC made = createContext(appState.deviceContext, NULL, attributes);
     if (made == NULL)
         return FailVersion(offered.major, offered.minor);
-    wglMakeCurrent(appState.deviceContext, NULL);
-    wglDeleteContext(appState.renderContext);
+    ReleaseRenderContext();
     appState.renderContext = made;
     if (!wglMakeCurrent(appState.deviceContext, made))
-        return FailRequestedContext("Can't create opengl context");
+        return FailContext(kNoContextText);
     GlContextInfo got;
     GetGlContextInfo(&got);
     if (VersionBelowWanted(got))
@@ -210,24 +192,17 @@ static int WantsRequestedContext()
 static int CreateContextForWindow()
 {
     appState.deviceContext = GetDC(appState.window);
-    if (appState.deviceContext == NULL) {
-        DestroyWindow(appState.window);
-        appState.window = NULL;
-        SetErrorText("Can't create opengl context");
-        return 0;
-    }
+    if (appState.deviceContext == NULL)
+        return FailContext(kNoContextText);
     if (!ChooseFormatWithDepthFallback())
-        return FailContext();
+        return FailContext(kNoContextText);
     if (!SetPixelFormat(appState.deviceContext, appState.pixelFormat, &contextState.pixelFormatDescriptor))
-        return FailContext();
+        return FailContext(kNoContextText);
     appState.renderContext = wglCreateContext(appState.deviceContext);
     if (appState.renderContext == NULL)
-        return FailContext();
-    if (!wglMakeCurrent(appState.deviceContext, appState.renderContext)) {
-        wglDeleteContext(appState.renderContext);
-        appState.renderContext = NULL;
-        return FailContext();
-    }
+        return FailContext(kNoContextText);
+    if (!wglMakeCurrent(appState.deviceContext, appState.renderContext))
+        return FailContext(kNoContextText);
     if (WantsRequestedContext())
         return MakeRequestedContext();
     return 1;
@@ -256,8 +231,7 @@ static int OpenMainWindow(int secondPass)
     ShowCursor(FALSE);
     if (appState.fullScreen == 1) {
         if (!SetFullscreenMode(appState.screenWidth, appState.screenHeight, appState.screenDepth)) {
-            DestroyWindow(appState.window);
-            appState.window = NULL;
+            DestroyMainWindow();
             ShowCursor(TRUE);
             SetErrorText("Can't change screen resolution");
             return 0;
@@ -342,9 +316,20 @@ int CreateWindowAndContext()
     return made;
 }
 
+void ReleaseWindowAndContext()
+{
+    ReleaseRenderContext();
+    if (appState.deviceContext != NULL) {
+        ReleaseDC(appState.window, appState.deviceContext);
+        appState.deviceContext = NULL;
+    }
+    DestroyMainWindow();
+}
+
 // The sample count is lowered by 2 per retry and the lowered value stays.
 // The retries stop once the count is 2 or less, compared signed, so that a
 // count of 0 or less cannot send them round for ever.
+
 int ChoosePixelFormatIndex()
 {
     if (appState.multisampleFormat != 1)

@@ -122,6 +122,14 @@ HWND CreateMainWindow()
     return appState.window;
 }
 
+void DestroyMainWindow()
+{
+    if (appState.window == NULL)
+        return;
+    DestroyWindow(appState.window);
+    appState.window = NULL;
+}
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A scene's hook sees each message first (shell/runtime.h), then the

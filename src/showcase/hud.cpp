@@ -1,5 +1,5 @@
 // The HUD in the 2D overlay: a texture font cut from the GDI glyph strip,
-// showing frames per second (counted here, in both modes), which optional
+// showing frames per second (CountFramesIn, in both modes), which optional
 // paths are on, the heading and pitch and the light's height, on a dark
 // panel; and a compass tile that turns with the heading through the texture
 // matrix. Owns showcaseState.hud: the strip lives only
@@ -84,20 +84,6 @@ int CreateHud(ShowcaseHud* hud)
     return hud->compass != 0;
 }
 
-// CountFrames' rule in both modes: the frame that ends a second counts in it,
-// and the time beyond the second is dropped.
-static int CountHudFrames(ShowcaseHud* hud, float frameSeconds)
-{
-    hud->fpsSeconds += frameSeconds;
-    hud->fpsFrames += 1;
-    if (hud->fpsSeconds >= 1.0f) {
-        hud->fps = hud->fpsFrames;
-        hud->fpsSeconds = 0.0f;
-        hud->fpsFrames = 0;
-    }
-    return hud->fps;
-}
-
 static int Rounded(float value)
 {
     return static_cast<int>(floor(static_cast<double>(value) + 0.5));
@@ -106,7 +92,7 @@ static int Rounded(float value)
 // Fixed buffers only: the frame path allocates nothing.
 void UpdateHud(ShowcaseHud* hud, float frameSeconds, const ShowcaseState* state)
 {
-    hud->fps = CountHudFrames(hud, frameSeconds);
+    CountFramesIn(frameSeconds, &hud->fpsSeconds, &hud->fpsFrames, &hud->fps);
     int n[kHudLineCount];
     n[0] = snprintf(hud->lines[0], kHudLineSize, "FPS %d", hud->fps);
     n[1] = snprintf(hud->lines[1], kHudLineSize, "DOT3 %s", state->floor.bumped ? "on" : "off");

@@ -54,9 +54,9 @@ struct ShowcaseHud {
     GlyphStrip strip;
     TextureFont font;
     GLuint compass;
-    // The frame rate, counted here: the shell's CountFrames counts nothing in
-    // full-screen mode. Frames of the last whole second; the seconds and the
-    // frames summed towards the current one.
+    // The frame rate, counted with CountFramesIn in both modes (the shell's
+    // CountFrames counts nothing in full-screen mode): frames of the last
+    // whole second; the seconds and the frames summed towards the current one.
     int fps;
     float fpsSeconds;
     int fpsFrames;

@@ -326,6 +326,32 @@ TEST_F(PictureTest, BadFilesGiveTheirTextAndNoTexture)
     EXPECT_EQ("Can't read " + folder + ": it is a folder", std::string(PictureError()));
 }
 
+// A name no path can be made of fails alike in the loader and the
+// screenshots, each with its own verb; a long name is shown by its first
+// 800 bytes.
+TEST_F(PictureTest, NamesWithoutAPathGiveOneTextInBothDirections)
+{
+    const std::string longName(40000, 'n');
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string shown;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no name", NULL, "(no name)", "no file name"},
+        {"empty name", "", "", "no file name"},
+        {"name longer than any path", longName.c_str(), longName.substr(0, 800), "path too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(0u, LoadPictureTexture(c.name, 1, NULL));
+        EXPECT_EQ("Can't read " + c.shown + ": " + c.reason, std::string(PictureError()));
+        EXPECT_EQ(0, SaveScreenshot(c.name));
+        EXPECT_EQ("Can't write " + c.shown + ": " + c.reason, std::string(PictureError()));
+    }
+}
+
 // A name that lies about its format is decoded by its content; a failed
 // glGenTextures gives the driver's text.
 TEST_F(PictureTest, ContentDecidesAndGenTexturesFailureIsReported)

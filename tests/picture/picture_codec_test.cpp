@@ -1,17 +1,21 @@
 // The picture codec: each format decodes to its size and texels (JPEG within
 // its loss), the bad inputs of a table each give their reason and no
 // texels, decompression bombs are refused within their allowance, valid
-// pictures too large for memory say so, scaling keeps a flat colour flat,
-// and PNG encoding round-trips.
+// pictures too large for memory say so, the size rule holds at its bounds,
+// scaling keeps a flat colour flat, the row flip mirrors any row layout, and
+// PNG encoding round-trips.
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "gl/picture_codec.h"
 #include "gl/internal/picture_crc.h"
+#include "gl/internal/row_flip.h"
 #include "picture/picture_fixtures.h"
 
 #ifdef _WIN32
@@ -364,6 +368,38 @@ TEST(PictureCrc, BothWaysAgreeWithTheDefinition)
     }
 }
 
+// The size rule every header and the texture call from memory share: a side
+// below 1 has no pixels, one past 16384 is too large, the bounds themselves
+// pass.
+TEST(PictureCodec, SizeReasonsAtTheirBounds)
+{
+    const char* const kNoPixels = "the picture has no pixels (zero width or height)";
+    const char* const kTooLarge = "the picture is larger than 16384 pixels on a side";
+    struct Case {
+        int64_t width, height;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {1, 1, NULL},
+        {16384, 16384, NULL},
+        {0, 5, kNoPixels},
+        {5, 0, kNoPixels},
+        {-1, 5, kNoPixels},
+        {16385, 1, kTooLarge},
+        {1, 16385, kTooLarge},
+        {int64_t(1) << 32, 1, kTooLarge},
+        {0, 16385, kNoPixels},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const char* reason = PictureSizeReason(c.width, c.height);
+        if (c.reason == NULL)
+            EXPECT_EQ(nullptr, reason) << reason;
+        else
+            EXPECT_STREQ(c.reason, reason);
+    }
+}
+
 TEST(PictureCodec, NullBytesAreAnEmptyFile)
 {
     PictureImage image = {NULL, 1, 1};
@@ -395,6 +431,31 @@ TEST(PictureCodec, ScalingKeepsFlatColours)
     EXPECT_EQ(0, ScalePicture(&from, 0, 4, &to));
     EXPECT_EQ(NULL, to.texels);
     EXPECT_EQ(0, to.width);
+}
+
+// The toolkit's one flip, for glyph bitmaps with padded rows as for
+// pictures: every row lands at its mirror place whole, padding included, a
+// middle row stays, and no byte beyond the rows is touched.
+TEST(RowFlip, EveryRowTakesItsMirrorPlaceAndNothingBeyond)
+{
+    struct Case {
+        size_t rowBytes, rowCount;
+    };
+    const Case cases[] = {{4, 0}, {4, 1}, {4, 2}, {8, 3}, {12, 6}, {1, 7}, {0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rowCount) + " rows of " + std::to_string(c.rowBytes) + " bytes");
+        const size_t size = c.rowBytes * c.rowCount;
+        std::vector<unsigned char> bytes(size + 8, 0xEE);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<unsigned char>(i * 7 + 1);
+        const std::vector<unsigned char> before = bytes;
+        FlipRows(bytes.data(), c.rowBytes, c.rowCount);
+        for (size_t row = 0; row < c.rowCount; ++row)
+            EXPECT_EQ(0, memcmp(&before[row * c.rowBytes], &bytes[(c.rowCount - 1 - row) * c.rowBytes], c.rowBytes))
+                << "row " << row;
+        EXPECT_TRUE(std::equal(before.begin() + size, before.end(), bytes.begin() + size)) << "past the rows";
+    }
+    FlipRows(NULL, 4, 0);
 }
 
 TEST(PictureCodec, PngEncodingRoundTripsAndFlipReversesRows)

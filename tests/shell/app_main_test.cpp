@@ -186,7 +186,7 @@ std::vector<FailureCase> FailureCases()
 // Each failure shows its one text once, releases exactly what it says before
 // the box, and runs no further step. No main window is left to cover the box,
 // and the cursor that start-up hid is shown again before it, so that the box
-// can be seen and answered.
+// can be seen and answered; nothing is left to release a second time.
 TEST_F(AppMainTest, EveryFailureReleasesWhatItMustAndReportsOnce)
 {
     for (const FailureCase& c : FailureCases()) {
@@ -205,6 +205,13 @@ TEST_F(AppMainTest, EveryFailureReleasesWhatItMustAndReportsOnce)
             EXPECT_FALSE(IsWindow(window)) << "a main window is left behind the box";
         EXPECT_EQ(0, rec.cursorNet) << "the cursor is shown again before the box";
         EXPECT_EQ(0, CountOf(rec.log, "ReleaseInput"));
+        // Every handle was set back to null: a second tear-down releases nothing.
+        EXPECT_EQ(nullptr, appState.renderContext);
+        EXPECT_EQ(nullptr, appState.deviceContext);
+        EXPECT_EQ(nullptr, appState.window);
+        const Log released = rec.log;
+        ReleaseWindowAndContext();
+        EXPECT_EQ(released, rec.log) << "a second tear-down released something again";
     }
 }
 

@@ -582,16 +582,17 @@ TEST_F(ShellUnit, TimerDeltaIsSecondsSinceTheLastReading)
 
 // Each sequence starts from a fresh counter. Sums of exactly 1.0 complete a
 // second on the frame that reaches it; a sum one float step short does not.
-TEST_F(ShellUnit, FrameCounterCountsCompletedSecondsInWindowedMode)
+struct FrameCountCase {
+    const char* what;
+    std::vector<float> frames;
+    std::vector<int> expected;
+};
+
+std::vector<FrameCountCase> FrameCountCases()
 {
     // 0.25 plus the float below 0.75 sums to the float below 1.0 exactly.
     const float justUnderThreeQuarters = std::nextafter(0.75f, 0.0f);
-    struct Case {
-        const char* what;
-        std::vector<float> frames;
-        std::vector<int> expected;
-    };
-    const Case cases[] = {
+    return {
         // The 0.2 s beyond the first second is dropped, not carried over.
         {"0.3 s frames", {0.3f, 0.3f, 0.3f, 0.3f, 0.9f, 0.2f}, {0, 0, 0, 4, 4, 2}},
         {"quarters", {0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f}, {0, 0, 0, 4, 4, 4, 4, 4}},
@@ -599,7 +600,11 @@ TEST_F(ShellUnit, FrameCounterCountsCompletedSecondsInWindowedMode)
         {"one whole second", {1.0f, 1.0f}, {1, 1}},
         {"just under one second", {0.25f, justUnderThreeQuarters, 0.25f}, {0, 0, 3}},
     };
-    for (const Case& c : cases) {
+}
+
+TEST_F(ShellUnit, FrameCounterCountsCompletedSecondsInWindowedMode)
+{
+    for (const FrameCountCase& c : FrameCountCases()) {
         SCOPED_TRACE(c.what);
         ResetShellState();
         for (size_t i = 0; i < c.frames.size(); ++i)
@@ -612,6 +617,28 @@ TEST_F(ShellUnit, FrameCounterCountsCompletedSecondsInWindowedMode)
     EXPECT_EQ(7, CountFrames(2.0f));
     EXPECT_EQ(0, appState.fpsFrames);
     EXPECT_EQ(0.0f, appState.fpsSeconds);
+}
+
+// The same count on a record of the caller's runs in both modes, and leaves
+// the shell's own count alone.
+TEST_F(ShellUnit, FrameCounterOnTheCallersRecordCountsInBothModes)
+{
+    for (int fullScreen : {0, 1}) {
+        for (const FrameCountCase& c : FrameCountCases()) {
+            SCOPED_TRACE(std::string(c.what) + (fullScreen ? ", full screen" : ", windowed"));
+            ResetShellState();
+            appState.fullScreen = fullScreen;
+            float seconds = 0.0f;
+            int frames = 0, fps = 0;
+            for (size_t i = 0; i < c.frames.size(); ++i) {
+                EXPECT_EQ(c.expected[i], CountFramesIn(c.frames[i], &seconds, &frames, &fps)) << "frame " << i;
+                EXPECT_EQ(c.expected[i], fps) << "frame " << i;
+            }
+            EXPECT_EQ(0, appState.fps);
+            EXPECT_EQ(0, appState.fpsFrames);
+            EXPECT_EQ(0.0f, appState.fpsSeconds);
+        }
+    }
 }
 
 TEST_F(ShellUnit, RecordStartsWithVsyncOnAndEverythingElseZero)

@@ -57,6 +57,12 @@ extern ContextState contextState;
 ///         hidden on the way is shown again and a switched display is back
 ///         in the desktop's mode, so that the error box can be seen.
 int CreateWindowAndContext();
+/// Releases what CreateWindowAndContext made, last made first: the rendering
+/// context (the thread's current context let go first), the device context
+/// and the main window (DestroyMainWindow). Each handle only if it was made,
+/// each set back to null, so it is safe at any point of a start-up and a
+/// second time.
+void ReleaseWindowAndContext();
 /// The pixel format for `appState.deviceContext`: ChoosePixelFormat with the
 /// descriptor, or, when `appState.multisampleFormat` is 1,
 /// wglChoosePixelFormatARB, retried with the sample count lowered by 2 each

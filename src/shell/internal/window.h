@@ -22,6 +22,9 @@ int RegisterWindowClass();
 /// handle, or null. WindowProc runs during
 /// the call.
 HWND CreateMainWindow();
+/// Destroys the main window, if there is one, and sets `appState.window`
+/// back to null. WindowProc runs during the call.
+void DestroyMainWindow();
 /// The main window's procedure. Refuses the screen saver and monitor
 /// power-down; WM_CLOSE calls PostQuit (the window stays until the
 /// tear-down); minimize and restore, and in full-screen mode deactivation and
