@@ -179,6 +179,15 @@ def parse_step(words, keys, saved):
         return verb, [number(w, int, -16384, 16384, "a whole number of pixels") for w in rest]
     if verb == "click":
         return verb, parse_click(rest)
+    if verb in ("press", "release"):
+        if len(rest) > 1 or (rest and rest[0].lower() not in BUTTONS):
+            raise ScriptError("'%s' takes [left|right|middle], not '%s'" % (verb, shown(" ".join(rest))))
+        return verb, [BUTTONS[rest[0].lower() if rest else "left"]]
+    if verb == "type":
+        count(1, "one text (quoted when it holds spaces)")
+        if not rest[0] or not all(" " <= c <= "~" for c in rest[0]):
+            raise ScriptError("'type' takes a text of printable ASCII characters, not '%s'" % shown(rest[0]))
+        return verb, [rest[0]]
     if verb == "wheel":
         count(1, "the notches (positive away from the user)")
         return verb, [number(rest[0], int, -100, 100, "a whole number of notches")]
@@ -199,7 +208,7 @@ def parse_step(words, keys, saved):
     if verb == "expect":
         return parse_expect(rest, saved)
     raise ScriptError("unknown step '%s' (steps: antialias, fullscreen, vsync, ok, cancel, no dialog, key, keydown, keyup, "
-                      "move, click, wheel, wait, resize, save, expect, close)" % shown(words[0]))
+                      "move, click, press, release, type, wheel, wait, resize, save, expect, close)" % shown(words[0]))
 
 
 def parse_click(rest):
@@ -311,6 +320,7 @@ def parse(path, keys=None):
     saved = set()
     result = []
     answered = None
+    held = {}  # button: the line of the 'press' that holds it
     for number_, raw in enumerate(lines, 1):
         where = "%s:%d" % (path, number_)
         try:
@@ -319,6 +329,7 @@ def parse(path, keys=None):
                 continue
             verb, args = parse_step(words, keys, saved)
             answered = check_order(verb, words[0], result, answered)
+            check_buttons(verb, args, held, number_)
         except ScriptError as error:
             raise ScriptError("%s: %s" % (where, error))
         step = Step(number_, verb, args, raw.split("#")[0].strip() if '"' not in raw else raw.strip())
@@ -328,6 +339,20 @@ def parse(path, keys=None):
     if not result or result[-1].verb != "expect exit":
         raise ScriptError("%s:%d: the script must end with 'expect exit CODE'" % (path, max(1, len(lines))))
     return result
+
+
+def check_buttons(verb, args, held, line):
+    """Refuses a 'press' of a button a 'press' holds already, and a
+    'release' of one no 'press' holds."""
+    names = dict((v, k) for k, v in BUTTONS.items())
+    if verb == "press":
+        if args[0] in held:
+            raise ScriptError("the %s button is held already ('press' on line %d)" % (names[args[0]], held[args[0]]))
+        held[args[0]] = line
+    elif verb == "release":
+        if args[0] not in held:
+            raise ScriptError("'release' of the %s button, which no 'press' holds" % names[args[0]])
+        del held[args[0]]
 
 
 def check_order(verb, word, result, answered):

@@ -36,6 +36,12 @@ words are separated by spaces, a text may be quoted with "..."):
     click [BUTTON] [hold SECONDS]
                            left (default), right or middle where the
                            pointer is; without hold, as short as X allows
+    press [BUTTON], release [BUTTON]
+                           the button (left by default) down where the
+                           pointer is, held while the pointer moves, until
+                           its release
+    type TEXT              the characters of TEXT (printable ASCII) typed
+                           as keys, one after another
     wheel NOTCHES          the wheel; positive rolls away from the user
   The window:
     resize W H             the client area to W x H, through the program's
@@ -321,6 +327,15 @@ class Run:
                 time.sleep(hold)
                 xinput.mouse_up(button)
                 self.buttons_down.remove(button)
+        elif verb == "press":
+            xinput.mouse_down(args[0])
+            self.buttons_down.append(args[0])
+        elif verb == "release":
+            xinput.mouse_up(args[0])
+            if args[0] in self.buttons_down:
+                self.buttons_down.remove(args[0])
+        elif verb == "type":
+            xinput.type_text(args[0])
         elif verb == "wheel":
             xinput.wheel(args[0])
         elif verb == "wait frames":

@@ -63,6 +63,17 @@ MISTAKES = [
     ("ok\nexpect change 0 0 10 10 from nothing\nexpect exit 0\n", 2, r"no picture 'nothing' is saved before"),
     ("ok\nclick sideways\nexpect exit 0\n", 2, r"'click' takes \[left\|right\|middle\] \[hold SECONDS\]"),
     ("ok\nkey Escape\n", 2, r"the script must end with 'expect exit CODE'"),
+    # A button held across steps, and text typed.
+    ("ok\npress sideways\nexpect exit 0\n", 2, r"'press' takes \[left\|right\|middle\], not 'sideways'"),
+    ("ok\nrelease left right\nexpect exit 0\n", 2, r"'release' takes \[left\|right\|middle\], not 'left right'"),
+    ("ok\npress\nmove 5 0\npress left\nexpect exit 0\n", 4, r"the left button is held already \('press' on line 2\)"),
+    ("ok\npress right\nrelease\nexpect exit 0\n", 3, r"'release' of the left button, which no 'press' holds"),
+    ("press\nok\nexpect exit 0\n", 1, r"'press' needs the program running"),
+    ("ok\ntype hello world\nexpect exit 0\n", 2, r"'type' takes one text \(quoted when it holds spaces\)"),
+    ("ok\ntype\nexpect exit 0\n", 2, r"'type' takes one text"),
+    ("ok\ntype \"\"\nexpect exit 0\n", 2, r"'type' takes a text of printable ASCII characters, not ''"),
+    ("ok\ntype \"caf\u00e9\"\nexpect exit 0\n", 2, r"'type' takes a text of printable ASCII characters, not 'caf\u00e9'"),
+    ("ok\ntype \"tab\there\"\nexpect exit 0\n", 2, r"'type' takes a text of printable ASCII"),
     ("ok\nexpect exit 0\nkey A\n", 3, r"nothing may follow 'expect exit'"),
     ("ok\nexpect box \"unclosed\nexpect exit 0\n", 2, r"No closing quotation"),
     # Numbers: finite, plain decimals, within the step's range.
@@ -105,6 +116,8 @@ ACCEPTED = [
     "ok\nexpect title \"clock # 1\"\nexpect box two  words\nexpect exit 0",
     "fullscreen off\nok\nresize 640 480\nexpect size 640 480\nfullscreen toggle\nexpect fullscreen on\n"
     "wait 0.25 seconds\nwait 1e2 seconds\nclick hold .5\nexpect exit -1\n",
+    "ok\npress\nmove 40 0\nrelease left\npress right\npress middle\nrelease right\ntype \"hi # 42!\"\ntype x\n"
+    "expect exit 0\n",
 ]
 
 # The corpus: a valid script whose every number is replaced in turn by each

@@ -48,6 +48,13 @@ def mouse_up(button=1):
     xdotool("mouseup", button)
 
 
+def type_text(text):
+    """Types the text as keys, one press after another, where X sends keys."""
+    # A pause between characters as a typist leaves: each key's press and
+    # release reach the program as two messages of their own.
+    xdotool("type", "--delay", 40, "--", text)
+
+
 def click(x, y, button=1, hold=0.08):
     """Moves the pointer to (x, y) and clicks the button there."""
     mouse_to(x, y)
