@@ -97,7 +97,7 @@ struct ProgramGlContext {
     int profile;
     int debug;              ///< 1: a debug context, its messages to the debug output
     int forwardCompatible;  ///< 1: a forward-compatible context (3.0 or later)
-    /// With GL_DEBUG, InstallGlDebugOutput (gl/debug_output.h), which the
+    /// With GL_DEBUG, EnableGlDebugOutput (gl/debug_output.h), which the
     /// shell calls once the debug context is current; null otherwise, so a
     /// program without the flag carries none of it.
     int (*installDebugOutput)(void);

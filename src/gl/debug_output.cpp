@@ -1,7 +1,7 @@
 // Owns glDebugOutput: the receiver the driver's debug messages are handed
 // to (the scene's callback or the log file beside the program), the log
 // file's handle, and the one call that installs it on the current context.
-// The shell calls InstallGlDebugOutput for a program built with GL_DEBUG.
+// The shell calls EnableGlDebugOutput for a program built with GL_DEBUG.
 #include "gl/debug_output.h"
 
 #include <string.h>
@@ -116,7 +116,7 @@ void SetGlDebugCallback(GlDebugCallback callback, void* user)
     glDebugOutput.user = user;
 }
 
-int InstallGlDebugOutput()
+int EnableGlDebugOutput()
 {
     if (!HasGlCommand("glDebugMessageCallback"))
         return 0;

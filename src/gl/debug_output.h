@@ -1,7 +1,7 @@
 /// @file
 /// The driver's debug output (KHR_debug, OpenGL 4.3): where the messages of
 /// a debug context go. A program built with GL_DEBUG (walkdemo_add_program)
-/// gets a debug context, and the shell calls InstallGlDebugOutput once it is
+/// gets a debug context, and the shell calls EnableGlDebugOutput once it is
 /// current, before SceneInit. Each message then reaches the scene's callback
 /// if it set one (SetGlDebugCallback, at any time), and otherwise a line of
 /// the log file beside the program, `NAME-gl-debug.log` (written afresh at
@@ -31,7 +31,7 @@ typedef void (*GlDebugCallback)(GLenum source, GLenum type, GLuint id, GLenum se
 struct GlDebugOutput {
     GlDebugCallback callback;  ///< the scene's receiver, or null for the log file
     void* user;                ///< handed to callback
-    int installed;             ///< 1 once InstallGlDebugOutput succeeded
+    int installed;             ///< 1 once EnableGlDebugOutput succeeded
     int messages;              ///< messages received since process start
     HANDLE log;                ///< the log file, opened at the first message it takes; or null
 };
@@ -41,13 +41,13 @@ extern GlDebugOutput glDebugOutput;
 
 /// Sends the driver's debug messages to callback (with user), or, with a
 /// null callback, to the log file beside the program. May be called before
-/// or after InstallGlDebugOutput.
+/// or after EnableGlDebugOutput.
 void SetGlDebugCallback(GlDebugCallback callback, void* user);
 
 /// Turns the current context's debug output on, synchronous, into this
 /// module (glDebugMessageCallback). 1 when done; 0 when the driver lacks
 /// glDebugMessageCallback (no OpenGL 4.3 nor KHR_debug), nothing changed.
-int InstallGlDebugOutput();
+int EnableGlDebugOutput();
 
 /// The log file's path beside the program: the program's path with
 /// ".exe" replaced by "-gl-debug.log". 1 when it fits into size bytes.

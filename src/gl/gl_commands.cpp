@@ -9,7 +9,7 @@
 
 GlCommands glCommands;
 
-int FetchGlCommand(GlCommandSlot* slot, const char* name)
+int LoadGlCommand(GlCommandSlot* slot, const char* name)
 {
     PROC proc = LoadWglProc(name);
     if (proc == NULL) {
@@ -28,7 +28,7 @@ int FetchGlCommand(GlCommandSlot* slot, const char* name)
     return 1;
 }
 
-void ForgetGlCommands()
+void ClearGlCommands()
 {
     GlCommandSlot* slot = glCommands.filled;
     while (slot != NULL) {

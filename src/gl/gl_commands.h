@@ -20,7 +20,7 @@
 /// The slots belong to the context that was current when they were filled
 /// (on Windows a driver may give other addresses for another pixel format):
 /// the shell forgets them when it has made its context, and a program that
-/// makes another context of its own calls ForgetGlCommands after making it
+/// makes another context of its own calls ClearGlCommands after making it
 /// current. Call them from the thread whose context is current, as every GL
 /// call is.
 #pragma once
@@ -30,7 +30,7 @@
 #include "gl/gl_headers.h"
 
 /// One command's entry point, zero until its first call found it in the
-/// driver; the filled slots are chained so that ForgetGlCommands can reach
+/// driver; the filled slots are chained so that ClearGlCommands can reach
 /// them.
 struct GlCommandSlot {
     PROC proc;            ///< the driver's entry point, or null
@@ -61,12 +61,12 @@ extern GlCommands glCommands;
 /// which leaves GL_INVALID_OPERATION pending for glGetError and the slot
 /// empty, so that a later call with another context current tries again.
 /// Called by the commands themselves on their first call.
-int FetchGlCommand(GlCommandSlot* slot, const char* name);
+int LoadGlCommand(GlCommandSlot* slot, const char* name);
 
 /// Empties every filled slot, so that each command fetches its entry point
 /// again on its next call: after another context was made current. The
 /// pending error stays.
-void ForgetGlCommands();
+void ClearGlCommands();
 
 /// 1 when the current context's driver has the command (or any OpenGL or WGL
 /// function) name, by the same rule the commands fetch with; 0 when it lacks

@@ -65,7 +65,7 @@ void EnableTextInput(int enable)
         textInput.typed[0] = '\0';
 }
 
-int TextInputEnabled()
+int GetTextInputEnabled()
 {
     return textInput.enabled;
 }

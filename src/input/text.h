@@ -19,7 +19,7 @@ const int kTypedTextCapacity = 1024;
 /// taken. Off at start; a scene calls it in SceneInit or any frame.
 void EnableTextInput(int enable);
 /// 1 while text input is on, else 0.
-int TextInputEnabled();
+int GetTextInputEnabled();
 /// The characters typed between the last two polls (PollKeyboard takes
 /// them), in order, as 0-terminated UTF-8: key repeats included, surrogate
 /// pairs joined into one character. Control characters are left out

@@ -64,7 +64,7 @@ TEST_F(DebugOutputTest, APlantedErrorReachesTheCallbackSynchronously)
 {
     std::vector<Message> messages;
     SetGlDebugCallback(&Collect, &messages);
-    ASSERT_EQ(1, InstallGlDebugOutput());
+    ASSERT_EQ(1, EnableGlDebugOutput());
     EXPECT_EQ(GL_TRUE, glIsEnabled(GL_DEBUG_OUTPUT));
     EXPECT_EQ(GL_TRUE, glIsEnabled(GL_DEBUG_OUTPUT_SYNCHRONOUS));
     glEnable(0xFFFF);
@@ -84,7 +84,7 @@ TEST_F(DebugOutputTest, APlantedErrorReachesTheCallbackSynchronously)
 
 TEST_F(DebugOutputTest, WithoutACallbackTheLogBesideTheProgramGetsALine)
 {
-    ASSERT_EQ(1, InstallGlDebugOutput());
+    ASSERT_EQ(1, EnableGlDebugOutput());
     const int before = glDebugOutput.messages;
     glBindTexture(0xFFFF, 1);
     glGetError();
@@ -128,8 +128,8 @@ TEST_F(DebugOutputTest, ALackedCommandIsToldAsTheToolkitsMessage)
 {
     std::vector<Message> messages;
     SetGlDebugCallback(&Collect, &messages);
-    ASSERT_EQ(1, InstallGlDebugOutput());
-    ForgetGlCommands();
+    ASSERT_EQ(1, EnableGlDebugOutput());
+    ClearGlCommands();
     {
         EntryPatch<decltype(glEntryPoints.wglGetProcAddress)> lack(glEntryPoints.wglGetProcAddress, &WithoutDebugOutput);
         ASSERT_TRUE(lack.ok());
@@ -139,7 +139,7 @@ TEST_F(DebugOutputTest, ALackedCommandIsToldAsTheToolkitsMessage)
         glGenVertexArrays(1, &vertexArray);
         lackedName = "glDebugMessageCallback";
     }
-    ForgetGlCommands();
+    ClearGlCommands();
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ(static_cast<GLenum>(GL_DEBUG_SOURCE_THIRD_PARTY), messages[0].source);
     EXPECT_EQ(static_cast<GLenum>(GL_DEBUG_TYPE_ERROR), messages[0].type);
@@ -151,16 +151,16 @@ TEST_F(DebugOutputTest, ALackedCommandIsToldAsTheToolkitsMessage)
 
 TEST_F(DebugOutputTest, ADriverWithoutItIsLeftAsItWas)
 {
-    ForgetGlCommands();
+    ClearGlCommands();
     {
         EntryPatch<decltype(glEntryPoints.wglGetProcAddress)> lack(glEntryPoints.wglGetProcAddress, &WithoutDebugOutput);
         ASSERT_TRUE(lack.ok());
         realGetProcAddress = lack.original();
-        EXPECT_EQ(0, InstallGlDebugOutput());
+        EXPECT_EQ(0, EnableGlDebugOutput());
     }
     EXPECT_EQ(GL_FALSE, glIsEnabled(GL_DEBUG_OUTPUT));
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
-    ForgetGlCommands();
+    ClearGlCommands();
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // a KHR command); a command the driver lacks, whichever of its answers says
 // so, does nothing, gives 0 and leaves GL_INVALID_OPERATION for glGetError
 // ahead of the driver's own error, and works once the driver has it; a
-// filled slot is not fetched again until ForgetGlCommands.
+// filled slot is not fetched again until ClearGlCommands.
 #include <string.h>
 
 #include <string>
@@ -94,13 +94,13 @@ protected:
     void SetUp() override
     {
         GlCommandsTest::SetUp();
-        ForgetGlCommands();
+        ClearGlCommands();
         lookups = 0;
     }
     void TearDown() override
     {
         lackedName = NULL;
-        ForgetGlCommands();
+        ClearGlCommands();
         GlCommandsTest::TearDown();
     }
 };
@@ -176,7 +176,7 @@ TEST_F(LackedCommand, AFilledSlotIsFetchedAgainOnlyAfterForgetting)
     glGenBuffers(1, &buffer);
     glDeleteBuffers(1, &buffer);
     EXPECT_EQ(2, lookups);
-    ForgetGlCommands();
+    ClearGlCommands();
     EXPECT_EQ(nullptr, glCommands.filled);
     glGenBuffers(1, &buffer);
     EXPECT_EQ(3, lookups);

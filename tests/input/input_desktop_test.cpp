@@ -417,7 +417,7 @@ TEST_F(DesktopInput, HeldKeyRepeatsInTheText)
 // Without text asked for the keys still arrive, and no text.
 TEST_F(DesktopInput, NoTextUnlessAskedFor)
 {
-    ASSERT_EQ(0, TextInputEnabled());
+    ASSERT_EQ(0, GetTextInputEnabled());
     std::string typed;
     int presses = 0;
     ASSERT_EQ(1, StartXdotool("key --delay 20 q"));

@@ -22,7 +22,7 @@
 #include "support/entry_patch.h"
 
 const ProgramSettings programSettings = {"Context request under test", 320, 240, 0, 0, 0, 1, 0, 0, 0,
-                                         {3, 3, kGlProfileCore, 1, 0, &InstallGlDebugOutput}};
+                                         {3, 3, kGlProfileCore, 1, 0, &EnableGlDebugOutput}};
 
 namespace {
 
