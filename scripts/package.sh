@@ -16,7 +16,13 @@ scripts/deps.sh
 rm -rf "$release"
 mkdir -p "$release"
 for preset in cross32 cross; do
-  cmake --preset "$preset" -B "$root/$preset" >/dev/null
+  # A folder already configured is only built: configuring it again rewrites
+  # its test listings (CTest's include files of the GoogleTest programs), and
+  # the test command packages while its lanes are still reading those of the
+  # same folders. The build itself configures again when a CMake input changed.
+  if [ ! -f "$root/$preset/CMakeCache.txt" ]; then
+    cmake --preset "$preset" -B "$root/$preset" >/dev/null
+  fi
   rm -f "$root/$preset"/package/walkdemo-*.zip
   cmake --build "$root/$preset" -j "$(nproc)" --target release_zip
   cp "$root/$preset"/package/walkdemo-*.zip "$release/"
