@@ -225,21 +225,10 @@ int PathExists(const char* path)
     return wide != NULL && GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
 }
 
+// No bytes written: WriteFileBytes' open and its reasons alone.
 int CreateEmptyFile(const char* path, const char** reason)
 {
-    WidePathBuffer widePath;
-    wchar_t* wide = path != NULL ? WidePath(path, &widePath) : NULL;
-    if (wide == NULL) {
-        *reason = "folder not found";
-        return 0;
-    }
-    HANDLE file = CreateFileW(wide, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) {
-        *reason = OpenFailure(GetLastError(), 1);
-        return 0;
-    }
-    CloseHandle(file);
-    return 1;
+    return WriteFileBytes(path, "", 0, reason);
 }
 
 int ReplaceWithFile(const char* from, const char* to, const char** reason)

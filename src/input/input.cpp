@@ -106,29 +106,40 @@ static void CountButtonEvent(int button, int down)
     }
 }
 
-// Takes the button events out of the mouse's buffer, in order; motion events
-// are left to the state read. 1 when every event since the last read
-// arrived, 0 when some were lost (a full buffer) or could not be read.
-static int ReadButtonEvents()
+// Takes every event out of a device's buffer, in order, in batches, handing
+// each to take: at most batches batches, which hold the whole buffer. 1 when
+// every event since the last read arrived, 0 when some were lost (a full
+// buffer) or could not be read.
+static int DrainEvents(IDirectInputDevice8A* device, int batches, void (*take)(const DIDEVICEOBJECTDATA& event))
 {
     int complete = 1;
-    for (int batch = 0; batch < kMaxEventBatches; ++batch) {
+    for (int batch = 0; batch < batches; ++batch) {
         DIDEVICEOBJECTDATA events[kEventBatch];
         DWORD count = kEventBatch;
-        HRESULT result = inputState.mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0);
+        HRESULT result = device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0);
         if (FAILED(result))
             return 0;
         if (result == DI_BUFFEROVERFLOW)
             complete = 0;
-        for (DWORD i = 0; i < count; ++i) {
-            DWORD offset = events[i].dwOfs;
-            if (offset >= DIMOFS_BUTTON0 && offset <= DIMOFS_BUTTON3)
-                CountButtonEvent(static_cast<int>(offset - DIMOFS_BUTTON0), (events[i].dwData & 0x80) != 0);
-        }
+        for (DWORD i = 0; i < count; ++i)
+            take(events[i]);
         if (count < kEventBatch)
             break;
     }
     return complete;
+}
+
+// Motion events are left to the state read.
+static void TakeButtonEvent(const DIDEVICEOBJECTDATA& event)
+{
+    if (event.dwOfs >= DIMOFS_BUTTON0 && event.dwOfs <= DIMOFS_BUTTON3)
+        CountButtonEvent(static_cast<int>(event.dwOfs - DIMOFS_BUTTON0), (event.dwData & 0x80) != 0);
+}
+
+// The mouse's button events since the last read, in order (DrainEvents).
+static int ReadButtonEvents()
+{
+    return DrainEvents(inputState.mouse, kMaxEventBatches, TakeButtonEvent);
 }
 
 // The buttons of the state read, where the events did not bring them.
@@ -161,27 +172,16 @@ static void UpdateButtonCounts(int acquiredAnew)
         MatchButtonsToState();
 }
 
-// Takes the key events out of the keyboard's buffer, in order. 1 when every
-// event since the last read arrived, 0 when some were lost (a full buffer)
-// or could not be read.
+static void TakeKeyEvent(const DIDEVICEOBJECTDATA& event)
+{
+    CountKeyEvent(static_cast<int>(event.dwOfs), (event.dwData & 0x80) != 0,
+                  static_cast<unsigned int>(event.dwTimeStamp));
+}
+
+// The keyboard's key events since the last read, in order (DrainEvents).
 static int ReadKeyEvents()
 {
-    int complete = 1;
-    for (int batch = 0; batch < kMaxKeyEventBatches; ++batch) {
-        DIDEVICEOBJECTDATA events[kEventBatch];
-        DWORD count = kEventBatch;
-        HRESULT result = inputState.keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events, &count, 0);
-        if (FAILED(result))
-            return 0;
-        if (result == DI_BUFFEROVERFLOW)
-            complete = 0;
-        for (DWORD i = 0; i < count; ++i)
-            CountKeyEvent(static_cast<int>(events[i].dwOfs), (events[i].dwData & 0x80) != 0,
-                          static_cast<unsigned int>(events[i].dwTimeStamp));
-        if (count < kEventBatch)
-            break;
-    }
-    return complete;
+    return DrainEvents(inputState.keyboard, kMaxKeyEventBatches, TakeKeyEvent);
 }
 
 // As for the buttons: a fresh start takes the keys as the state read finds

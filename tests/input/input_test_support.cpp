@@ -341,6 +341,30 @@ int StartUnixCommand(const char* commandLine)
     return 1;
 }
 
+// A second DirectInput object and device of the witness's own beside the
+// program's, buffered and acquired: foreground, non-exclusive, as the
+// program's own devices are.
+static int OpenWitnessDevice(HWND window, REFGUID device, const DIDATAFORMAT* format, IDirectInput8A** directInput,
+                             IDirectInputDevice8A** opened)
+{
+    if (!LoadDirectInput() ||
+        FAILED(inputState.DirectInput8Create(GetModuleHandleA(NULL), DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                                             reinterpret_cast<void**>(directInput), NULL)))
+        return 0;
+    if (FAILED((*directInput)->CreateDevice(device, opened, NULL)) || FAILED((*opened)->SetDataFormat(format)) ||
+        FAILED((*opened)->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
+        return 0;
+    DIPROPDWORD property;
+    ZeroMemory(&property, sizeof(property));
+    property.diph.dwSize = sizeof(DIPROPDWORD);
+    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+    property.diph.dwHow = DIPH_DEVICE;
+    property.dwData = kWitnessBufferSize;
+    if (FAILED((*opened)->SetProperty(DIPROP_BUFFERSIZE, &property.diph)))
+        return 0;
+    return SUCCEEDED((*opened)->Acquire()) ? 1 : 0;
+}
+
 WitnessMouse::~WitnessMouse()
 {
     if (mouse_ != NULL)
@@ -351,23 +375,7 @@ WitnessMouse::~WitnessMouse()
 
 int WitnessMouse::Open(HWND window)
 {
-    if (!LoadDirectInput() ||
-        FAILED(inputState.DirectInput8Create(GetModuleHandleA(NULL), DIRECTINPUT_VERSION, IID_IDirectInput8A,
-                                             reinterpret_cast<void**>(&directInput_), NULL)))
-        return 0;
-    if (FAILED(directInput_->CreateDevice(GUID_SysMouse, &mouse_, NULL)) ||
-        FAILED(mouse_->SetDataFormat(&c_dfDIMouse)) ||
-        FAILED(mouse_->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
-        return 0;
-    DIPROPDWORD property;
-    ZeroMemory(&property, sizeof(property));
-    property.diph.dwSize = sizeof(DIPROPDWORD);
-    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
-    property.diph.dwHow = DIPH_DEVICE;
-    property.dwData = kWitnessBufferSize;
-    if (FAILED(mouse_->SetProperty(DIPROP_BUFFERSIZE, &property.diph)))
-        return 0;
-    return SUCCEEDED(mouse_->Acquire()) ? Reset() : 0;
+    return OpenWitnessDevice(window, GUID_SysMouse, &c_dfDIMouse, &directInput_, &mouse_) ? Reset() : 0;
 }
 
 int WitnessMouse::Read()
@@ -413,23 +421,7 @@ WitnessKeyboard::~WitnessKeyboard()
 
 int WitnessKeyboard::Open(HWND window)
 {
-    if (!LoadDirectInput() ||
-        FAILED(inputState.DirectInput8Create(GetModuleHandleA(NULL), DIRECTINPUT_VERSION, IID_IDirectInput8A,
-                                             reinterpret_cast<void**>(&directInput_), NULL)))
-        return 0;
-    if (FAILED(directInput_->CreateDevice(GUID_SysKeyboard, &keyboard_, NULL)) ||
-        FAILED(keyboard_->SetDataFormat(&c_dfDIKeyboard)) ||
-        FAILED(keyboard_->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
-        return 0;
-    DIPROPDWORD property;
-    ZeroMemory(&property, sizeof(property));
-    property.diph.dwSize = sizeof(DIPROPDWORD);
-    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
-    property.diph.dwHow = DIPH_DEVICE;
-    property.dwData = kWitnessBufferSize;
-    if (FAILED(keyboard_->SetProperty(DIPROP_BUFFERSIZE, &property.diph)))
-        return 0;
-    return SUCCEEDED(keyboard_->Acquire()) ? Reset() : 0;
+    return OpenWitnessDevice(window, GUID_SysKeyboard, &c_dfDIKeyboard, &directInput_, &keyboard_) ? Reset() : 0;
 }
 
 int WitnessKeyboard::Read()
