@@ -49,6 +49,23 @@ def wait_until(predicate, timeout, interval=0.1, what="condition"):
         time.sleep(interval)
 
 
+def wait_for_state(read, accept, timeout, interval=0.1, what="state"):
+    """Reads a state with read() until accept(state) holds; returns that
+    state. Fails after timeout seconds naming what was waited for and the
+    last state read, so that a run that did not get there says where it
+    stood."""
+    last = [None]
+
+    def reached():
+        last[0] = read()
+        return last[0] if accept(last[0]) else None
+
+    try:
+        return wait_until(reached, timeout, interval, what)
+    except Failure as failure:
+        raise Failure("%s; last seen: %r" % (failure, last[0]))
+
+
 # Retries the harness still makes, by cause: each is counted here and the
 # case prints one "retry:" line per cause at its end (steps.run_case), so
 # that a retry is never silent.

@@ -22,7 +22,7 @@ import steps  # noqa: E402
 import demoview  # noqa: E402
 import wine  # noqa: E402
 import xinput  # noqa: E402
-from common import CAPTION, Failure, check, log, wait_until  # noqa: E402
+from common import CAPTION, Failure, check, log, wait_for_state, wait_until  # noqa: E402
 
 FLOOR = (136, 0, 0)          # (0.5333, 0, 0)
 WINDOW_AT = (112, 84, 806, 625)
@@ -624,17 +624,17 @@ def activate_until(s, hwnd, accept, what, timeout=15, again=2.0):
     asked = [time.monotonic(), 1]
     s.probe.run(["activate", hwnd])
 
-    def reached():
-        st = state_of(s)
-        if accept(st):
-            return st
+    def read():
         if time.monotonic() - asked[0] > again:
             s.probe.run(["activate", hwnd])
             asked[0] = time.monotonic()
             asked[1] += 1
-        return None
+        return state_of(s)
 
-    st = wait_until(reached, timeout, 0.2, what)
+    try:
+        st = wait_for_state(read, accept, timeout, 0.2, what)
+    except Failure as failure:
+        raise Failure("%s (after %d foreground requests)" % (failure, asked[1]))
     if asked[1] > 1:
         log("  note: %s after %d foreground requests" % (what, asked[1]))
     return st

@@ -236,9 +236,25 @@ int Hold(int x, int y, int width, int height, const char* title) {
     HWND w = CreateWindowExA(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, width, height,
                              nullptr, nullptr, wc.hInstance, nullptr);
     if (!w) return 1;
-    std::printf("hold hwnd=%llu\n", (unsigned long long)(UINT_PTR)w);
-    std::fflush(stdout);
+    // The window's own activation is handled before the test is told it is
+    // there: a program the test starts next must not lose the foreground to
+    // it later (a full-screen program minimizes when it does). So the queue
+    // is drained until the window is the foreground one and nothing is
+    // left, or for at most five seconds.
     MSG m;
+    const DWORD settleFrom = GetTickCount();
+    for (;;) {
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        if ((GetForegroundWindow() == w && GetQueueStatus(QS_ALLINPUT) == 0) || GetTickCount() - settleFrom > 5000) {
+            break;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    std::printf("hold hwnd=%llu foreground=%d\n", (unsigned long long)(UINT_PTR)w, GetForegroundWindow() == w);
+    std::fflush(stdout);
     while (GetMessageA(&m, nullptr, 0, 0) > 0) {
         TranslateMessage(&m);
         DispatchMessageA(&m);

@@ -197,8 +197,8 @@ def alt_enter():
 def switch(s, demo, number, full, windowed_rect):
     """Alt+Enter, then the state of the mode asked for and a textured frame."""
     alt_enter()
-    st = wait_until(lambda: demo.require_alive() or (lambda x: x if in_mode(full, windowed_rect)(x) else None)(
-        state(s)), 15, 0.2, "switch %d: %s mode" % (number, "full-screen" if full else "windowed"))
+    st = common.wait_for_state(lambda: demo.require_alive() or state(s), in_mode(full, windowed_rect), 15, 0.2,
+                               "switch %d: %s mode" % (number, "full-screen" if full else "windowed"))
     wait_textured(s, lambda: state(s)[2], "switch%02d" % number)
     return st
 
@@ -208,8 +208,8 @@ def end(s, demo):
     calls, of which none made a dialog or a box."""
     code = xinput.end_by_escape(demo)
     check(code == 0, "%s ended with exit code %d after Escape" % (os.path.basename(s.tools.exe), code))
-    after = wait_until(lambda: (lambda st: st if st[0][:2] == DESKTOP and st[1] == DESKTOP else None)(state(s)), 15,
-                       0.3, "the desktop's own mode after the end")
+    after = common.wait_for_state(lambda: state(s), lambda st: st[0][:2] == DESKTOP and st[1] == DESKTOP, 15, 0.3,
+                                  "the desktop's own mode after the end")
     log("after the end: mode %s, X desktop %s" % (after[0], after[1]))
     calls = demo.relay_calls()
     boxes = [c for c in calls if c[0] != "ChangeDisplaySettingsA"]
@@ -319,8 +319,8 @@ def case_fullscreen(s):
     watch = Watch(s)
     window, first = wait_started(s, demo, watch)
     check(first == (0, 0, 1, 1, 800, 600), "no samples, swap interval 1, full screen at 800 x 600: %s" % (first,))
-    st = wait_until(lambda: (lambda x: x if in_mode(1, None)(x) else None)(state(s)), 15, 0.2,
-                    "the program's mode with the window over the screen")
+    st = common.wait_for_state(lambda: demo.require_alive() or state(s), in_mode(1, None), 15, 0.2,
+                               "the program's mode with the window over the screen")
     check(st[0][:3] == PROGRAM_MODE + (32,), "the display at 800 x 600 x 32: %s" % (st[0],))
     end(s, demo)
 

@@ -93,9 +93,11 @@ class Session:
         line = hold.stdout.readline()
         if line.strip() == "started":
             line = hold.stdout.readline()
-        match = re.search(r"hwnd=(\d+)", line)
+        match = re.search(r"hwnd=(\d+) foreground=(\d)", line)
         if not match:
             raise Failure("the probe's window did not open: %r" % line)
+        if match.group(2) != "1":
+            log("  note: the probe's window %r was not the foreground one after 5 s" % title)
         return int(match.group(1))
 
     def save(self, image, label):
