@@ -110,6 +110,32 @@ TEST(QuatMatrix, ExactElementsOfAGeneralQuaternion)
     }
 }
 
+// The cross products 2ab are held as floats, each the exact product rounded
+// once: a huge factor beside a small one gives a finite element where doubling
+// the huge one first would overflow, and two huge ones give the infinity.
+TEST(QuatMatrix, CrossProductsAtTheEndsOfTheFloatRange)
+{
+    struct Case {
+        const char* name;
+        Quat q;
+        int element;  // m[1] = xy - wz, m[2] = wy + xz, m[6] = yz - wx
+        float expected;
+    };
+    const Case cases[] = {
+        {"huge y, small x", {0, 1e-30f, 3e38f, 0}, 1, (float)(2.0 * 3e38f * 1e-30f)},
+        {"huge x, small y", {0, 3e38f, 1e-30f, 0}, 1, (float)(2.0 * 3e38f * 1e-30f)},
+        {"huge z, small x", {0, -1e-30f, 0, 3e38f}, 2, (float)(2.0 * 3e38f * -1e-30f)},
+        {"huge z, small y", {0, 0, 2e-35f, -3e38f}, 6, (float)(2.0 * -3e38f * 2e-35f)},
+        {"both huge", {0, 3e38f, 3e38f, 0}, 1, INFINITY},
+        {"subnormal product", {0, 1e-20f, 3e-26f, 0}, 1, (float)(2.0 * 1e-20f * 3e-26f)},
+    };
+    for (const Case& c : cases) {
+        Matrix4 m;
+        QuatToMatrix(c.q, m);
+        EXPECT_EQ(c.expected, m.m[c.element]) << c.name;
+    }
+}
+
 // OpenGL's view of the array is the rotation by the conjugate of q.
 TEST(QuatMatrix, OpenGLReceivesTheConjugateRotation)
 {
