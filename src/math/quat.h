@@ -102,20 +102,6 @@ void QuatExp(const Quat& q, Quat& out);
 /// rotation as q.
 void QuatLog(const Quat& q, Quat& out);
 
-// 2ab rounded once to a float, formed in float: the factor of the smaller
-// magnitude is doubled, which is exact unless it overflows, and then the
-// other is at least as large and the product is far beyond a float in double
-// too, so both give the same infinity. One float product rounds the exact 2ab
-// once, as the double product (exact) rounded to float does, subnormal results
-// included. A NaN picks a, so 2a * b is formed as the double product was.
-inline float QuatTwiceProduct(float a, float b)
-{
-    const bool aSmaller = !(std::fabs(a) > std::fabs(b));
-    const float smaller = aSmaller ? a : b;
-    const float larger = aSmaller ? b : a;
-    return (2.0f * smaller) * larger;
-}
-
 // Writes R row by row into elements 4r..4r+2, where R turns v into the vector
 // part of q(0,v)q*. glLoadMatrixf reads the array by columns, so OpenGL gets
 // the transpose of R: the rotation by the conjugate of q. The camera relies
@@ -125,14 +111,23 @@ inline void QuatToMatrix(const Quat& q, Matrix4& m)
     const double X = 2.0 * q.x;
     const double Y = 2.0 * q.y;
     const double Z = 2.0 * q.z;
-    // The squares and cross products are held as floats and formed in float
-    // (QuatTwiceProduct; a square's 2x is the smaller factor); the w terms
-    // stay in double.
+    // The squares and cross products are held as floats, and formed in
+    // float: 2ab rounded once. The factor of the smaller magnitude is doubled
+    // (a square's is either), which is exact unless it overflows, and then
+    // the other is at least as large and the product is far beyond a float
+    // in double too: the same infinity. One float product rounds the exact
+    // 2ab once, as the double product (exact) rounded to float does,
+    // subnormal results included. A NaN picks a, so that 2a * b is formed
+    // as the double product was.
+    const auto twice = [](float a, float b) {
+        const bool aSmaller = !(std::fabs(a) > std::fabs(b));
+        return (2.0f * (aSmaller ? a : b)) * (aSmaller ? b : a);
+    };
     const double xx = (2.0f * q.x) * q.x;
-    const double xy = QuatTwiceProduct(q.y, q.x);
-    const double xz = QuatTwiceProduct(q.z, q.x);
+    const double xy = twice(q.y, q.x);
+    const double xz = twice(q.z, q.x);
     const double yy = (2.0f * q.y) * q.y;
-    const double yz = QuatTwiceProduct(q.z, q.y);
+    const double yz = twice(q.z, q.y);
     const double zz = (2.0f * q.z) * q.z;
     const double wx = X * q.w;
     const double wy = Y * q.w;
