@@ -3,8 +3,8 @@
  * straight with the compiler and exactly the flags the variant names, so
  * that none of the project's own flags reach it. REF_ENCODE names the
  * variant's function. The same header and the same defaults as the toolkit's
- * encoder (gl/picture_encode.cpp): compression level 8, the filter chosen per
- * row. */
+ * encoder (src/gl/codec/picture_encode.cpp): compression level 8, the filter
+ * chosen per row. */
 #include <stdlib.h>
 
 #define STBI_WRITE_NO_STDIO

@@ -49,7 +49,24 @@ def doxyfile_values(name):
     return values
 
 
+def include_name(header):
+    """The name a program includes a header by: its path after the longest of
+    docs/Doxyfile's STRIP_FROM_INC_PATH folders that holds it (src, or a
+    library's own include root such as src/gl/toolkit, whose gl/fonts.h is
+    "gl/fonts.h"), as the reference shows it too."""
+    path = os.path.normpath(header).replace("\\", "/")
+    best = ""
+    for folder in doxyfile_values("STRIP_FROM_INC_PATH") or ["src"]:
+        folder = os.path.normpath(folder).replace("\\", "/")
+        if path.startswith(folder + "/") and len(folder) > len(best):
+            best = folder
+    return path[len(best) + 1:] if best else path
+
+
 def public_headers():
+    """The public headers, as paths from the tree's root: those of the INPUT
+    folders, listed by include name, the folders of one module (the gl/
+    headers of several libraries) together where the first of them stands."""
     excluded = {os.path.normpath(p) for p in doxyfile_values("EXCLUDE")}
     patterns = doxyfile_values("FILE_PATTERNS") or ["*.h"]
     headers = []
@@ -59,7 +76,12 @@ def public_headers():
                 rel = os.path.relpath(path, ROOT)
                 if os.path.normpath(rel) not in excluded:
                     headers.append(rel)
-    return headers
+    modules = []
+    for header in headers:
+        module = include_name(header).split("/")[0]
+        if module not in modules:
+            modules.append(module)
+    return sorted(headers, key=lambda h: (modules.index(include_name(h).split("/")[0]), include_name(h)))
 
 
 def first_sentence(comment):
@@ -176,7 +198,7 @@ def page():
            "they say.", ""]
     for header in public_headers():
         calls, records = parse(header)
-        include = os.path.relpath(header, "src")
+        include = include_name(header)
         out.append(f"## `{include}`")
         out.append("")
         if records:
@@ -190,6 +212,20 @@ def page():
     return "\n".join(out).rstrip() + "\n"
 
 
+def xml_include_name(location):
+    """The include name of the header that Doxygen's XML places at location:
+    an absolute path, or the path after the STRIP_FROM_PATH folder that holds
+    it (gl/toolkit/gl/fonts.h, which is "gl/fonts.h")."""
+    location = location.replace("\\", "/")
+    root = ROOT.replace("\\", "/").rstrip("/") + "/"
+    if location.startswith(root):
+        return include_name(location[len(root):])
+    for folder in doxyfile_values("STRIP_FROM_PATH"):
+        if os.path.isfile(os.path.join(ROOT, folder, location)):
+            return include_name(os.path.join(folder, location))
+    return location
+
+
 def missing_from(text, xml_folder):
     """What Doxygen's XML of the reference declares that the page lacks: a
     header's section, or a function's line within it."""
@@ -198,8 +234,7 @@ def missing_from(text, xml_folder):
     headers = {}
     for path in sorted(glob.glob(os.path.join(xml_folder, "*_8h.xml"))):
         compound = ET.parse(path).getroot().find("compounddef")
-        location = compound.find("location").get("file").replace("\\", "/")
-        include = location.split("src/", 1)[-1]
+        include = xml_include_name(compound.find("location").get("file"))
         headers[include] = [m.findtext("name") for m in compound.iter("memberdef") if m.get("kind") == "function"]
     if not headers:
         return [f"no header in {xml_folder}: run Doxygen with GENERATE_XML first"]

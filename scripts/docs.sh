@@ -2,7 +2,9 @@
 # Writes the reference of the public headers as HTML into build/docs/html
 # with Doxygen, installing Debian's doxygen first when it is missing. The
 # public set is docs/Doxyfile's: the headers directly in src/core, src/shell,
-# src/input, src/gl and src/math; each module's internal/ folder holds the
+# src/input, src/math and the gl/ folders of the three OpenGL libraries'
+# include roots (src/gl/loader/gl, src/gl/toolkit/gl, src/gl/codec/gl); each
+# module's internal/ folder (gl/internal/ in each of those roots) holds the
 # headers only the library itself and its tests include. Fails, printing each
 # fault, on any Doxygen warning (a public name without a comment included),
 # on a public header that includes an internal one, on a broken relative

@@ -85,11 +85,17 @@ class LinkCheck(unittest.TestCase):
                 self.assertIn(told, output)
 
 
+# The shape of the real one: src/core, and two libraries that share the
+# prefix gl/, each folder its own include root (src/gl/toolkit/gl/paint.h is
+# included as "gl/paint.h").
 DOXYFILE = """\
+    STRIP_FROM_PATH        = src
+    STRIP_FROM_INC_PATH    = src src/gl/loader src/gl/toolkit
     INPUT                  = src/core \\
-                             src/gl
+                             src/gl/toolkit/gl \\
+                             src/gl/loader/gl
     FILE_PATTERNS          = *.h
-    EXCLUDE                = src/gl/inner.h
+    EXCLUDE                = src/gl/toolkit/gl/inner.h
     """
 
 TOOLS_H = """\
@@ -138,15 +144,17 @@ TOOLS_H = """\
 def cheatsheet_tree(root):
     write(root, "docs/Doxyfile", DOXYFILE)
     write(root, "src/core/tools.h", TOOLS_H)
-    write(root, "src/gl/inner.h", "/// @file\n/// Inner.\n#pragma once\n/// Hidden.\nint HiddenCall();\n")
+    write(root, "src/gl/toolkit/gl/inner.h", "/// @file\n/// Inner.\n#pragma once\n/// Hidden.\nint HiddenCall();\n")
     write(root, "src/other/outside.h", "/// @file\n#pragma once\n/// Elsewhere.\nint OutsideCall();\n")
 
 
-def doxygen_xml(root, header, functions):
-    """The part of Doxygen's XML of a header that the check reads."""
+def doxygen_xml(root, header, functions, location=None):
+    """The part of Doxygen's XML of a header that the check reads; the
+    header's place as Doxygen gives it, by default its absolute path."""
     members = "".join(f'<memberdef kind="function"><name>{f}</name></memberdef>' for f in functions)
     name = os.path.basename(header).replace("_", "__").replace(".h", "_8h.xml")
-    write(root, f"xml/{name}", f'<doxygen><compounddef><location file="{root}/src/{header}"/>'
+    location = location or f"{root}/src/{header}"
+    write(root, f"xml/{name}", f'<doxygen><compounddef><location file="{location}"/>'
                                f'<sectiondef>{members}</sectiondef></compounddef></doxygen>')
 
 
@@ -182,7 +190,7 @@ class Cheatsheet(unittest.TestCase):
             run(CHEATSHEET, "--root", root)
             rc, output = run(CHEATSHEET, "--root", root, "--check")
             self.assertEqual(rc, 0, output)
-            write(root, "src/gl/new.h", "/// @file\n/// New.\n#pragma once\n/// A new call.\nint NewCall();\n")
+            write(root, "src/gl/toolkit/gl/new.h", "/// @file\n/// New.\n#pragma once\n/// A new call.\nint NewCall();\n")
             rc, output = run(CHEATSHEET, "--root", root, "--check")
             self.assertEqual(rc, 1, output)
             self.assertIn("+## `gl/new.h`", output)
@@ -201,6 +209,38 @@ class Cheatsheet(unittest.TestCase):
             self.assertEqual(rc, 1, output)
             self.assertIn("core/tools.h: MacroMadeCall has no line", output)
             self.assertIn("header gl/unread.h has no section", output)
+
+    def test_a_header_of_a_library_include_root_goes_by_its_include_name(self):
+        # Two libraries' gl/ folders: one gl/ section of the page, by include
+        # name across both, and the reference's place for a header
+        # (gl/toolkit/gl/paint.h, after STRIP_FROM_PATH) is that same name.
+        with tempfile.TemporaryDirectory() as root:
+            cheatsheet_tree(root)
+            write(root, "src/gl/toolkit/gl/paint.h", "/// @file\n#pragma once\n/// Paints.\nint Paint();\n")
+            write(root, "src/gl/loader/gl/entries.h", "/// @file\n#pragma once\n/// Loads.\nint LoadEntries();\n")
+            write(root, "src/gl/loader/gl/internal/hidden.h", "/// @file\n#pragma once\n/// No.\nint Hidden();\n")
+            rc, output = run(CHEATSHEET, "--root", root)
+            self.assertEqual(rc, 0, output)
+            with open(os.path.join(root, "docs", "cheatsheet.md"), encoding="utf-8") as f:
+                page = f.read()
+            sections = [line for line in page.splitlines() if line.startswith("## ")]
+            self.assertEqual(sections, ["## `core/tools.h`", "## `gl/entries.h`", "## `gl/paint.h`"], page)
+            self.assertIn("- `int Paint()`: Paints.\n", page)
+            self.assertNotIn("Hidden", page)
+            rc, output = run(CHEATSHEET, "--root", root, "--headers")
+            self.assertEqual(sorted(output.split()),
+                             ["src/core/tools.h", "src/gl/loader/gl/entries.h", "src/gl/toolkit/gl/paint.h"])
+            xml = os.path.join(root, "xml")
+            doxygen_xml(root, "core/tools.h", ["CreateTool", "Dot", "ScaleTool", "ReleaseTool"])
+            for located in ["gl/toolkit/gl/paint.h", f"{root}/src/gl/toolkit/gl/paint.h"]:
+                with self.subTest(location=located):
+                    doxygen_xml(root, "paint.h", ["Paint"], location=located)
+                    rc, output = run(CHEATSHEET, "--root", root, "--check", "--xml", xml)
+                    self.assertEqual(rc, 0, output)
+                    doxygen_xml(root, "paint.h", ["Paint", "Unpaint"], location=located)
+                    rc, output = run(CHEATSHEET, "--root", root, "--check", "--xml", xml)
+                    self.assertEqual(rc, 1, output)
+                    self.assertIn("gl/paint.h: Unpaint has no line", output)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
-// The one row flip of the toolkit (gl/internal/row_flip.h), an object of
-// its own so that neither the fonts nor the screenshots pull in more than
-// this loop.
+// The one row flip (gl/internal/row_flip.h, library walkdemo::row_flip), for
+// the codec's encoder and the toolkit's fonts alike: an object of its own so
+// that neither the fonts nor the screenshots pull in more than this loop.
 #include "gl/internal/row_flip.h"
 
 void FlipRows(void* rows, size_t rowBytes, size_t rowCount)

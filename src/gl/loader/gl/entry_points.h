@@ -4,7 +4,8 @@
 /// which fills it. The record holds every command of OpenGL 1.0 and 1.1 (336)
 /// and every wgl function of WGL 1.0 that opengl32.dll exports (18), one line
 /// each in the list generated from the Khronos registry
-/// (gl/generated/opengl32_entries.inc, made by gl/generate/generate_gl.py).
+/// (gl/generated/opengl32_entries.inc, made by
+/// src/gl/loader/generate/generate_gl.py).
 /// Each of them (glBegin, glShadeModel, wglCreateContext ...) is defined in
 /// entry_points.cpp as a function of that name calling through this record,
 /// so ordinary code compiled against GL/gl.h links without opengl32.dll's
