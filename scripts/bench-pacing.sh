@@ -8,8 +8,12 @@
 # its threads, Mesa's included) and of its main thread, in % of one core.
 # Goals: mean within 1 % of the target, jitter under 1 ms, process CPU of the
 # paced idle scene under 5 %. A missed goal is marked, never failed.
+# Mesa's llvmpipe renders on one thread per core, and waking them for each
+# frame is most of a paced idle scene's CPU on a machine of many cores:
+# PACING_LLVMPIPE_THREADS=N runs every case with N of them (LP_NUM_THREADS),
+# as on a machine of N cores; unset, Mesa's own choice.
 #   scripts/bench-pacing.sh [BUILD_DIR...]   (build/cross and build/cross32)
-#   PACING_ROUNDS (3) PACING_SECONDS (5)
+#   PACING_ROUNDS (3) PACING_SECONDS (5) PACING_LLVMPIPE_THREADS (unset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${PACING_ROUNDS:-3}"
@@ -23,6 +27,11 @@ out="$(mktemp)"
 . scripts/wine-env.sh
 trap 'walkdemo_env_stop; rm -f "$out"' EXIT
 walkdemo_env_start 1024x768
+threads="Mesa's own choice, one per core ($(nproc) here)"
+if [ -n "${PACING_LLVMPIPE_THREADS:-}" ]; then
+  export LP_NUM_THREADS="$PACING_LLVMPIPE_THREADS"
+  threads="$LP_NUM_THREADS"
+fi
 for i in $(seq 1 "$rounds"); do
   for fps in 60 144; do
     frames=$((fps * seconds))
@@ -38,6 +47,7 @@ for i in $(seq 1 "$rounds"); do
     done
   done
 done
+echo "llvmpipe's rendering threads: $threads"
 python3 - "$out" <<'PY'
 import json, sys
 from collections import defaultdict
