@@ -9,7 +9,7 @@
 # (DIR/wineprefix with --build-dir) unless WINEPREFIX names another. With no
 # display it runs on a private Xvfb display instead, of a size that holds
 # the program's window (its SIZE): a guided run answers the settings
-# dialog, saves pictures into build/run-screenshots (or WALKDEMO_SHOTS; each
+# dialog (a NO_DIALOG program's starts at its main window), saves pictures into build/run-screenshots (or WALKDEMO_SHOTS; each
 # program but the demo in a folder of its name) and ends the program with
 # Escape, printing where the pictures are. The demo's and the showcase's
 # runs also turn and walk. A guided run that meets the program's error box

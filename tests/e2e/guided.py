@@ -18,7 +18,7 @@ import script_check
 import script_run
 import steps
 import xinput
-from common import DESKTOP_SIZE, Failure, log, retry_lines
+from common import DESKTOP_SIZE, Failure, log, retry_lines, wait_until
 from script_check import Step
 
 _keys = []
@@ -55,8 +55,22 @@ class Tour:
             self.run.do(self.run.current)
 
 
+def first_window(s, demo):
+    """'dialog' or 'main': the window the program shows first, its settings
+    dialog or, for a program made with NO_DIALOG, its main window. A box
+    instead is answered and raises ErrorBox, as steps.wait_window does."""
+    def arrived():
+        demo.require_alive()
+        windows = steps.program_windows(s)
+        if windows["box"] is not None:
+            steps.wait_window(s, demo, "dialog", 1)
+        return "dialog" if windows["dialog"] is not None else "main" if windows["main"] is not None else None
+    return wait_until(arrived, script_run.WAIT_LIMIT, 0.2, "the settings dialog or the main window")
+
+
 def guided_run(tools, shots, middle=None, desktop=DESKTOP_SIZE):
-    """The dialog (its picture saved into shots, when given), Ok, the first
+    """The dialog (its picture saved into shots, when given), Ok, or for a
+    program made with NO_DIALOG its main window at once; the first
     drawn frame saved, then middle(tour) for more of the program's own (a
     Tour), and Escape held until the program ends. The pointer stays where
     Ok was clicked, so that no jump of it turns a view. Prints "run:" lines
@@ -67,15 +81,21 @@ def guided_run(tools, shots, middle=None, desktop=DESKTOP_SIZE):
     wrong (the error box included)."""
     name = os.path.basename(tools.exe)
     s = steps.Session(tools, "tour", shots, keep_previous=True)
-    run = script_run.Run(s, script_run.Script.of([step("ok")]), desktop)
+    # Started as a script that begins with 'no dialog', so that the engine
+    # waits for nothing before the first window says which the program is.
+    run = script_run.Run(s, script_run.Script.of([step("no dialog")]), desktop)
     saved = []
     log_ = steps.RunLog(s.dir)
     code = 1
     try:
         run.start()
-        if shots:
-            saved.append(s.save(pictures.screenshot(), "dialog"))
-        run.open_main("ok")
+        if first_window(s, run.demo) == "dialog":
+            run.dialog = steps.wait_window(s, run.demo, "dialog", script_run.WAIT_LIMIT)
+            if shots:
+                saved.append(s.save(pictures.screenshot(), "dialog"))
+            run.open_main("ok")
+        else:
+            run.open_main("no dialog")
         # A program may draw one colour only; its picture is kept all the same.
         try:
             saved.append(steps.wait_frame(s, run.window, steps.judge_drawn, "first-frame", timeout=5))
