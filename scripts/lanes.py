@@ -328,7 +328,11 @@ class Runner:
             key, _, value = pair.partition("=")
             env[key] = value
         if self.repeat_dir is not None:
-            env["WALKDEMO_E2E_ARTEFACTS"] = os.path.join(self.repeat_dir, "%s.%d" % (job.name, job.copy))
+            # One folder per copy and build folder: the same test of the
+            # other width runs beside it under the same name, and a case
+            # clears its folder's logs and pictures as it starts.
+            env["WALKDEMO_E2E_ARTEFACTS"] = os.path.join(self.repeat_dir, "%s.%s.%d" % (
+                job.name, job.group.width, job.copy))
         log_dir = os.path.join(self.work, job.group.width)
         os.makedirs(log_dir, exist_ok=True)
         log_path = os.path.join(log_dir, re.sub(r"[^A-Za-z0-9_.-]", "_", job.name) + ".%d.log" % job.copy)
