@@ -60,9 +60,11 @@ int SceneInit()
     markerY = kCanvasHeight / 2;
     EnableTextInput(1);
     SetCursorMode(CURSOR_SHOWN);
-    // The keyboard's buffer is read once a scene asks for key events; asked
-    // here, they come from the first frame on.
+    // The keyboard's and the mouse's buffers are read once a scene asks for
+    // key events and the buttons; asked here, they come from the first frame
+    // on.
     GetKeyEventCount();
+    ButtonPresses(MOUSE_BUTTON_LEFT);
     glClearColor(0.1f, 0.12f, 0.2f, 1.0f);
     return 1;
 }

@@ -151,8 +151,9 @@ static void MatchButtonsToState()
 
 // A fresh start (a clear, or a device acquired anew) takes the buttons as the
 // state read finds them: a button held while the window gained the input is
-// no press. After that, the buffer's events count every press and release;
-// without the buffer, the changes between state reads do.
+// no press. After that, the buffer's events count every press and release,
+// once a scene has asked for the buttons; before, or without the buffer, the
+// changes between state reads do.
 static void UpdateButtonCounts(int acquiredAnew)
 {
     for (int b = 0; b < MOUSE_BUTTON_COUNT; ++b) {
@@ -160,15 +161,28 @@ static void UpdateButtonCounts(int acquiredAnew)
         inputState.buttonReleases[b] = 0;
         inputState.buttonReported[b] = 0;
     }
+    const int buffered = inputState.mouseBuffered && inputState.buttonEventsWanted;
+    if (buffered && !inputState.buttonEventsStarted) {
+        // The buffer has gathered events since the device was acquired;
+        // they are from before the scene asked, and go unread: this poll
+        // counts by the state, the next ones by the events.
+        DWORD all = INFINITE;
+        inputState.mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), NULL, &all, 0);
+        inputState.buttonEventsStarted = 1;
+        if (!inputState.buttonsUnknown && !acquiredAnew) {
+            MatchButtonsToState();
+            return;
+        }
+    }
     if (inputState.buttonsUnknown || acquiredAnew) {
         for (int b = 0; b < MOUSE_BUTTON_COUNT; ++b)
             inputState.buttonHeld[b] = inputState.mouseState.rgbButtons[b] != 0 ? 1 : 0;
         inputState.buttonsUnknown = 0;
-        if (inputState.mouseBuffered)
+        if (buffered)
             ReadButtonEvents();
         return;
     }
-    if (!inputState.mouseBuffered || !ReadButtonEvents())
+    if (!buffered || !ReadButtonEvents())
         MatchButtonsToState();
 }
 
@@ -295,6 +309,7 @@ void ReleaseInput()
     inputState.mouseBuffered = 0;
     inputState.keyboardBuffered = 0;
     inputState.keyEventsStarted = 0;
+    inputState.buttonEventsStarted = 0;
     ClearButtonCounts();
     inputState.buttonsUnknown = 0;
     ClearKeyEvents();
@@ -391,11 +406,13 @@ int KeyPressedOnce(int key)
 
 int ButtonDown(int button)
 {
+    inputState.buttonEventsWanted = 1;
     return ValidButton(button) && inputState.buttonHeld[button] != 0 ? 1 : 0;
 }
 
 int ButtonPressedOnce(int button)
 {
+    inputState.buttonEventsWanted = 1;
     if (!ValidButton(button) || inputState.buttonPresses[button] == 0 || inputState.buttonReported[button])
         return 0;
     inputState.buttonReported[button] = 1;
@@ -404,11 +421,13 @@ int ButtonPressedOnce(int button)
 
 int ButtonPresses(int button)
 {
+    inputState.buttonEventsWanted = 1;
     return ValidButton(button) ? inputState.buttonPresses[button] : 0;
 }
 
 int ButtonReleases(int button)
 {
+    inputState.buttonEventsWanted = 1;
     return ValidButton(button) ? inputState.buttonReleases[button] : 0;
 }
 

@@ -129,6 +129,12 @@ struct InputState {
     /// read has taken the buttons as they are, without counting them as
     /// pressed.
     int buttonsUnknown;
+    /// 1 once a scene asked for the buttons (ButtonDown, ButtonPressedOnce,
+    /// ButtonPresses, ButtonReleases): from the next poll on the mouse's
+    /// buffer is read, each read costing the frame a device call.
+    int buttonEventsWanted;
+    /// 1 once a poll started reading the buffer for buttonEventsWanted.
+    int buttonEventsStarted;
     /// Each button as the events read so far leave it, 1 down, 0 up.
     unsigned char buttonHeld[MOUSE_BUTTON_COUNT];
     /// 1 once ButtonPressedOnce reported the last poll's presses.
@@ -216,6 +222,13 @@ int ButtonPressedOnce(int button);
 /// within one frame counts 1 here and 1 in ButtonReleases. A button that was
 /// already down when the window gained the input is not counted. 0 for other
 /// values.
+///
+/// The mouse's buffer is read from the first poll after a scene first calls
+/// this, ButtonReleases, ButtonPressedOnce or ButtonDown, so a program that
+/// reads only the snapshot pays nothing for it; until then the counts are
+/// the changes between state reads, which miss a click shorter than a
+/// frame. Call one of them in SceneInit to have every click from the first
+/// frame.
 int ButtonPresses(int button);
 /// The number of times button came up between the last two polls; every
 /// release counted follows a press that was counted, but for a button held

@@ -31,6 +31,7 @@ protected:
         ASSERT_EQ(1, SpyCoversProductDevices());
         // Asked for once, as a scene does in SceneInit.
         GetKeyEventCount();
+        ButtonPresses(MOUSE_BUTTON_LEFT);
         for (int d = 0; d < kSpyDeviceCount; ++d) {
             deviceSpy.scriptState[d] = 1;
             deviceSpy.scriptEvents[d] = 1;
@@ -323,6 +324,38 @@ TEST_F(ScriptedInput, KeyboardBufferIsReadOnlyOnceAsked)
     ASSERT_EQ(1, PollKeyboard());
     EXPECT_EQ(1, KeyPresses(kF));
     EXPECT_EQ("F+", Events());
+}
+
+// A program that never asks for the buttons has its mouse read by state
+// alone, as the demo's; once asked, the next poll lets the events gathered
+// before go unread and counts by the state, and the polls after it count
+// every click, also one shorter than a frame.
+TEST_F(ScriptedInput, MouseBufferIsReadOnlyOnceAsked)
+{
+    inputState.buttonEventsWanted = 0;
+    ReleaseInput();
+    ASSERT_EQ(0, InitInput(window));
+    deviceSpy.calls[kSpyMouse][kSpyGetDeviceData] = 0;
+    Button(MOUSE_BUTTON_LEFT, 1, 1000);
+    Button(MOUSE_BUTTON_LEFT, 0, 1010);
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_EQ(1, PollMouse());
+    EXPECT_EQ(0, deviceSpy.calls[kSpyMouse][kSpyGetDeviceData]);
+    EXPECT_EQ(0, ButtonPresses(MOUSE_BUTTON_LEFT)) << "a click between state reads is not seen";
+    deviceSpy.mouse.rgbButtons[MOUSE_BUTTON_LEFT] = 0x80;
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_EQ(1, deviceSpy.calls[kSpyMouse][kSpyGetDeviceData]) << "the flush alone";
+    EXPECT_EQ(1, ButtonPresses(MOUSE_BUTTON_LEFT)) << "the first poll counts by the state";
+    EXPECT_EQ(1, ButtonDown(MOUSE_BUTTON_LEFT));
+    Button(MOUSE_BUTTON_LEFT, 0, 2000);
+    Button(MOUSE_BUTTON_LEFT, 1, 2010);
+    Button(MOUSE_BUTTON_LEFT, 0, 2020);
+    Button(MOUSE_BUTTON_LEFT, 1, 2030);
+    ASSERT_EQ(1, PollMouse());
+    EXPECT_EQ(2, deviceSpy.calls[kSpyMouse][kSpyGetDeviceData]);
+    EXPECT_EQ(2, ButtonPresses(MOUSE_BUTTON_LEFT)) << "from the events";
+    EXPECT_EQ(2, ButtonReleases(MOUSE_BUTTON_LEFT));
+    EXPECT_EQ(1, ButtonDown(MOUSE_BUTTON_LEFT));
 }
 
 // A keyboard that refuses its buffer is read by state alone: the changes

@@ -80,7 +80,9 @@ protected:
         if (window != NULL)
             SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyMessageProc));
         initResult = InitInput(window);
+        // Asked for once, as a scene does in SceneInit.
         GetKeyEventCount();
+        ButtonPresses(MOUSE_BUTTON_LEFT);
         keyboardFocused = false;
         witnessOpen = false;
     }
