@@ -102,15 +102,8 @@ def reports(demo):
         return [tuple(int(v) for v in m.groups()) for m in REPORT.finditer(f.read())]
 
 
-def state(s):
-    """(display mode (w, h, bits, Hz), X desktop size, the main window)."""
-    records = s.probe.run(["mode"], ["windows"])
-    mode = records[0]
-    window = next((r for r in records if r["kind"] == "window" and r["class"] == "ZAVN"), None)
-    xid = xinput.x_desktop_window()
-    geometry = xinput.x_geometry(xid) if xid else None
-    return ((int(mode["width"]), int(mode["height"]), int(mode["bits"]), int(mode["frequency"])),
-            tuple(geometry[2:]) if geometry else None, window)
+# (display mode (w, h, bits, Hz), X desktop size, the main window).
+state = e2e.state_of
 
 
 def textured(client):

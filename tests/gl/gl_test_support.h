@@ -1,7 +1,7 @@
 // Test-only helpers shared by the toolkit's tests: a fixture with a current
 // context on a hidden window of its own (also handed to the toolkit as the
 // main window's device context), the check that a DLL came from System32,
-// read-back helpers, and stand-ins that make
+// read-back helpers, file names as UTF-16, and stand-ins that make
 // glGenTextures fail for real through glEntryPoints and GlobalAlloc through
 // the import table while counting what the product code asked for and gave
 // back, and Windows' own OpenGL 1.1 renderer imitated through glEntryPoints.
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "gl/gl_headers.h"
@@ -16,6 +17,9 @@
 #include "support/entry_patch.h"
 #include "support/gl_window.h"
 #include "support/import_patch.h"
+
+// utf8 as UTF-16, for the wide file calls on the names a case makes.
+std::wstring Wide(const std::string& utf8);
 
 class GlContextTest : public ::testing::Test {
 protected:

@@ -54,20 +54,6 @@ protected:
 
 HWND ScriptedInput::window = NULL;
 
-// The frame's events as text: "F+ F- A* ..." for press, release, repeat.
-std::string Events()
-{
-    std::string text;
-    for (int i = 0; i < GetKeyEventCount(); ++i) {
-        KeyEvent e = GetKeyEvent(i);
-        if (!text.empty())
-            text += ' ';
-        text += KeyName(e.key);
-        text += e.action == KEY_PRESS ? "+" : e.action == KEY_RELEASE ? "-" : "*";
-    }
-    return text;
-}
-
 struct KeyFrameCase {
     const char* name;
     // Events as "F+ F- A+" at 10 ms steps; the state read shows held down.
@@ -117,7 +103,7 @@ TEST_F(ScriptedInput, KeyEventsOfOneFrame)
         for (int k : c.held)
             deviceSpy.keys[k] = 0x80;
         ASSERT_EQ(1, PollKeyboard());
-        EXPECT_EQ(c.listed, Events());
+        EXPECT_EQ(c.listed, KeyEventText());
         EXPECT_EQ(c.presses, KeyPresses(kF));
         EXPECT_EQ(c.releases, KeyReleases(kF));
         // KeyDown stays the state read.
@@ -144,7 +130,7 @@ TEST_F(ScriptedInput, PressCountsLeaveKeyPressedOnceAsItWas)
     EXPECT_EQ(0, KeyPressedOnce(kF));
     ASSERT_EQ(1, PollKeyboard());
     EXPECT_EQ(0, KeyPresses(kF));
-    EXPECT_EQ("", Events());
+    EXPECT_EQ("", KeyEventText());
     EXPECT_EQ(0, KeyPressedOnce(kF));
 }
 
@@ -156,12 +142,12 @@ TEST_F(ScriptedInput, KeyHeldWhileTheInputIsRegainedIsNoPress)
     deviceSpy.keys[kA] = 0x80;
     ASSERT_EQ(1, PollKeyboard());
     EXPECT_EQ(0, KeyPresses(kA));
-    EXPECT_EQ("", Events());
+    EXPECT_EQ("", KeyEventText());
     deviceSpy.keys[kA] = 0;
     Key(kA, 0, 2000);
     ASSERT_EQ(1, PollKeyboard());
     EXPECT_EQ(1, KeyReleases(kA));
-    EXPECT_EQ("A-", Events());
+    EXPECT_EQ("A-", KeyEventText());
 }
 
 // The window's repeats (WM_KEYDOWN with the previous-state bit) go among the
@@ -181,7 +167,7 @@ TEST_F(ScriptedInput, RepeatsArePlacedByTimeWhileTheKeyIsHeld)
     TakeKeyMessage(WM_KEYUP, kRepeat, 1570);
     TakeKeyMessage(WM_KEYDOWN, kRepeat, 1700);
     ASSERT_EQ(1, PollKeyboard());
-    EXPECT_EQ("F+ F* F* F-", Events());
+    EXPECT_EQ("F+ F* F* F-", KeyEventText());
     EXPECT_EQ(2, KeyRepeats(kF));
     EXPECT_EQ(0, KeyRepeats(kA));
     ASSERT_EQ(1, PollKeyboard());
@@ -323,7 +309,7 @@ TEST_F(ScriptedInput, KeyboardBufferIsReadOnlyOnceAsked)
     deviceSpy.keys[kF] = 0x80;
     ASSERT_EQ(1, PollKeyboard());
     EXPECT_EQ(1, KeyPresses(kF));
-    EXPECT_EQ("F+", Events());
+    EXPECT_EQ("F+", KeyEventText());
 }
 
 // A program that never asks for the buttons has its mouse read by state
@@ -377,7 +363,7 @@ TEST(ScriptedInputWithoutBuffer, KeyboardRefusingItsBufferCountsStateChanges)
     deviceSpy.keys[KEY_F] = 0x80;
     ASSERT_EQ(1, PollKeyboard());
     EXPECT_EQ(1, KeyPresses(KEY_F));
-    EXPECT_EQ("F+", Events());
+    EXPECT_EQ("F+", KeyEventText());
     deviceSpy.keys[KEY_F] = 0;
     ASSERT_EQ(1, PollKeyboard());
     EXPECT_EQ(1, KeyReleases(KEY_F));

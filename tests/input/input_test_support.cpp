@@ -457,3 +457,16 @@ int WitnessKeyboard::Reset()
     memset(releases, 0, sizeof(releases));
     return read;
 }
+
+std::string KeyEventText()
+{
+    std::string text;
+    for (int i = 0; i < GetKeyEventCount(); ++i) {
+        KeyEvent e = GetKeyEvent(i);
+        if (!text.empty())
+            text += ' ';
+        text += KeyName(e.key);
+        text += e.action == KEY_PRESS ? "+" : e.action == KEY_RELEASE ? "-" : "*";
+    }
+    return text;
+}

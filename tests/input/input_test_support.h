@@ -1,13 +1,19 @@
 // Test-only helpers for the input module: a plain top-level window for the
 // devices' cooperative level, a spy that patches the vtables of the real
 // DirectInput objects (counting calls per device and making chosen calls fail
-// for real), and a way to drive real X input with xdotool.
+// for real), a way to drive real X input with xdotool, and a poll's key
+// events as text.
 #pragma once
+
+#include <string>
 
 #include "input/input.h"
 
 HWND CreateInputTestWindow(int x, int y, int width, int height, int visible);
 void PumpTestMessages();
+// The last poll's key events as text, "F+ F- G+ F*" for press, release and
+// repeat, each key by its KeyName.
+std::string KeyEventText();
 
 enum SpyDevice { kSpyKeyboard = 0, kSpyMouse = 1, kSpyDeviceCount = 2 };
 

@@ -825,20 +825,6 @@ TEST_F(RealInput, SecondReadFailingClearsTheState)
     EXPECT_EQ(0, memcmp(&zero, &inputState.mouseSnapshot, sizeof(zero)));
 }
 
-// The frame's key events as text, "F+ F- G+ F*" for press, release, repeat.
-std::string KeyEventText()
-{
-    std::string text;
-    for (int i = 0; i < GetKeyEventCount(); ++i) {
-        KeyEvent e = GetKeyEvent(i);
-        if (!text.empty())
-            text += ' ';
-        text += KeyName(e.key);
-        text += e.action == KEY_PRESS ? "+" : e.action == KEY_RELEASE ? "-" : "*";
-    }
-    return text;
-}
-
 // Four taps of F and G's press, all between two polls: the one poll after
 // them counts four presses and four releases of F and lists the nine
 // events in the order they were typed. The state read sees only G down.

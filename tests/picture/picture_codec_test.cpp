@@ -332,17 +332,6 @@ TEST(PictureCodec, ValidPicturesTooLargeForMemorySaySo)
     }
 }
 
-uint32_t BitwiseCrc(const unsigned char* bytes, size_t count)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
-
 // The fast CRC (carry-less multiplication on this processor) and the tables
 // against the bit-by-bit definition: lengths about the 16- and 64-byte steps
 // and the 8-byte one, at every alignment, and the check value of "123456789".

@@ -16,7 +16,7 @@ static void Append(void* context, void* data, int size)
     out->insert(out->end(), bytes, bytes + size);
 }
 
-static uint32_t Crc(const unsigned char* bytes, size_t count)
+uint32_t BitwiseCrc(const unsigned char* bytes, size_t count)
 {
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < count; ++i) {
@@ -230,7 +230,7 @@ size_t FindPngChunk(const Bytes& png, const char* type)
 void FixPngCrc(Bytes& png, size_t at)
 {
     uint32_t length = Be32At(png, at);
-    PutBe32(png, at + 8 + length, Crc(&png[at + 4], length + 4));
+    PutBe32(png, at + 8 + length, BitwiseCrc(&png[at + 4], length + 4));
 }
 
 void FixAllPngCrcs(Bytes& png)

@@ -39,6 +39,9 @@ void PutLe16(Bytes& bytes, size_t at, unsigned value);
 void PutLe32(Bytes& bytes, size_t at, uint32_t value);
 // Offset of the first PNG chunk of that type (its length field), or 0.
 size_t FindPngChunk(const Bytes& png, const char* type);
+// PNG's CRC-32 of count bytes, a bit at a time: the plain definition, apart
+// from the product's table-driven and folded ones.
+uint32_t BitwiseCrc(const unsigned char* bytes, size_t count);
 // Recomputes the CRC of the PNG chunk whose length field is at at.
 void FixPngCrc(Bytes& png, size_t at);
 // Recomputes the CRCs of every whole chunk of png.
